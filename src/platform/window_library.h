@@ -1,0 +1,88 @@
+#pragma once
+// The window library as the program uses it: GLFW 2's operations, behaviour and key codes. The
+// program talks only to this interface. The process-wide instance is the GLFW 3 implementation in
+// the program (platform/glfw) and a scripted stand-in in unit tests (platform/scripted), so that
+// the dispatcher can be tested without a display.
+
+namespace glfw2 {
+
+// Results and parameters with their GLFW 2 values.
+constexpr int kFalse = 0;
+constexpr int kTrue = 1;
+constexpr int kRelease = 0;
+constexpr int kPress = 1;
+constexpr int kWindowMode = 0x00010001;  // GLFW_WINDOW
+constexpr int kOpened = 0x00020001;      // GLFW_OPENED
+
+constexpr int kMouseButtonLeft = 0;
+constexpr int kMouseButtonRight = 1;
+constexpr int kMouseButtonMiddle = 2;
+
+// Key codes: printable keys are their upper-case ASCII code, special keys 256 to 318.
+constexpr int kKeySpace = 32;
+constexpr int kKeySpecial = 256;
+constexpr int kKeyEsc = 257;
+constexpr int kKeyF1 = 258;  // F1 to F25: 258 to 282
+constexpr int kKeyUp = 283;
+constexpr int kKeyDown = 284;
+constexpr int kKeyLeft = 285;
+constexpr int kKeyRight = 286;
+constexpr int kKeyLShift = 287;
+constexpr int kKeyRShift = 288;
+constexpr int kKeyLCtrl = 289;
+constexpr int kKeyRCtrl = 290;
+constexpr int kKeyLAlt = 291;
+constexpr int kKeyRAlt = 292;
+constexpr int kKeyTab = 293;
+constexpr int kKeyEnter = 294;
+constexpr int kKeyBackspace = 295;
+constexpr int kKeyInsert = 296;
+constexpr int kKeyDel = 297;
+constexpr int kKeyPageUp = 298;
+constexpr int kKeyPageDown = 299;
+constexpr int kKeyHome = 300;
+constexpr int kKeyEnd = 301;
+constexpr int kKeyKp0 = 302;  // keypad 0 to 9: 302 to 311
+constexpr int kKeyKpDivide = 312;
+constexpr int kKeyKpMultiply = 313;
+constexpr int kKeyKpSubtract = 314;
+constexpr int kKeyKpAdd = 315;
+constexpr int kKeyKpDecimal = 316;
+constexpr int kKeyKpEqual = 317;
+constexpr int kKeyKpEnter = 318;
+constexpr int kKeyLast = kKeyKpEnter;
+
+using KeyCallback = void (*)(int key, int action);
+using MousePosCallback = void (*)(int x, int y);
+
+class WindowLibrary {
+ public:
+  virtual ~WindowLibrary() = default;
+
+  virtual int init() = 0;  // glfwInit: kTrue on success
+  virtual void terminate() = 0;
+  // glfwOpenWindow: kTrue on success.
+  virtual int openWindow(int width, int height, int redBits, int greenBits, int blueBits,
+                         int alphaBits, int depthBits, int stencilBits, int mode) = 0;
+  virtual int getWindowParam(int param) = 0;  // kOpened: 1 while the window is open
+  // glfwSetKeyCallback: key presses and releases with GLFW 2 codes.
+  virtual void setKeyCallback(KeyCallback callback) = 0;
+  // glfwSetMousePosCallback: calls the new callback at once with the current position.
+  virtual void setMousePosCallback(MousePosCallback callback) = 0;
+  virtual void getMousePos(int* x, int* y) = 0;
+  virtual void setMousePos(int x, int y) = 0;
+  // glfwGetMouseWheel: an integer position that accumulates scroll steps.
+  virtual int getMouseWheel() = 0;
+  virtual int getMouseButton(int button) = 0;  // kPress or kRelease
+  virtual int getKey(int key) = 0;             // kPress or kRelease
+  // glfwSwapBuffers: shows the frame and polls events, which runs the callbacks.
+  virtual void swapBuffers() = 0;
+};
+
+// The process-wide instance. Never null: before one is installed it is an inert library that
+// fails to open a window and reports no input.
+WindowLibrary& library();
+// Installs `instance` (not owned) and returns the previous one; null restores the inert library.
+WindowLibrary* setLibrary(WindowLibrary* instance);
+
+}  // namespace glfw2
