@@ -17,8 +17,11 @@ constexpr int kOpened = 0x00020001;      // GLFW_OPENED
 constexpr int kMouseButtonLeft = 0;
 constexpr int kMouseButtonRight = 1;
 constexpr int kMouseButtonMiddle = 2;
+constexpr int kMouseButtonLast = 7;  // buttons 0 to 7 can be asked for
 
-// Key codes: printable keys are their upper-case ASCII code, special keys 256 to 318.
+// Key codes: printable keys are their upper-case ASCII code, special keys 256 to 318. A key that
+// has no code here (Caps Lock, the Super keys, ...) is never reported.
+constexpr int kKeyUnknown = -1;
 constexpr int kKeySpace = 32;
 constexpr int kKeySpecial = 256;
 constexpr int kKeyEsc = 257;

@@ -17,8 +17,7 @@ class Callback {
 
   // Binds `method` of `target`. A null target or a null method gives an unset callback.
   template <class Target, class Base>
-    requires std::is_base_of_v<Base, Target>
-  Callback(Target* target, int (Base::*method)(Window*)) {
+  requires std::is_base_of_v<Base, Target> Callback(Target* target, int (Base::*method)(Window*)) {
     using Method = int (Base::*)(Window*);
     static_assert(sizeof(Method) <= sizeof(method_), "member pointer does not fit");
     if (target == nullptr || method == nullptr) return;

@@ -1,0 +1,170 @@
+#include "app/tavrel.h"
+
+#include <GL/glew.h>
+#include <IL/il.h>
+#include <IL/ilut.h>
+
+#include "editors/character_list.h"
+#include "editors/faction_list.h"
+#include "editors/item_list.h"
+#include "editors/menu_bar.h"
+#include "editors/skill_list.h"
+#include "platform/window_library.h"
+#include "ui/input_state.h"
+#include "ui/text_font.h"
+
+namespace {
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+// Maps x 0..100 to -1..1 and y 0..100 to 1..-1 (y grows downwards), and negates z. Column-major.
+constexpr GLfloat kProjection[16] = {
+    0.02f, 0,      0,  0,  //
+    0,     -0.02f, 0,  0,  //
+    0,     0,      -1, 0,  //
+    -1,    1,      0,  1,  //
+};
+
+}  // namespace
+
+Tavrel::Tavrel() : Window(nullptr, 0, 0, 1, 1, "") {
+  const bool haveContext = setUpGraphics();
+  startImageLibrary(haveContext);
+  connectInput();
+  loadRecords();
+  x = 0;
+  y = 0;
+  width = 100;
+  height = 100;
+  createMenuBar();
+  createCombatTool();
+}
+
+Tavrel::~Tavrel() = default;
+
+void Tavrel::draw(float) {}
+
+bool Tavrel::setUpGraphics() {
+  glfw2::WindowLibrary& library = glfw2::library();
+  if (library.init() != glfw2::kTrue) return false;
+  if (library.openWindow(kScreenWidth, kScreenHeight, 8, 8, 8, 8, 24, 0, glfw2::kWindowMode) !=
+      glfw2::kTrue) {
+    library.terminate();
+    return false;
+  }
+  // No extension entry point is used; the loader is started for the drivers that want it.
+  glewInit();
+
+  glViewport(0, 0, kScreenWidth, kScreenHeight);
+  // Front faces are the default counter-clockwise ones: every filled shape is given top-left,
+  // bottom-left, bottom-right, top-right on screen, and anything wound the other way vanishes.
+  glEnable(GL_CULL_FACE);
+  glClearColor(0, 0, 0, 1);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(kProjection);
+  glMatrixMode(GL_MODELVIEW);
+
+  textFont.loadFont();
+  return true;
+}
+
+void Tavrel::startImageLibrary(bool haveContext) {
+  ilInit();
+  // Selecting the OpenGL renderer queries the current context (its extension string); without a
+  // context the image library would read a null string and crash. Without a window no texture is
+  // ever made, so the renderer is only selected when there is a context.
+  if (haveContext) ilutRenderer(ILUT_OPENGL);
+}
+
+void Tavrel::connectInput() {
+  glfw2::WindowLibrary& library = glfw2::library();
+  library.setKeyCallback(keyEvent);
+  // Read once and not kept: the dispatcher compares the wheel with its own start value 0.
+  library.getMouseWheel();
+  int pointerX = 0, pointerY = 0;
+  library.getMousePos(&pointerX, &pointerY);
+  // The library reports the current position at once, so the first frame sees a pointer motion
+  // and finds the window under the pointer.
+  library.setMousePosCallback(pointerEvent);
+}
+
+void Tavrel::loadRecords() {
+  // Filled in with the record files.
+}
+
+void Tavrel::createMenuBar() {
+  createMenuEntries(this);
+}
+
+int Tavrel::openCharacterList(Window* sender) {
+  return openList(this, sender, shownCharacterList, &Tavrel::characterListClosed);
+}
+
+int Tavrel::openNpcList(Window* sender) {
+  return openList(this, sender, shownNpcList, &Tavrel::npcListClosed);
+}
+
+int Tavrel::openItemList(Window* sender) {
+  return openList(this, sender, shownItemList, &Tavrel::itemListClosed);
+}
+
+int Tavrel::openFactionList(Window* sender) {
+  return openList(this, sender, shownFactionList, &Tavrel::factionListClosed);
+}
+
+int Tavrel::openSkillList(Window* sender) {
+  return openList(this, sender, shownSkillList, &Tavrel::skillListClosed);
+}
+
+int Tavrel::characterListClosed(Window*) {
+  shownCharacterList = nullptr;
+  return 0;
+}
+
+int Tavrel::npcListClosed(Window*) {
+  shownNpcList = nullptr;
+  return 0;
+}
+
+int Tavrel::itemListClosed(Window*) {
+  shownItemList = nullptr;
+  return 0;
+}
+
+int Tavrel::factionListClosed(Window*) {
+  shownFactionList = nullptr;
+  return 0;
+}
+
+int Tavrel::skillListClosed(Window*) {
+  shownSkillList = nullptr;
+  return 0;
+}
+
+void Tavrel::createCombatTool() {
+  // Filled in with the combat tool.
+}
+
+bool runFrame(Tavrel& tavrel) {
+  glfw2::WindowLibrary& library = glfw2::library();
+  if (library.getWindowParam(glfw2::kOpened) == 0) return false;
+
+  dispatchWheel();
+  dispatchMotion(&tavrel);
+  dispatchButtons();
+  dispatchKeys();
+
+  library.swapBuffers();
+
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);
+  tavrel.visible = drawTree(&tavrel, 1);
+  // The balloon lies outside the tree, over everything, and the drag image over that.
+  if (inputState.balloon != nullptr) drawTree(inputState.balloon, 1);
+  drawDragImage();
+  glEnable(GL_DEPTH_TEST);
+  return tavrel.visible;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The application window: the root of the window tree and the owner of everything on screen.
+//
+// Constructing it does the whole start-up: it opens the graphics window through the installed
+// window library (platform/window_library.h), sets the OpenGL state and the 100 x 100 unit
+// projection, loads the font, starts the image library, connects the library's input callbacks
+// to the dispatcher, loads the record files, builds the menu bar and creates the combat tool.
+// Without a display the graphics steps are skipped and the rest runs anyway; the first frame then
+// finds no open window and the program ends.
+//
+// Every window the start-up creates is a child of the application window and is owned through its
+// children; the application window itself is an automatic object of the entry function.
+
+#include "ui/window.h"
+
+class CharacterList;
+class NPCList;
+class ItemList;
+class FactionList;
+class SkillList;
+
+class Tavrel : public Window {
+ public:
+  Tavrel();
+  ~Tavrel() override;
+
+  // Draws nothing: the clear colour shows wherever no child window lies.
+  void draw(float alpha) override;
+
+  // The list windows the menu bar has open, each null while its list is closed. Not owned: an
+  // open list is a child of the application window.
+  CharacterList* shownCharacterList = nullptr;
+  NPCList* shownNpcList = nullptr;
+  ItemList* shownItemList = nullptr;
+  FactionList* shownFactionList = nullptr;
+  SkillList* shownSkillList = nullptr;
+
+  // The menu bar's operations (callback form; answer 0): open the list below the menu entry
+  // clicked, or bring it to the top when it is open already.
+  int openCharacterList(Window* sender);
+  int openNpcList(Window* sender);
+  int openItemList(Window* sender);
+  int openFactionList(Window* sender);
+  int openSkillList(Window* sender);
+  // The lists' onClose handlers (answer 0): forget the list that closed.
+  int characterListClosed(Window* sender);
+  int npcListClosed(Window* sender);
+  int itemListClosed(Window* sender);
+  int factionListClosed(Window* sender);
+  int skillListClosed(Window* sender);
+
+ private:
+  // Opens the 1024 x 768 graphics window and sets the OpenGL state and the font. Returns false,
+  // having done nothing further, when no window could be opened.
+  bool setUpGraphics();
+  void startImageLibrary(bool haveContext);
+  void connectInput();
+  // Reads the item, skill, character and NPC, and faction files, in this order.
+  void loadRecords();
+  // The five menu entries that open the record lists.
+  void createMenuBar();
+  // The combat tool, which loads the map as its child window.
+  void createCombatTool();
+};
+
+// One frame: dispatches the input recorded during the previous frame, swaps the buffers (which
+// polls the window system and so runs the input callbacks), then clears and draws the window
+// tree, the balloon and the image of a dragged window. Returns false once the graphics window has
+// been closed (or was never open): the program is to stop.
+bool runFrame(Tavrel& tavrel);

@@ -1,0 +1,3 @@
+#include "combat/display_switches.h"
+
+DisplaySwitches displaySwitches;

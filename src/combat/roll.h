@@ -1,0 +1,103 @@
+#pragma once
+// The "Dice Roller" dialogue, through which every roll the game master sees passes.
+//
+// It works out the dice code for a character and a roll name ("Damage", "PResist", "EResist",
+// or a skill less the penalties on it), rolls it with a wild die that explodes on a six and
+// punishes a one, and shows every die. Instead of rolling, the game master may type in the result
+// of physical dice; the total may be overridden by hand; and character points may be spent, in
+// one or several steps up to the point limit, for extra exploding dice.
+//
+// Not modal: the constructor returns at once. The caller sets `onClose` and reads `total` there
+// ("Done" closes the dialogue, and it is destroyed right after its onClose returns). Stages:
+//
+//   Ready --Roll--> Rolled --point switch on--> PointsChosen --Roll--> Rolled ... --Done--> closed
+//                          <--point switch off--
+//
+// The character is not owned and must outlive the dialogue (characters live for the whole run).
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "rules/dice_code.h"
+#include "rules/random_source.h"
+#include "ui/dialogue.h"
+
+class Button;
+class Character;
+class Label;
+class NumEdit;
+class Switch;
+
+class Roll : public Dialogue {
+ public:
+  enum class Stage { Ready, Rolled, PointsChosen };
+
+  static constexpr float kWidth = 30;
+  static constexpr float kHeight = 24;
+  static constexpr int kPointSwitches = 5;
+  // A sanity bound on the normal dice of one roll: a code typed as 1111111111D would otherwise
+  // keep the program rolling for minutes and exhaust memory listing the dice.
+  static constexpr int kMostDiceRolled = 1000000;
+
+  // An x or y of -1 centres the dialogue in its parent on that axis. The point limit is cut to
+  // the character's characterPoints (and to 0 at least).
+  Roll(Character& character, Window* parent, std::string rollName, int pointLimit, float x,
+       float y);
+
+  // The code `rollName` stands for: the wielded weapon's damage for "Damage" (with "+STR" and
+  // the maximum-damage rule of melee weapons; "Strength" without a weapon), "Strength" plus the
+  // worn armour's physical or energy protection for "PResist" and "EResist", and for any other
+  // name the skill's code less the penalties on it.
+  static DiceCode codeFor(const Character& character, const std::string& rollName);
+
+  // The main button: "Roll" in the Ready and PointsChosen stages, "Done" (closes the dialogue)
+  // once rolled. A number of 0 or more in the typed-result field is used instead of dice, and
+  // the field is emptied.
+  int mainPressed(Window* sender);
+  // Enter in the typed-result field presses the main button.
+  int typedCommitted(Window* sender);
+  // Typing into the result field offers "Reset"; Enter makes the typed number the total.
+  int resultEdited(Window* sender);
+  int resultCommitted(Window* sender);
+  // Puts the total back into the result field.
+  int resetPressed(Window* sender);
+  // A point switch: on chooses its number of points for the next roll, off chooses none.
+  int pointChosen(Window* sender);
+
+  RandomSource random;
+  Character& character;
+  std::string rollName;
+  DiceCode code;
+  Stage stage = Stage::Ready;
+  int pointsToSpend = 0;
+  // Points that may still be spent on this roll.
+  int pointLimit;
+  std::vector<int> normalDice;
+  std::vector<int> wildDice;
+  std::vector<int> pointDice;
+  // The result, read by the caller in onClose; 0 until rolled.
+  int total = 0;
+
+  Label* heading;
+  Label* totalLabel;
+  NumEdit* resultField;
+  Button* resetButton;
+  NumEdit* typedField;
+  Button* mainButton;
+  Switch* wildSwitch;
+  Label* pointsLabel;
+  std::array<Switch*, kPointSwitches> pointSwitches;
+  // The dice labels shown, normal and wild dice first, then the point dice.
+  std::vector<Label*> diceLabels;
+
+ private:
+  void firstRoll(int typed);
+  void pointRoll(int typed);
+  // Shows the windows of the current stage.
+  void showStage();
+  // Adds labels for the dice of `values` from position `first` (counted from 1) on the row `y`.
+  void addDiceLabels(const std::vector<int>& values, int first, float y, Colour colour);
+  // The result field shows the total again and "Reset" is hidden.
+  void showTotal();
+};

@@ -1,0 +1,63 @@
+#pragma once
+// The menu bar of the application window: five menu entries along the top of the screen that
+// open the record lists, and the opening rule they share.
+//
+// The application window keeps one reference per list, null while the list is closed. A click
+// on an entry raises the list when it is open, or creates it directly below the entry. The list's
+// onClose (it closes itself on a right click) sets the reference back to null, so the next click
+// creates a new list.
+//
+// Both functions are templates over the application window's class, which supplies the five
+// menu operations and five close handlers named in createMenuEntries and openList's callers.
+
+#include <array>
+
+#include "ui/menu_entry.h"
+#include "ui/window.h"
+
+struct MenuBarEntry {
+  const char* label;
+  float x;
+  float width;
+};
+
+constexpr float kMenuBarHeight = 3;
+constexpr std::array<MenuBarEntry, 5> kMenuBarEntries = {{
+    {"Characters", 0, 10.25f},
+    {"NPCs", 10.25f, 5.5f},
+    {"Items", 15.75f, 6.25f},
+    {"Factions", 22, 8},
+    {"Skills", 30, 6},
+}};
+
+// Creates the five entries as children of `app`, in the order of kMenuBarEntries, each with its
+// onClick bound to `app`'s matching operation.
+template <class App>
+void createMenuEntries(App* app) {
+  using Operation = int (App::*)(Window*);
+  const std::array<Operation, kMenuBarEntries.size()> operations = {
+      &App::openCharacterList, &App::openNpcList, &App::openItemList, &App::openFactionList,
+      &App::openSkillList};
+  for (std::size_t i = 0; i < kMenuBarEntries.size(); ++i) {
+    const MenuBarEntry& entry = kMenuBarEntries[i];
+    auto* menuEntry = new MenuEntry(app, entry.label, entry.x, 0, entry.width, kMenuBarHeight, "");
+    menuEntry->onClick = Callback(app, operations[i]);
+  }
+}
+
+// A menu operation: raises the list `shown` when it is open; otherwise creates a ListClass child
+// of `app` directly below `sender` (the menu entry clicked; the top left below the bar without
+// one), binds its onClose to `app`'s `closed` handler and remembers it in `shown`. Returns 0.
+template <class ListClass, class App>
+int openList(App* app, Window* sender, ListClass*& shown, int (App::*closed)(Window*)) {
+  if (shown != nullptr) {
+    shown->raise();
+    return 0;
+  }
+  auto* list = new ListClass(app);
+  list->x = sender != nullptr ? sender->x : 0;
+  list->y = sender != nullptr ? sender->y + sender->height : kMenuBarHeight;
+  list->onClose = Callback(app, closed);
+  shown = list;
+  return 0;
+}

@@ -1,0 +1,217 @@
+#include "map/map.h"
+
+#include <cstdint>
+#include <new>
+
+#include "rules/character.h"
+
+bool isBuildableMapSize(int64_t columns, int64_t rows) {
+  return columns >= 0 && rows >= 0 && columns <= kMaxMapSide && rows <= kMaxMapSide &&
+         columns * rows <= kMaxMapCells;
+}
+
+Map::Map(Window* parent) : Window(parent, 0, 0, 1, 1, ""), camera(0, 0, 20) {}
+
+Map::~Map() {
+  releaseCells();
+}
+
+void Map::releaseCells() {
+  // The characters outlive the map (they belong to the rosters); a link into freed cells would be
+  // followed by the next distance or move. Besides the occupants, a character that was replaced
+  // on its cell by a drop still names that cell, so the rosters are searched as well.
+  for (Cell* cell : cells) {
+    if (cell->occupant != nullptr && ownsCell(cell->occupant->cell)) cell->occupant->cell = nullptr;
+  }
+  for (auto* roster : {&playerCharacters, &nonPlayerCharacters}) {
+    for (Character* character : *roster) {
+      if (ownsCell(character->cell)) character->cell = nullptr;
+    }
+  }
+  path.clear();
+  preview.clear();
+  hoveredCell = nullptr;
+  cells.clear();
+  columns = 0;
+  rows = 0;
+  // Destroying the cells closes their editors.
+  cellBlock_.reset();
+}
+
+bool Map::allocateCells(int32_t newColumns, int32_t newRows) {
+  releaseCells();
+  if (!isBuildableMapSize(newColumns, newRows)) return false;
+  std::size_t count = static_cast<std::size_t>(newColumns) * static_cast<std::size_t>(newRows);
+  std::unique_ptr<Cell[]> block(new (std::nothrow) Cell[count]);
+  if (block == nullptr && count != 0) return false;
+  try {
+    cells.resize(count);
+  } catch (const std::bad_alloc&) {
+    cells.clear();
+    return false;
+  }
+  for (std::size_t i = 0; i < count; ++i) cells[i] = &block[i];
+  cellBlock_ = std::move(block);
+  columns = newColumns;
+  rows = newRows;
+  searchGeneration_ = 0;
+  return true;
+}
+
+bool Map::layOutSquares(int32_t newColumns, int32_t newRows) {
+  if (!allocateCells(newColumns, newRows)) return false;
+  // Sides top, right, bottom, left: the same turning sense as the hexagons' corners, so that the
+  // faces come out with the same winding.
+  static constexpr int kNeighbourOffset[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  static constexpr float kCornerOffset[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      Cell& cell = *cellAtIndex(c, r);
+      cell.sideCount = 4;
+      cell.centre = {c + 0.5f, r + 0.5f};
+      for (int side = 0; side < 4; ++side) {
+        cell.neighbours[side] =
+            cellAtIndex(c + kNeighbourOffset[side][0], r + kNeighbourOffset[side][1]);
+        cell.corners[side] = {c + kCornerOffset[side][0], r + kCornerOffset[side][1], 0};
+      }
+    }
+  }
+  return true;
+}
+
+bool Map::ownsCell(const Cell* cell) const {
+  if (cell == nullptr || cells.empty()) return false;
+  // Compared as addresses: the cell may belong to another map's block.
+  auto address = reinterpret_cast<std::uintptr_t>(cell);
+  auto first = reinterpret_cast<std::uintptr_t>(&cellBlock_[0]);
+  return address >= first && address < first + cells.size() * sizeof(Cell);
+}
+
+Cell* Map::cellAtIndex(int column, int row) const {
+  if (column < 0 || column >= columns || row < 0 || row >= rows) return nullptr;
+  return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+               static_cast<std::size_t>(column)];
+}
+
+void Map::mapSpare() {}
+
+Cell* Map::cellAt(float x, float y) const {
+  // Each cell is the unit square [c, c + 1) x [r, r + 1). A negative coordinate (also one
+  // between -1 and 0, which truncation alone would take to 0) and NaN name no cell; testing the
+  // range before converting keeps the conversion defined.
+  if (!(x >= 0 && y >= 0)) return nullptr;
+  if (!(x < static_cast<float>(columns) && y < static_cast<float>(rows))) return nullptr;
+  return cellAtIndex(static_cast<int>(x), static_cast<int>(y));
+}
+
+Cell* Map::lineBlocker(Cell* from, Cell* to) const {
+  if (from == nullptr || to == nullptr) return nullptr;
+  Vec3 p{from->centre.x, from->centre.y, from->height};
+  Vec3 d = Vec3{to->centre.x, to->centre.y, to->height} - p;
+  Cell* current = from;
+  // A straight walk enters every cell at most once; the bound only guards against a walk that
+  // float rounding keeps from making progress.
+  for (std::size_t visited = 0; visited <= cells.size(); ++visited) {
+    int exitSide = -1;
+    float t = 0;
+    int sides = current->sideCount;
+    for (int i = 0; i < sides; ++i) {
+      float ti = crossEdge(p, d, current->corners[i], current->corners[(i + 1) % sides]);
+      if (ti > 0.01f) {
+        exitSide = i;
+        t = ti;
+        break;
+      }
+    }
+    if (exitSide < 0) return nullptr;
+    p = p + t * d;
+    if (p.z < current->height) return current;
+    Cell* next = current->neighbours[exitSide];
+    if (next == to) return to;
+    if (next == nullptr) return nullptr;
+    current = next;
+  }
+  return nullptr;
+}
+
+HexMap::HexMap(Window* parent) : Map(parent) {}
+
+bool HexMap::layOutHexagons(int32_t newColumns, int32_t newRows) {
+  if (!allocateCells(newColumns, newRows)) return false;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      Cell& cell = *cellAtIndex(c, r);
+      bool odd = (c & 1) != 0;
+      cell.centre = {0.75f * static_cast<float>(c) + 0.5f,
+                     static_cast<float>(r) + 0.5f + (odd ? 0.5f : 0.0f)};
+      // Across sides 0 to 5; odd columns sit half a row lower, which shifts their diagonal
+      // neighbours one row down.
+      const int even[6][2] = {{c, r - 1}, {c + 1, r - 1}, {c + 1, r},
+                              {c, r + 1}, {c - 1, r},     {c - 1, r - 1}};
+      const int oddTable[6][2] = {{c, r - 1}, {c + 1, r},     {c + 1, r + 1},
+                                  {c, r + 1}, {c - 1, r + 1}, {c - 1, r}};
+      const int(*table)[2] = odd ? oddTable : even;
+      for (int side = 0; side < 6; ++side) {
+        cell.neighbours[side] = cellAtIndex(table[side][0], table[side][1]);
+      }
+      setHexCorners(cell, c, r);
+    }
+  }
+  return true;
+}
+
+void HexMap::setHexCorners(Cell& cell, int column, int row) const {
+  float x = cell.centre.x;
+  float y = cell.centre.y;
+  float z = cell.height;
+  cell.corners[0] = {x - 0.25f, y - 0.5f, z};
+  cell.corners[1] = {x + 0.25f, y - 0.5f, z};
+  cell.corners[2] = {x + 0.5f, y, z};
+  cell.corners[3] = {x + 0.25f, y + 0.5f, z};
+  cell.corners[4] = {x - 0.25f, y + 0.5f, z};
+  cell.corners[5] = {x - 0.5f, y, z};
+  // Clipped to the map rectangle x 0.25 .. 0.75 * columns, y 0.5 .. rows; the middle stays.
+  bool odd = (column & 1) != 0;
+  if (row == 0 && !odd) cell.corners[0].y = cell.corners[1].y = 0.5f;
+  if (row == rows - 1 && odd) cell.corners[3].y = cell.corners[4].y = static_cast<float>(rows);
+  if (column == 0) cell.corners[5].x = 0.25f;
+  if (column == columns - 1) cell.corners[2].x = 0.75f * static_cast<float>(columns);
+}
+
+Cell* HexMap::cellAt(float x, float y) const {
+  // Written so that NaN fails the test as well, before any conversion to int.
+  if (!(x >= 0.25f && x <= 0.75f * static_cast<float>(columns) && y >= 0.5f &&
+        y <= static_cast<float>(rows))) {
+    return nullptr;
+  }
+  // One period of 1.5 units holds an even and an odd column; fx is the position inside it and fy
+  // inside the row.
+  double u = x / 1.5;
+  int k = static_cast<int>(u);
+  int column = 2 * k;
+  int row = static_cast<int>(y);
+  double fx = u - k;
+  double fy = y - row;
+  // A point on a slanted side between an even column and the odd column to its right belongs to
+  // the odd column (>=); one on a side between an even column and the odd column to its left
+  // belongs to the even column (>).
+  if (fx > 0.5) {
+    if (fy < 0.5 && (fx - 0.5) * 3 >= fy) {
+      column += 1;
+      row -= 1;
+    } else if (fy >= 0.5 && (fx - 0.5) * 3 >= 1 - fy) {
+      column += 1;
+    }
+  }
+  if (fx < 1.0 / 6) {
+    if (fy < 0.5 && 0.5 - fy > fx * 3) {
+      column -= 1;
+      row -= 1;
+    } else if (fy >= 0.5 && fy - 0.5 > fx * 3) {
+      column -= 1;
+    }
+  }
+  if (fx < 0) column -= 1;
+  if (fy < 0) row -= 1;
+  return cellAtIndex(column, row);
+}

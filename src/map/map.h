@@ -1,0 +1,192 @@
+#pragma once
+// The tactical map window: a grid of cells seen in perspective through a free camera, with the
+// movement path of the current combatant and six events for the combat tool.
+//
+// Map space: x to the right and y along the rows form the ground plane, z is height; one unit is
+// one metre. `Map` has square cells; `HexMap`, the only kind the loader builds (map/map_file.h),
+// has columns of flat-topped hexagons one unit wide and one unit high, odd columns shifted half a
+// row towards larger y.
+//
+// Ownership: the map owns its cells (one block, with `cells` as the table in cell order) and is
+// owned by its parent window. Characters standing on the map are not owned: a character must
+// outlive the cell it stands on or leave it first. When the map goes away it clears the `cell`
+// link of every character still standing on it, so nobody keeps a link into freed cells.
+//
+// The member functions live in several files: layout, lookups and geometry in map.cpp, the file
+// in map_file.cpp, the path search and the move in path_search.cpp, drawing and camera in
+// map_draw.cpp, pointer interaction in map_interaction.cpp.
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "map/camera.h"
+#include "map/cell.h"
+#include "map/path_search.h"
+#include "ui/callback.h"
+#include "ui/window.h"
+
+class Character;
+
+// Largest grid the program builds, in columns, in rows and in cells. A million cells take a few
+// hundred megabytes; a file asking for more (or for a negative size) gives no map at all.
+inline constexpr int32_t kMaxMapSide = 1 << 20;
+inline constexpr int64_t kMaxMapCells = 1 << 20;
+
+// Whether a grid of that size can be built: both sides 0 or more and within the limits above.
+bool isBuildableMapSize(int64_t columns, int64_t rows);
+
+class Map : public Window {
+ public:
+  // A 1 x 1 window at (0, 0) in parent, without cells, its camera at (0, 0, 20).
+  explicit Map(Window* parent);
+  // Deletes the cells (their editors close), after unlinking the characters standing on them.
+  ~Map() override;
+
+  // Window operations: drawing and camera (map_draw.cpp), pointer interaction
+  // (map_interaction.cpp).
+  void draw(float alpha) override;
+  void mouseWheel(int delta) override;
+  void mouseMoved(int dx, int dy) override;
+  void buttonPressed(int button) override;
+  void clicked() override;
+  void rightClicked() override;
+  bool dropReceived(Window* dragged) override;
+
+  // The map's own operations, in this order.
+  virtual void mapSpare();
+  // Screen pixel (from the window's top-left corner) to the point of the horizontal plane at
+  // height z that the viewing ray meets.
+  virtual void planeHit(float px, float py, Vec3& out, float z);
+  // The cell seen at a screen pixel, by a ray walk over the prisms; out gets the hit point.
+  virtual Cell* pickCell(float px, float py, Vec3& out);
+  // The first cell whose top rises above the straight line between the middles (at their
+  // heights) of two cells: `from` itself when the line leaves it below its top, `to` when the walk
+  // reaches it, none when the line leaves the map or no side is crossed.
+  virtual Cell* lineBlocker(Cell* from, Cell* to) const;
+  // The cell whose area contains the ground point (x, y), or none. Map: unit squares.
+  virtual Cell* cellAt(float x, float y) const;
+  // Writes the map to its file ("korvan.map8"; HexMap: "korvan.map6") in the working directory.
+  // Nothing is reported when the file cannot be written; an old file is then left whole.
+  virtual void save();
+  // The map text: the header and one line per cell.
+  virtual void write(std::ostream& out);
+  virtual void setGeometry(float x, float y, float w, float h);
+  virtual void setPosition(float x, float y);
+  virtual void setSize(float w, float h);
+
+  // The cell at that column and row, or none outside the grid.
+  Cell* cellAtIndex(int column, int row) const;
+  // Whether the cell is one of this map's own.
+  bool ownsCell(const Cell* cell) const;
+
+  // Drawing and camera (map_draw.cpp).
+
+  // Direction of the viewing ray through a screen pixel (counted from the graphics window's
+  // top-left corner), for the camera's projection of the current viewport. Not normalised.
+  Vec3 rayThrough(float px, float py) const;
+
+  // Pointer interaction (map_interaction.cpp).
+
+  // Hover tracking starts as soon as the pointer enters the map, so that a click or a drop right
+  // after entering (without a motion inside the map) finds the cell under the pointer rather than
+  // the one it last left.
+  void mouseEntered() override;
+
+  // The point of the map seen at a screen pixel: the hit point on a cell when the ray meets one,
+  // otherwise the ground plane z = 0. Pan and orbit turn the view about it.
+  Vec3 groundPointAt(float px, float py);
+
+  // Path search and movement (path_search.cpp).
+
+  // Searches the way from c (or from the end of the committed path) to `hoveredCell` within the
+  // distance c may still cover, and fills preview, previewLength, previewTerrain and
+  // moveDifficulty. Without a hovered cell, out of reach or without a way, preview stays empty
+  // and previewLength 0.
+  void computePreview(Character& c);
+  // Appends preview to path and takes over its totals. An empty preview changes nothing.
+  void commitPreview();
+  void clearPath();
+  void clearPreview();
+  // Moves c along path after the movement roll: answers 0 on success, else the margin by which
+  // roll fell short (c then suffers moveFailure and gets only part of the way). The path is empty
+  // afterwards. With an empty path nothing happens and the answer is 0.
+  int executeMove(Character& c, int roll);
+
+  Camera camera;
+  int32_t columns = 0;
+  int32_t rows = 0;
+  // Row by row: the cell of column c and row r has index r * columns + c.
+  std::vector<Cell*> cells;
+  // OpenGL texture name of the image on the cells' tops; 0 draws them untextured.
+  unsigned int backgroundTexture = 0;
+  std::vector<PathStep> path;
+  std::vector<PathStep> preview;
+  float pathLength = 0;
+  float previewLength = 0;
+  int32_t pathTerrain = 0;
+  int32_t previewTerrain = 0;
+  int32_t moveDifficulty = 0;
+  bool showPath = true;
+  Cell* hoveredCell = nullptr;
+  // The map's screen rectangle in pixels.
+  float viewportX = 0;
+  float viewportY = 0;
+  float viewportWidth = 0;
+  float viewportHeight = 0;
+  // Two numbers of the file header, kept only to be written back.
+  float spareValueA = 0;
+  float spareValueB = 0;
+  Callback droppedOnCell;
+  Callback occupiedCellClicked;
+  Callback occupiedCellEntered;
+  Callback emptyCellClicked;
+  Callback emptyCellEntered;
+  Callback pathRightClicked;
+
+  // Gives the map columns x rows new square unit cells with four sides (any earlier cells are
+  // deleted): middles, corners at height 0 and neighbour links across the sides top, right,
+  // bottom, left. Answers false, leaving the map without cells, when the size is not buildable or
+  // the memory cannot be had.
+  bool layOutSquares(int32_t columns, int32_t rows);
+
+ protected:
+  // Makes columns x rows default cells and the table; false (and no cells) when the size is not
+  // buildable or the memory cannot be had.
+  bool allocateCells(int32_t columns, int32_t rows);
+
+  // Writes the map text to `fileName`, replacing the file atomically (a temporary file in the
+  // same directory, synced, then renamed over it).
+  void saveTo(const std::string& fileName);
+
+  // Drops the cells and the paths that refer to them; the characters on them lose their cell.
+  void releaseCells();
+
+  // The cells themselves; `cells` refers into this block.
+  std::unique_ptr<Cell[]> cellBlock_;
+
+  // The number of the current path search. Each search takes the next number, and a cell whose
+  // searchGeneration differs counts as unvisited, so no search walks over the whole map.
+  uint32_t searchGeneration_ = 0;
+};
+
+class HexMap : public Map {
+ public:
+  explicit HexMap(Window* parent);
+
+  // Hexagonal lookup; none outside the map rectangle x 0.25 .. 0.75 * columns, y 0.5 .. rows.
+  Cell* cellAt(float x, float y) const override;
+  // Writes "korvan.map6".
+  void save() override;
+
+  // Gives the map columns x rows new hexagonal cells (any earlier cells are deleted): middles,
+  // neighbour links and corners at height 0, clipped to the map rectangle. False, and no cells,
+  // when the size is not buildable or the memory cannot be had.
+  bool layOutHexagons(int32_t columns, int32_t rows);
+
+  // Sets the corners of the cell of (column, row) from its middle and height, clipped to the map
+  // rectangle.
+  void setHexCorners(Cell& cell, int column, int row) const;
+};

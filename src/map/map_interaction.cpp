@@ -1,0 +1,190 @@
+// Pointer interaction of the map: picking the cell under the pointer, hover tracking and the map
+// events, clicks, the right-Shift leg commit, drops of characters, and the right-button pan and
+// middle-button orbit of the camera.
+//
+// Hazard: the six map events run handlers of the combat tool, which may open dialogues or change
+// the map's paths. Every event is the last thing its handler here does, so nothing of the map is
+// touched after a callback returns.
+
+#include <algorithm>
+
+#include "map/character_carrier.h"
+#include "map/map.h"
+#include "platform/window_library.h"
+#include "ui/input_state.h"
+
+namespace {
+
+// The map rectangle that a ray from a camera outside it must cross, pulled a millimetre inwards
+// so that the entry point lies inside a border cell rather than on the rectangle's edge.
+constexpr float kEntryInset = 0.001f;
+// Beyond this ray parameter an entry into the map counts as no entry.
+constexpr float kFarEntry = 1e9f;
+
+// Makes `cell` the hovered cell and raises the entered event for it. Nothing happens when it is
+// the hovered cell already.
+void trackHover(Map& map, Cell* cell) {
+  if (cell == map.hoveredCell) return;
+  map.hoveredCell = cell;
+  inputState.destroyBalloon();
+  if (cell == nullptr) {
+    map.clearPreview();
+  } else if (cell->occupant != nullptr) {
+    map.occupiedCellEntered(&map);
+  } else {
+    map.emptyCellEntered(&map);
+  }
+}
+
+Cell* cellUnderPointer(Map& map) {
+  Vec3 hit;
+  return map.pickCell(static_cast<float>(inputState.pointerX),
+                      static_cast<float>(inputState.pointerY), hit);
+}
+
+}  // namespace
+
+Cell* Map::pickCell(float px, float py, Vec3& out) {
+  out = camera.location();
+  const Vec3 d = rayThrough(px, py);
+  Cell* cell = cellAt(out.x, out.y);
+
+  if (cell == nullptr) {
+    // The camera is not above the map: find where the ray enters the map rectangle.
+    const float left = 0.25f + kEntryInset, top = 0.5f + kEntryInset;
+    const float right = 0.75f * static_cast<float>(columns) - kEntryInset;
+    const float bottom = static_cast<float>(rows) - kEntryInset;
+    const Vec3 rectangle[4] = {
+        {left, top, 0}, {right, top, 0}, {right, bottom, 0}, {left, bottom, 0}};
+    float entry = -1;
+    for (int i = 0; i < 4; ++i) {
+      const float t = crossEdge(out, d, rectangle[i], rectangle[(i + 1) % 4]);
+      if (t > 0 && t < kFarEntry && (entry < 0 || t < entry)) entry = t;
+    }
+    if (entry < 0) return nullptr;
+    out = out + entry * d;
+    if (out.z < 0) return nullptr;  // the ray reaches the ground before the map
+    cell = cellAt(out.x, out.y);
+    if (cell == nullptr) return nullptr;
+  }
+
+  // The walk from prism to prism. A straight ray crosses every cell at most once; the bound only
+  // guards against a cycle that float rounding on a corner might produce.
+  const size_t maxSteps = 2 * cells.size() + 8;
+  Cell* previous = nullptr;
+  Cell* beforePrevious = nullptr;
+  for (size_t step = 0; step < maxSteps; ++step) {
+    if (out.z < cell->height) return cell;  // inside the prism
+
+    const int n = std::clamp(cell->sideCount, 0, Cell::kMaxSides);
+    int exitSide = -1;
+    float t = 0;
+    for (int i = 0; i < n; ++i) {
+      const float ti = crossEdge(out, d, cell->corners[i], cell->corners[(i + 1) % n]);
+      if (ti < 0) continue;
+      const Cell* neighbour = cell->neighbours[i];
+      if (neighbour == nullptr || (neighbour != previous && neighbour != beforePrevious)) {
+        exitSide = i;
+        t = ti;
+        break;
+      }
+    }
+    if (exitSide < 0) {
+      // No side ahead: the ray runs straight up or down inside this cell (the camera looking
+      // vertically down on it). Going down, it meets the top.
+      if (!(d.z < 0)) return nullptr;
+      out = out + ((cell->height - out.z) / d.z) * d;
+      return cell;
+    }
+
+    if (out.z + t * d.z < cell->height) {
+      // The ray dips below the top before it leaves this cell: it hits the top face.
+      out = out + ((cell->height - out.z) / d.z) * d;
+      return cell;
+    }
+    out = out + t * d;
+    Cell* next = cell->neighbours[exitSide];
+    if (next == nullptr) return nullptr;
+    beforePrevious = previous;
+    previous = cell;
+    cell = next;
+  }
+  return nullptr;
+}
+
+Vec3 Map::groundPointAt(float px, float py) {
+  Vec3 point;
+  if (pickCell(px, py, point) != nullptr) return point;
+  planeHit(px, py, point, 0);
+  return point;
+}
+
+void Map::mouseEntered() {
+  Window::mouseEntered();
+  trackHover(*this, cellUnderPointer(*this));
+}
+
+void Map::mouseMoved(int dx, int dy) {
+  const float px = static_cast<float>(inputState.pointerX);
+  const float py = static_cast<float>(inputState.pointerY);
+  Vec3 hit;  // the pick's hit point is not needed here
+  Cell* cell = pickCell(px, py, hit);
+
+  if (inputState.rightDown) {
+    // Drag the ground: the point that was under the pointer stays under it.
+    const Vec3 a = groundPointAt(px - static_cast<float>(dx), py - static_cast<float>(dy));
+    Vec3 b;
+    planeHit(px, py, b, a.z);
+    camera.pan(a, b);
+    inputState.pressed = nullptr;  // releasing the button now is not a right click
+  }
+  if (inputState.middleDown) {
+    // Orbit about the point under the press position; the pointer is held in place there.
+    const int holdX = inputState.pressX, holdY = inputState.pressY;
+    const Vec3 pivot = groundPointAt(static_cast<float>(holdX), static_cast<float>(holdY));
+    camera.orbit(&pivot, dx, dy);
+    glfw2::library().setMousePos(holdX, holdY);
+    inputState.pointerX = holdX;
+    inputState.pointerY = holdY;
+    inputState.pressed = nullptr;
+  }
+
+  trackHover(*this, cell);
+}
+
+void Map::buttonPressed(int) {
+  // The middle button gives the map the keyboard, so the arrow and page keys steer the camera.
+  inputState.keyboardFocus = this;
+}
+
+void Map::clicked() {
+  if (hoveredCell == nullptr) return;
+  if (glfw2::library().getKey(glfw2::kKeyRShift) == glfw2::kPress) {
+    // A leg of a longer move: the tentative way to this cell joins the committed path.
+    if (hoveredCell->occupant == nullptr) commitPreview();
+    return;
+  }
+  if (hoveredCell->occupant != nullptr) {
+    occupiedCellClicked(this);
+  } else {
+    emptyCellClicked(this);
+  }
+}
+
+void Map::rightClicked() {
+  // FIXME: a right click on an occupied cell opens a new character sheet for the occupant, one
+  // on an empty cell the cell's editor; both join here once those editors exist.
+  if (!path.empty()) pathRightClicked(this);
+}
+
+bool Map::dropReceived(Window* dragged) {
+  const auto* carrier = dynamic_cast<const CharacterCarrier*>(dragged);
+  if (carrier == nullptr) return false;
+  Character* character = carrier->carriedCharacter();
+  if (character == nullptr || hoveredCell == nullptr) return false;
+  placeCharacter(*character, *hoveredCell);
+  droppedOnCell(this);
+  // Refused for the dispatcher, so the list row goes back to its list; the character itself now
+  // stands on the map.
+  return false;
+}

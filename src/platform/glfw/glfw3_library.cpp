@@ -1,0 +1,292 @@
+#include "platform/glfw/glfw3_library.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace glfw2 {
+namespace {
+
+constexpr int kFullscreenMode = 0x00010002;  // GLFW_FULLSCREEN
+
+// GLFW 3 keys whose character the keyboard layout decides. The keypad is left out: GLFW 2 gave
+// its keys special codes whatever the layout.
+bool layoutDecides(int glfw3Key) {
+  return (glfw3Key >= GLFW_KEY_APOSTROPHE && glfw3Key <= GLFW_KEY_GRAVE_ACCENT) ||
+         glfw3Key == GLFW_KEY_WORLD_1 || glfw3Key == GLFW_KEY_WORLD_2 ||
+         glfw3Key == GLFW_KEY_UNKNOWN;
+}
+
+// The upper-case form of an ISO 8859-1 character; characters without one there (sharp s, y with
+// diaeresis, micro sign, symbols) stay as they are.
+int upperLatin1(int c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c >= 224 && c <= 254 && c != 247) return c - 32;
+  return c;
+}
+
+// A pointer coordinate in whole pixels. GLFW 3 reports doubles; out-of-range values (a pointer
+// far outside a grabbing window, or garbage) are clamped rather than converted undefinedly.
+int pixel(double v) {
+  if (!(v > INT_MIN)) return INT_MIN;  // also NaN
+  if (!(v < INT_MAX)) return INT_MAX;
+  return static_cast<int>(std::floor(v));
+}
+
+Glfw3Library* owner(GLFWwindow* window) {
+  return static_cast<Glfw3Library*>(glfwGetWindowUserPointer(window));
+}
+
+}  // namespace
+
+int translateKey(int glfw3Key) {
+  const int k = glfw3Key;
+  if (k == GLFW_KEY_SPACE) return kKeySpace;
+  // The US-layout printable keys are their ASCII code in both versions, letters upper case.
+  if (k == GLFW_KEY_APOSTROPHE || (k >= GLFW_KEY_COMMA && k <= GLFW_KEY_9) ||
+      k == GLFW_KEY_SEMICOLON || k == GLFW_KEY_EQUAL ||
+      (k >= GLFW_KEY_A && k <= GLFW_KEY_RIGHT_BRACKET) || k == GLFW_KEY_GRAVE_ACCENT)
+    return k;
+  if (k >= GLFW_KEY_F1 && k <= GLFW_KEY_F25) return kKeyF1 + (k - GLFW_KEY_F1);
+  if (k >= GLFW_KEY_KP_0 && k <= GLFW_KEY_KP_9) return kKeyKp0 + (k - GLFW_KEY_KP_0);
+  switch (k) {
+    case GLFW_KEY_ESCAPE:
+      return kKeyEsc;
+    case GLFW_KEY_ENTER:
+      return kKeyEnter;
+    case GLFW_KEY_TAB:
+      return kKeyTab;
+    case GLFW_KEY_BACKSPACE:
+      return kKeyBackspace;
+    case GLFW_KEY_INSERT:
+      return kKeyInsert;
+    case GLFW_KEY_DELETE:
+      return kKeyDel;
+    case GLFW_KEY_RIGHT:
+      return kKeyRight;
+    case GLFW_KEY_LEFT:
+      return kKeyLeft;
+    case GLFW_KEY_DOWN:
+      return kKeyDown;
+    case GLFW_KEY_UP:
+      return kKeyUp;
+    case GLFW_KEY_PAGE_UP:
+      return kKeyPageUp;
+    case GLFW_KEY_PAGE_DOWN:
+      return kKeyPageDown;
+    case GLFW_KEY_HOME:
+      return kKeyHome;
+    case GLFW_KEY_END:
+      return kKeyEnd;
+    case GLFW_KEY_KP_DECIMAL:
+      return kKeyKpDecimal;
+    case GLFW_KEY_KP_DIVIDE:
+      return kKeyKpDivide;
+    case GLFW_KEY_KP_MULTIPLY:
+      return kKeyKpMultiply;
+    case GLFW_KEY_KP_SUBTRACT:
+      return kKeyKpSubtract;
+    case GLFW_KEY_KP_ADD:
+      return kKeyKpAdd;
+    case GLFW_KEY_KP_ENTER:
+      return kKeyKpEnter;
+    case GLFW_KEY_KP_EQUAL:
+      return kKeyKpEqual;
+    case GLFW_KEY_LEFT_SHIFT:
+      return kKeyLShift;
+    case GLFW_KEY_RIGHT_SHIFT:
+      return kKeyRShift;
+    case GLFW_KEY_LEFT_CONTROL:
+      return kKeyLCtrl;
+    case GLFW_KEY_RIGHT_CONTROL:
+      return kKeyRCtrl;
+    case GLFW_KEY_LEFT_ALT:
+      return kKeyLAlt;
+    case GLFW_KEY_RIGHT_ALT:
+      return kKeyRAlt;
+    default:
+      return kKeyUnknown;
+  }
+}
+
+int layoutKeyCode(const char* keyName) {
+  if (keyName == nullptr) return kKeyUnknown;
+  const auto* s = reinterpret_cast<const unsigned char*>(keyName);
+  int c;
+  if (s[0] < 0x80) {
+    if (s[0] == 0 || s[1] != 0) return kKeyUnknown;
+    c = s[0];
+  } else if ((s[0] & 0xE0) == 0xC0 && (s[1] & 0xC0) == 0x80 && s[2] == 0) {
+    c = ((s[0] & 0x1F) << 6) | (s[1] & 0x3F);
+  } else {
+    return kKeyUnknown;  // longer sequences lie beyond Latin-1, or are not UTF-8 at all
+  }
+  if ((c >= 32 && c <= 126) || (c >= 160 && c <= 255)) return upperLatin1(c);
+  return kKeyUnknown;
+}
+
+int translateKeyEvent(int glfw3Key, const char* keyName) {
+  if (layoutDecides(glfw3Key)) {
+    const int code = layoutKeyCode(keyName);
+    if (code != kKeyUnknown) return code;
+  }
+  return translateKey(glfw3Key);
+}
+
+void WheelAccumulator::add(double offset) {
+  if (!std::isfinite(offset)) return;
+  fraction_ += offset;
+  const double whole = std::trunc(fraction_);
+  fraction_ -= whole;
+  const double sum = static_cast<double>(position_) + whole;
+  position_ = sum >= INT_MAX ? INT_MAX : sum <= INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+
+Glfw3Library::~Glfw3Library() {
+  if (initialized_) terminate();
+}
+
+int Glfw3Library::init() {
+  if (initialized_) return kTrue;
+  initialized_ = glfwInit() == GLFW_TRUE;
+  return initialized_ ? kTrue : kFalse;
+}
+
+void Glfw3Library::terminate() {
+  if (!initialized_) return;
+  glfwTerminate();  // destroys the window and its context
+  initialized_ = false;
+  window_ = nullptr;
+  heldCodes_.clear();
+  for (bool& k : keys_) k = false;
+}
+
+int Glfw3Library::openWindow(int width, int height, int redBits, int greenBits, int blueBits,
+                             int alphaBits, int depthBits, int stencilBits, int mode) {
+  if (!initialized_ || window_ != nullptr || width <= 0 || height <= 0) return kFalse;
+  glfwDefaultWindowHints();
+  // GLFW 2 took 0 colour bits as "the desktop's"; alpha, depth and stencil 0 mean none.
+  glfwWindowHint(GLFW_RED_BITS, redBits > 0 ? redBits : GLFW_DONT_CARE);
+  glfwWindowHint(GLFW_GREEN_BITS, greenBits > 0 ? greenBits : GLFW_DONT_CARE);
+  glfwWindowHint(GLFW_BLUE_BITS, blueBits > 0 ? blueBits : GLFW_DONT_CARE);
+  glfwWindowHint(GLFW_ALPHA_BITS, alphaBits > 0 ? alphaBits : 0);
+  glfwWindowHint(GLFW_DEPTH_BITS, depthBits > 0 ? depthBits : 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, stencilBits > 0 ? stencilBits : 0);
+  // The program draws with OpenGL 1.1 immediate mode, which needs a compatibility context; the
+  // default hints ask for exactly that (any version, no profile).
+  GLFWmonitor* monitor = mode == kFullscreenMode ? glfwGetPrimaryMonitor() : nullptr;
+  // The program sets no title; this is GLFW 2's own default title.
+  window_ = glfwCreateWindow(width, height, "GLFW Window", monitor, nullptr);
+  if (window_ == nullptr) return kFalse;
+  glfwSetWindowUserPointer(window_, this);
+  glfwMakeContextCurrent(window_);
+  glfwSetKeyCallback(window_, onKey);
+  glfwSetCursorPosCallback(window_, onCursorPos);
+  glfwSetScrollCallback(window_, onScroll);
+  readCursor();
+  return kTrue;
+}
+
+int Glfw3Library::getWindowParam(int param) {
+  if (param == kOpened) return window_ != nullptr && !glfwWindowShouldClose(window_);
+  return 0;
+}
+
+void Glfw3Library::setKeyCallback(KeyCallback callback) {
+  keyCallback_ = callback;
+}
+
+void Glfw3Library::setMousePosCallback(MousePosCallback callback) {
+  mousePosCallback_ = callback;
+  // GLFW 2 reported the current position at once, so that the first frame sees a motion. Without
+  // a window there is no position to report.
+  if (callback != nullptr && window_ != nullptr) {
+    readCursor();
+    callback(pointerX_, pointerY_);
+  }
+}
+
+void Glfw3Library::getMousePos(int* x, int* y) {
+  if (x != nullptr) *x = pointerX_;
+  if (y != nullptr) *y = pointerY_;
+}
+
+void Glfw3Library::setMousePos(int x, int y) {
+  // The position changes at once. GLFW 3 ignores the motion event its own warp causes, and
+  // `cursorEvent` drops any report of the position already known, so no callback follows, as
+  // with GLFW 2.
+  pointerX_ = x;
+  pointerY_ = y;
+  if (window_ != nullptr) glfwSetCursorPos(window_, x, y);
+}
+
+int Glfw3Library::getMouseWheel() {
+  return wheel_.position();
+}
+
+int Glfw3Library::getMouseButton(int button) {
+  if (window_ == nullptr || button < 0 || button > kMouseButtonLast) return kRelease;
+  return glfwGetMouseButton(window_, button) == GLFW_PRESS ? kPress : kRelease;
+}
+
+int Glfw3Library::getKey(int key) {
+  if (key < 0 || key > kKeyLast) return kRelease;
+  return keys_[key] ? kPress : kRelease;
+}
+
+void Glfw3Library::swapBuffers() {
+  if (window_ == nullptr) return;
+  glfwSwapBuffers(window_);
+  glfwPollEvents();
+}
+
+void Glfw3Library::onKey(GLFWwindow* window, int key, int scancode, int action, int) {
+  if (Glfw3Library* self = owner(window)) self->keyEvent(key, scancode, action);
+}
+
+void Glfw3Library::onCursorPos(GLFWwindow* window, double x, double y) {
+  if (Glfw3Library* self = owner(window)) self->cursorEvent(x, y);
+}
+
+void Glfw3Library::onScroll(GLFWwindow* window, double, double dy) {
+  if (Glfw3Library* self = owner(window)) self->wheel_.add(dy);
+}
+
+void Glfw3Library::keyEvent(int key, int scancode, int action) {
+  int code;
+  if (action == GLFW_PRESS) {
+    code = translateKeyEvent(key, glfwGetKeyName(key, scancode));
+    if (code == kKeyUnknown) return;
+    heldCodes_[scancode] = code;
+    keys_[code] = true;
+  } else if (action == GLFW_RELEASE) {
+    const auto held = heldCodes_.find(scancode);
+    if (held == heldCodes_.end()) return;  // its press was not reported either
+    code = held->second;
+    heldCodes_.erase(held);
+    keys_[code] = false;
+  } else {
+    return;  // GLFW 2 reported no key repeats
+  }
+  if (keyCallback_ != nullptr) keyCallback_(code, action == GLFW_PRESS ? kPress : kRelease);
+}
+
+void Glfw3Library::cursorEvent(double x, double y) {
+  const int px = pixel(x), py = pixel(y);
+  if (px == pointerX_ && py == pointerY_) return;
+  pointerX_ = px;
+  pointerY_ = py;
+  if (mousePosCallback_ != nullptr) mousePosCallback_(px, py);
+}
+
+void Glfw3Library::readCursor() {
+  double x = 0, y = 0;
+  glfwGetCursorPos(window_, &x, &y);
+  pointerX_ = pixel(x);
+  pointerY_ = pixel(y);
+}
+
+}  // namespace glfw2

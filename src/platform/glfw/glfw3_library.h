@@ -1,0 +1,94 @@
+#pragma once
+// The program's window library: GLFW 3 made to behave as the GLFW 2 interface the program is
+// written against. What GLFW 3 does differently and this layer puts back:
+// - key codes: GLFW 3 names keys by their US-layout position with its own codes; the program gets
+//   GLFW 2 codes, printable keys as the upper-case character the current layout puts on the key
+//   (so a typed letter is the letter printed on the key), special keys 256 to 318, and nothing
+//   for keys without a GLFW 2 code; key repeats are dropped;
+// - the pointer in integer pixels, and the pointer callback run at once when it is installed;
+// - the wheel as an integer position that accumulates scroll steps instead of per-event offsets;
+// - one implicit window: every operation works on the window `openWindow` opened;
+// - the buffer swap polls events, so the callbacks run inside it;
+// - closing the window (the window manager's close request) is not acted on by the library; it
+//   only makes `getWindowParam(kOpened)` 0, and the window disappears at `terminate`.
+// Failures are silent: without a display `init` returns kFalse and nothing is printed.
+
+#include <unordered_map>
+
+#include "platform/window_library.h"
+
+struct GLFWwindow;
+
+namespace glfw2 {
+
+// The GLFW 2 code of a GLFW 3 key by its US-layout position, or kKeyUnknown when GLFW 2 has no
+// code for it (Caps Lock, Num Lock, Print Screen, the Super and Menu keys, the two "world" keys
+// whose character depends on the layout, and GLFW_KEY_UNKNOWN itself).
+int translateKey(int glfw3Key);
+
+// The GLFW 2 code of a printable key from the character the layout puts on it (UTF-8, as
+// glfwGetKeyName gives it): the upper-case form of a single ISO 8859-1 character 32 to 126 or
+// 160 to 255, else kKeyUnknown (null, empty, several characters, anything beyond Latin-1).
+int layoutKeyCode(const char* keyName);
+
+// The code reported for a key event: the layout's character for the keys whose meaning the
+// layout decides (every printable GLFW 3 key except the keypad, and unnamed keys), falling back
+// on the US-layout position when the layout gives no Latin-1 character.
+int translateKeyEvent(int glfw3Key, const char* keyName);
+
+// Turns scroll offsets (whole steps from a wheel, fractions from a touchpad) into an integer
+// position. Fractions add up until they make a whole step; the position saturates instead of
+// overflowing.
+class WheelAccumulator {
+ public:
+  void add(double offset);
+  int position() const { return position_; }
+
+ private:
+  int position_ = 0;
+  double fraction_ = 0;
+};
+
+class Glfw3Library final : public WindowLibrary {
+ public:
+  Glfw3Library() = default;
+  ~Glfw3Library() override;
+  Glfw3Library(const Glfw3Library&) = delete;
+  Glfw3Library& operator=(const Glfw3Library&) = delete;
+
+  int init() override;
+  void terminate() override;
+  int openWindow(int width, int height, int redBits, int greenBits, int blueBits, int alphaBits,
+                 int depthBits, int stencilBits, int mode) override;
+  int getWindowParam(int param) override;
+  void setKeyCallback(KeyCallback callback) override;
+  void setMousePosCallback(MousePosCallback callback) override;
+  void getMousePos(int* x, int* y) override;
+  void setMousePos(int x, int y) override;
+  int getMouseWheel() override;
+  int getMouseButton(int button) override;
+  int getKey(int key) override;
+  void swapBuffers() override;
+
+ private:
+  static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+  static void onCursorPos(GLFWwindow* window, double x, double y);
+  static void onScroll(GLFWwindow* window, double dx, double dy);
+
+  void keyEvent(int key, int scancode, int action);
+  void cursorEvent(double x, double y);
+  void readCursor();
+
+  bool initialized_ = false;
+  GLFWwindow* window_ = nullptr;
+  KeyCallback keyCallback_ = nullptr;
+  MousePosCallback mousePosCallback_ = nullptr;
+  int pointerX_ = 0, pointerY_ = 0;
+  WheelAccumulator wheel_;
+  bool keys_[kKeyLast + 1] = {};
+  // The code each held key was reported with, by scancode, so that its release reports the same
+  // code even if the layout changed meanwhile.
+  std::unordered_map<int, int> heldCodes_;
+};
+
+}  // namespace glfw2

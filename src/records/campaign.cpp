@@ -1,0 +1,26 @@
+#include "records/campaign.h"
+
+#include "records/catalogue_files.h"
+#include "records/character_file.h"
+#include "rules/character.h"
+#include "rules/faction.h"
+#include "rules/item.h"
+#include "rules/skill.h"
+
+void loadAllRecords(const std::filesystem::path& directory) {
+  loadItemCatalogue(directory);
+  loadSkillCatalogue(directory);
+  loadAllCharacters(directory);
+  loadFactionCatalogue(directory);
+}
+
+void clearAllRecords() {
+  // Factions point at characters, and characters carry the catalogue's names: tear down from the
+  // top so that nothing is left pointing at a destroyed record.
+  factionList.deleteAll();
+  playerCharacters.deleteAll();
+  nonPlayerCharacters.deleteAll();
+  itemCatalogue.deleteAll();
+  skillCatalogue.deleteAll();
+  skillGroups.clear();
+}

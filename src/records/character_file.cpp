@@ -1,0 +1,204 @@
+#include "records/character_file.h"
+
+#include "records/atomic_file.h"
+#include "records/item_record.h"
+#include "records/number_field.h"
+#include "records/record_reader.h"
+#include "rules/character.h"
+#include "rules/item.h"
+#include "rules/skill.h"
+
+namespace {
+
+constexpr const char* playerIndex = "characters.idx";
+constexpr const char* npcIndex = "npcs.idx";
+
+int readInt(RecordReader& in) {
+  return parseIntField(in.readField());
+}
+int readLastInt(RecordReader& in) {
+  return parseIntField(in.readLine());
+}
+
+// The sections that hold a list end where the next line begins with '['.
+bool listGoesOn(const RecordReader& in) {
+  return !in.atEnd() && in.peek() != '[';
+}
+
+void readStats(RecordReader& in, Character& character) {
+  while (listGoesOn(in)) {
+    std::string name = in.readField();
+    int dice = readInt(in);
+    int pips = readLastInt(in);
+    // A skill the catalogue does not know is dropped; makeCharacterSkill gives none for it.
+    character.addSkill(makeCharacterSkill(name, DiceCode(dice, pips)));
+  }
+}
+
+void readHealth(RecordReader& in, Character& character) {
+  // Set directly: the "Wound" penalties that belong to the level come from "[Penalties]".
+  character.woundLevel = readInt(in);
+  character.stunCount = readInt(in);
+  character.unconsciousRounds = readLastInt(in);
+}
+
+void readPoints(RecordReader& in, Character& character) {
+  character.characterPoints = readInt(in);
+  character.forcePoints = readInt(in);
+  character.darkSidePoints = readLastInt(in);
+}
+
+void readPenalties(RecordReader& in, Character& character) {
+  while (listGoesOn(in)) {
+    std::string reason = in.readField();
+    int dice = readInt(in);
+    int pips = readInt(in);
+    int duration = readInt(in);
+    std::string applyTo = in.readLine();
+    character.addPenalty(new Penalty(reason, DiceCode(dice, pips), duration, applyTo));
+  }
+}
+
+void readInventory(RecordReader& in, Character& character) {
+  // Any line that is not an item header ends the section and is consumed with it; normally that
+  // is "[endInventory]", and at the end of the file it is the empty line read there.
+  std::string line = in.readLine();
+  while (isItemHeader(line)) {
+    Item* item = readItemRecord(line, in);
+    std::string flag = in.readLine();
+    character.addItem(item);
+    if (flag == "1") character.equip(item);
+    line = in.readLine();
+  }
+}
+
+void writeCode(std::string& out, const DiceCode& code) {
+  out += formatIntField(code.dice);
+  out += '|';
+  out += formatIntField(code.pips);
+}
+
+// Adds `name` as a line of the index at `path` unless a line already equals it. The index is
+// rewritten whole and atomically, so its existing lines survive any failure.
+bool addToIndex(const std::filesystem::path& path, const std::string& name) {
+  std::string contents;
+  if (readWholeFile(path, contents) == FileReadResult::Failed) return false;
+  RecordReader in(contents);
+  while (!in.atEnd()) {
+    if (in.readLine() == name) return true;
+  }
+  // A last line without its line feed must not run into the new name.
+  if (!contents.empty() && contents.back() != '\n') contents += '\n';
+  contents += name;
+  contents += '\n';
+  return replaceFileAtomically(path, contents);
+}
+
+}  // namespace
+
+bool isSafeCharacterName(std::string_view name) {
+  return name.find_first_of(std::string_view("/\\\0\n\r", 5)) == std::string_view::npos;
+}
+
+std::filesystem::path characterFilePath(const std::filesystem::path& directory, bool isNPC,
+                                        const std::string& name) {
+  return directory / (name + (isNPC ? ".npc" : ".chr"));
+}
+
+void loadAllCharacters(const std::filesystem::path& directory) {
+  for (bool isNPC : {false, true}) {
+    std::string index;
+    if (readWholeFile(directory / (isNPC ? npcIndex : playerIndex), index) !=
+        FileReadResult::Read) {
+      continue;
+    }
+    RecordReader in(index);
+    // Every line counts, an empty one too (it names the file ".chr" or ".npc").
+    while (!in.atEnd()) loadCharacter(isNPC, in.readLine(), directory);
+  }
+}
+
+Character* loadCharacter(bool isNPC, const std::string& name,
+                         const std::filesystem::path& directory) {
+  if (!isSafeCharacterName(name)) return nullptr;
+  std::string bytes;
+  if (readWholeFile(characterFilePath(directory, isNPC, name), bytes) != FileReadResult::Read) {
+    return nullptr;
+  }
+  return readCharacter(bytes, isNPC, name);
+}
+
+Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& name) {
+  auto* character = new Character(isNPC);
+  character->name = name;
+  RecordReader in(bytes);
+  while (!in.atEnd()) {
+    std::string line = in.readLine();
+    if (line == "[Stats]") {
+      readStats(in, *character);
+    } else if (line == "[Health]") {
+      readHealth(in, *character);
+    } else if (line == "[Inventory]") {
+      readInventory(in, *character);
+    } else if (line == "[Points]") {
+      readPoints(in, *character);
+    } else if (line == "[Penalties]") {
+      readPenalties(in, *character);
+    }
+  }
+  return character;
+}
+
+std::string writeCharacter(Character& character) {
+  Weapon* weapon = character.weapon;
+  Armor* armor = character.armor;
+  character.unequip(weapon);
+  character.unequip(armor);
+
+  std::string out;
+  out += "[Stats]\n";
+  for (const Skill* skill : character.skills) {
+    out += skill->name;
+    out += '|';
+    writeCode(out, skill->code);
+    out += '\n';
+  }
+  out += "[Health]\n";
+  out += formatIntField(character.woundLevel) + '|' + formatIntField(character.stunCount) + '|' +
+         formatIntField(character.unconsciousRounds) + '\n';
+  out += "[Points]\n";
+  out += formatIntField(character.characterPoints) + '|' + formatIntField(character.forcePoints) +
+         '|' + formatIntField(character.darkSidePoints) + '\n';
+  out += "[Penalties]\n";
+  for (const Penalty* penalty : character.penalties) {
+    out += penalty->reason;
+    out += '|';
+    writeCode(out, penalty->dice);
+    out += '|';
+    out += formatIntField(penalty->duration);
+    out += '|';
+    out += penalty->applyTo;
+    out += '\n';
+  }
+  out += "[Inventory]\n";
+  for (const Item* item : character.inventory) {
+    writeItemRecord(out, *item);
+    bool inUse = item == static_cast<Item*>(weapon) || item == static_cast<Item*>(armor);
+    out += inUse ? "1\n" : "0\n";
+  }
+  out += "[endInventory]\n";
+
+  character.equip(weapon);
+  character.equip(armor);
+  return out;
+}
+
+bool saveCharacter(Character& character, const std::filesystem::path& directory) {
+  if (!isSafeCharacterName(character.name)) return false;
+  // The index comes first, as it always has: a name in the index without a file loads nothing,
+  // whereas a file that no index names would be lost to the next start.
+  addToIndex(directory / (character.isNPC ? npcIndex : playerIndex), character.name);
+  std::string contents = writeCharacter(character);
+  return replaceFileAtomically(characterFilePath(directory, character.isNPC, character.name),
+                               contents);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Player character and NPC files in the campaign directory (the working directory of the
+// program): the index files "characters.idx" and "npcs.idx" list the characters by name, one a
+// line, and each character has its own file, the name followed by ".chr" or ".npc".
+//
+// A character file holds five sections, written in this order:
+//
+//   [Stats]        one line per skill of the character: name|dice|pips
+//   [Health]       woundLevel|stunCount|unconsciousRounds
+//   [Points]       characterPoints|forcePoints|darkSidePoints
+//   [Penalties]    one line per penalty: reason|dice|pips|duration|applyTo
+//   [Inventory]    per item: its header line, its record line (item_record.h) and a flag line,
+//                  "1" for the wielded weapon and the worn armour, else "0"; then "[endInventory]"
+//
+// The worn armour's own "Armor" penalty is never written: equipping the armour on loading makes
+// it again. The name, the Move, the combat fields and the faction are not stored.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class Character;
+
+// Whether a character name may be used to make a file name in the campaign directory. A name is
+// refused when it holds a '/' or a '\' (a path separator here or on the systems a campaign may be
+// copied to), a NUL byte (which would cut the file name short), or a line feed or carriage return
+// (which cannot round-trip through an index file, whose lines they end). Everything else is
+// allowed, spaces and dots included: without a separator the name is a single path component, and
+// with the extension appended the file name can never be "." or "..", so name + ".chr" always
+// names a file directly inside the campaign directory. The empty name is allowed too (its file is
+// ".chr"), because the index may hold an empty line.
+bool isSafeCharacterName(std::string_view name);
+
+// The file of a character in `directory`: name + ".npc" or ".chr". Only for safe names.
+std::filesystem::path characterFilePath(const std::filesystem::path& directory, bool isNPC,
+                                        const std::string& name);
+
+// Loads every character named in "characters.idx" and then every NPC named in "npcs.idx" in
+// `directory`, in index order. A missing index loads nothing of its kind; an index line without a
+// readable file, or with an unsafe name, loads nothing and the rest goes on. Needs the skill
+// catalogue (skill lines are resolved against it) and must come before the faction catalogue.
+void loadAllCharacters(const std::filesystem::path& directory = ".");
+
+// Loads one character from its file in `directory`; it enters its roster and the round-update
+// registry. None, without a message and without creating a character, when the name is unsafe or
+// the file cannot be read.
+Character* loadCharacter(bool isNPC, const std::string& name,
+                         const std::filesystem::path& directory = ".");
+
+// Builds a character from the bytes of a character file (the file reader without the file). The
+// character enters its roster and the round-update registry and is named `name`.
+Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& name);
+
+// The bytes of the character's file. The wielded weapon and the worn armour are put down while
+// writing, so that the armour's "Armor" penalty is not written, and then equipped again: the
+// "Armor" penalty is then the last of the character's penalties.
+std::string writeCharacter(Character& character);
+
+// Saves the character to `directory`. First its name is added to its index unless a line of the
+// index already equals it; then its file is written. Both files are replaced atomically (see
+// replaceFileAtomically), so a failed save leaves the old index and the old file whole. An index
+// that exists but cannot be read is left alone rather than rewritten without its lines. Returns
+// whether the character's file was written; nothing is reported to the user. An unsafe name
+// writes nothing at all.
+bool saveCharacter(Character& character, const std::filesystem::path& directory = ".");

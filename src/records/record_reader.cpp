@@ -1,0 +1,25 @@
+#include "records/record_reader.h"
+
+std::string RecordReader::readField() {
+  size_t start = position_;
+  size_t bar = bytes_.find('|', start);
+  if (bar == std::string_view::npos) {
+    position_ = bytes_.size();
+    return std::string(bytes_.substr(start));
+  }
+  position_ = bar + 1;
+  return std::string(bytes_.substr(start, bar - start));
+}
+
+std::string RecordReader::readLine() {
+  size_t start = position_;
+  size_t end = bytes_.find('\n', start);
+  if (end == std::string_view::npos) {
+    end = bytes_.size();
+    position_ = end;
+  } else {
+    position_ = end + 1;
+  }
+  if (end > start && bytes_[end - 1] == '\r') --end;
+  return std::string(bytes_.substr(start, end - start));
+}

@@ -1,0 +1,41 @@
+#include "ui/button.h"
+
+#include <GL/gl.h>
+
+#include <utility>
+
+Button::Button(Window* parent, std::string caption, float x, float y, float width, float height,
+               std::string name)
+    : Window(parent, x, y, width, height, std::move(name)), caption(std::move(caption)) {
+  textAlign = kAlignCentre;
+}
+
+void Button::draw(float alpha) {
+  // The background's own alpha is deliberately not used: a button is always opaque within its
+  // window's opacity.
+  glColor4f(background.r, background.g, background.b, alpha);
+  glBegin(GL_QUADS);
+  glVertex3f(0, 0, 0);
+  glVertex3f(0, height, 0);
+  glVertex3f(width, height, 0);
+  glVertex3f(width, 0, 0);
+  glEnd();
+
+  const float topLeft = state ? kBevelDark : kBevelLight;
+  const float bottomRight = state ? kBevelLight : kBevelDark;
+  glBegin(GL_LINES);
+  glColor4f(topLeft, topLeft, topLeft, alpha);
+  glVertex3f(0, 0, 0);
+  glVertex3f(0, height, 0);
+  glVertex3f(0, 0, 0);
+  glVertex3f(width, 0, 0);
+  glColor4f(bottomRight, bottomRight, bottomRight, alpha);
+  glVertex3f(width, height, 0);
+  glVertex3f(width, 0, 0);
+  glVertex3f(width, height, 0);
+  glVertex3f(0, height, 0);
+  glEnd();
+
+  glColor4f(foreground.r, foreground.g, foreground.b, alpha);
+  drawText(caption);
+}

@@ -1,0 +1,45 @@
+#include "ui/dialogue.h"
+
+#include <GL/gl.h>
+
+#include <utility>
+
+#include "ui/text_font.h"
+
+namespace {
+constexpr float kScreenSize = 100;
+constexpr float kTitleSizeIncrease = 0.25f;
+}  // namespace
+
+Dialogue::Dialogue(Window* parent, std::string title, float x, float y, float width, float height,
+                   std::string name)
+    : Window(parent, x, y, width, height, std::move(name)), title(std::move(title)) {
+  movable = true;
+  keepOrder = false;
+  const float outerWidth = parent != nullptr ? parent->width : kScreenSize;
+  const float outerHeight = parent != nullptr ? parent->height : kScreenSize;
+  if (x == kCentred) this->x = (outerWidth - width) * 0.5f;
+  if (y == kCentred) this->y = (outerHeight - height) * 0.5f;
+}
+
+void Dialogue::draw(float alpha) {
+  Window::draw(alpha);
+
+  glColor4f(0, 0, 0, alpha);
+  glBegin(GL_QUADS);
+  glVertex3f(0, 0, 0);
+  glVertex3f(0, kTitleBarHeight, 0);
+  glVertex3f(width, kTitleBarHeight, 0);
+  glVertex3f(width, 0, 0);
+  glEnd();
+
+  glColor4f(1, 1, 1, alpha);
+  const float s = textSize + kTitleSizeIncrease;
+  const float inset = (kTitleBarHeight - s - 0.1f) * 0.5f;
+  textFont.drawString(title, inset, inset, s);
+}
+
+void Dialogue::setSize(float width, float height) {
+  this->width = width;
+  this->height = height;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// A ready-made dialogue showing a message and an "OK" button that closes it (raising onClose).
+// Like every dialogue it is not modal. The rules of the combat tool report refusals with one.
+//
+// The children sit at fixed places made for the standard size of 35 x 15; a box given another
+// size keeps them there.
+
+#include <string>
+
+#include "ui/dialogue.h"
+#include "ui/text.h"
+
+class Button;
+
+class MessageBox : public Dialogue {
+ public:
+  // A width of 0 selects the standard size 35 x 15. An x or y of -1 places the box at
+  // (parent width - 30) / 2 or (parent height - 24) / 2 (the 100 x 100 screen without a parent):
+  // the centring rule of a 30 x 24 dialogue, which the standard box shares so that a message
+  // lines up with the dice roller.
+  MessageBox(Window* parent, std::string title, std::string message, float x, float y, float width,
+             float height);
+
+  Text* messageText;
+  Button* okButton;
+};

@@ -1,0 +1,686 @@
+#pragma once
+// End-to-end test support: the real program in a temporary campaign directory on its own virtual
+// X server, driven by real X input events.
+//
+//   e2e::Campaign campaign;                // demo campaign + generated data in a temporary dir
+//   e2e::Program program(campaign);        // own Xvfb server, program started, window found
+//   program.click(5, 1.5);                 // toolkit units, relative to the window's origin
+//   ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(5, 1.5) != e2e::kBlack; }));
+//   EXPECT_EQ(program.closeAndWait(), 0);  // WM_DELETE_WINDOW, then the exit status
+//
+// Isolation. Every Program (and every XServer) runs its own Xvfb, found through -displayfd, so
+// tests may run in parallel (ctest -j) without sharing a pointer, a keyboard focus or a screen:
+// without a window manager all top-level windows sit at (0, 0) and would cover one another on a
+// shared display. The program's window is found by its _NET_WM_PID (GLFW sets it), its size
+// 1024 x 768 and its being mapped. The servers and the program are started with a parent-death
+// signal, so nothing outlives a crashed test.
+//
+// Timing. The program has no frame limit and reacts to input only at its frames: input polled in
+// one frame is dispatched at the start of the next and shown one buffer swap later. Frames are
+// counted through the DAMAGE extension (each buffer swap damages the window), so `waitFrames(n)`
+// waits for n swaps instead of sleeping. Input helpers leave a button or Shift held for a few
+// frames where the program must see it held (a click is a press and a release in different
+// frames; a drag moves in steps while the button is down) and end by settling. Every wait is
+// bounded by a timeout and reports failure instead of hanging.
+//
+// Coordinates. Units are the toolkit's: 100 x 100 over the 1024 x 768 window, 10.24 pixels per
+// unit across and 7.68 down. Pixel arguments are window-relative.
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Milliseconds = std::chrono::milliseconds;
+
+// Generous, because the sanitizer build renders slowly and tests run in parallel. A passing test
+// never waits this long: every wait ends as soon as its condition holds.
+constexpr Milliseconds kTimeout = 30s;
+
+constexpr int kWindowWidth = 1024;
+constexpr int kWindowHeight = 768;
+constexpr double kPixelsPerUnitX = 10.24;
+constexpr double kPixelsPerUnitY = 7.68;
+
+// Window-relative pixel of a position in units (rounded to the nearest pixel).
+inline int pixelX(double units) {
+  return static_cast<int>(std::lround(units * kPixelsPerUnitX));
+}
+inline int pixelY(double units) {
+  return static_cast<int>(std::lround(units * kPixelsPerUnitY));
+}
+
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+  bool operator==(const Pixel&) const = default;
+  // Every channel within `tolerance` of the other's (blending and filtering round differently
+  // on different drivers).
+  bool near(const Pixel& o, int tolerance = 8) const {
+    return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance &&
+           std::abs(b - o.b) <= tolerance;
+  }
+  friend std::ostream& operator<<(std::ostream& os, const Pixel& p) {
+    return os << "rgb(" << p.r << ", " << p.g << ", " << p.b << ")";
+  }
+};
+
+constexpr Pixel kBlack{0, 0, 0};
+
+// A rectangle of the window read back at once.
+struct Image {
+  int x = 0, y = 0, width = 0, height = 0;  // window-relative origin and size
+  std::vector<Pixel> pixels;                // row after row
+  // By window-relative pixel; positions outside the image read black.
+  Pixel at(int px, int py) const {
+    px -= x;
+    py -= y;
+    if (px < 0 || py < 0 || px >= width || py >= height) return kBlack;
+    return pixels[static_cast<std::size_t>(py) * width + px];
+  }
+  // Writes a binary PPM, for looking at a failing test.
+  bool savePpm(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (const Pixel& p : pixels) {
+      const char rgb[3] = {static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b)};
+      out.write(rgb, 3);
+    }
+    return static_cast<bool>(out);
+  }
+};
+
+// Polls `condition` until it holds or `timeout` passes; returns whether it held.
+inline bool waitFor(const std::function<bool()>& condition, Milliseconds timeout = kTimeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+}
+
+namespace detail {
+
+// X errors (a window that went away between a lookup and a read, say) must not end the test
+// process, which is what Xlib's default handler does. They are counted instead, and every
+// operation that can fail checks its own result.
+inline int xErrors = 0;
+inline int onXError(Display*, XErrorEvent*) {
+  ++xErrors;
+  return 0;
+}
+
+// Ends a child process: a polite signal, then a kill if it does not go. Returns the wait status.
+inline int reap(pid_t pid, int firstSignal, Milliseconds grace) {
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) == pid) return status;
+  kill(pid, firstSignal);
+  const auto deadline = std::chrono::steady_clock::now() + grace;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(5ms);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+// The exit code, or 128 + the signal for a process that a signal ended (as a shell reports it).
+inline int exitCode(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// The environment of a child: ours with DISPLAY replaced (or removed when `display` is null).
+// Built before fork, because the child may only make async-signal-safe calls.
+struct Environment {
+  std::vector<std::string> strings;
+  std::vector<char*> pointers;
+  explicit Environment(const char* display) {
+    for (char** e = environ; *e != nullptr; ++e)
+      if (std::strncmp(*e, "DISPLAY=", 8) != 0) strings.emplace_back(*e);
+    if (display != nullptr) strings.push_back(std::string("DISPLAY=") + display);
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+  }
+};
+
+}  // namespace detail
+
+// A private Xvfb server with one 1024 x 768 x 24 screen, stopped when destroyed.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      ADD_FAILURE() << "pipe failed";
+      return;
+    }
+    const std::string fd = std::to_string(fds[1]);
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(127);
+      close(fds[0]);
+      const int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) {
+        dup2(devnull, STDOUT_FILENO);
+        dup2(devnull, STDERR_FILENO);
+      }
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
+      ADD_FAILURE() << "fork failed";
+      return;
+    }
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buffer[32];
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+      ADD_FAILURE() << "Xvfb did not start";
+      return;
+    }
+    name_ = ":" + number.substr(0, number.find('\n'));
+  }
+  ~XServer() {
+    if (pid_ > 0) detail::reap(pid_, SIGTERM, 5s);
+  }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  // The DISPLAY value, for example ":5"; empty if the server did not start.
+  const std::string& name() const { return name_; }
+  bool running() const { return !name_.empty(); }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// A connection to an X server that finds a window and drives it: XTest input, pixels read with
+// XGetImage, frames counted with DAMAGE, and the window manager's close request.
+class XClient {
+ public:
+  explicit XClient(const std::string& displayName) {
+    XSetErrorHandler(detail::onXError);
+    display_ = XOpenDisplay(displayName.c_str());
+    if (display_ == nullptr) {
+      ADD_FAILURE() << "cannot connect to X display " << displayName;
+      return;
+    }
+    int event, error, major, minor;
+    if (!XTestQueryExtension(display_, &event, &error, &major, &minor))
+      ADD_FAILURE() << "the X server has no XTEST";
+    if (!XDamageQueryExtension(display_, &damageEvent_, &error))
+      ADD_FAILURE() << "the X server has no DAMAGE";
+  }
+  ~XClient() {
+    if (display_ == nullptr) return;
+    if (damage_ != 0) XDamageDestroy(display_, damage_);
+    XCloseDisplay(display_);
+  }
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  Display* display() const { return display_; }
+  ::Window window() const { return window_; }
+
+  // Waits for a mapped 1024 x 768 top-level window whose _NET_WM_PID is `pid`, and starts
+  // counting its frames. Returns false when none appears in time.
+  bool findWindow(pid_t pid, Milliseconds timeout = kTimeout) {
+    if (display_ == nullptr) return false;
+    const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+    const bool found = waitFor(
+        [&] {
+          window_ = windowOf(pid, pidAtom);
+          return window_ != 0;
+        },
+        timeout);
+    if (!found) return false;
+    damage_ = XDamageCreate(display_, window_, XDamageReportNonEmpty);
+    XSync(display_, False);
+    return true;
+  }
+
+  // ---- Frames ----
+
+  // Waits until the window has been redrawn `frames` more times (buffer swaps after this call).
+  bool waitFrames(int frames = 1, Milliseconds timeout = kTimeout) {
+    if (display_ == nullptr || damage_ == 0) return false;
+    drainEvents();  // damage from before the call does not count
+    int seen = 0;
+    return waitFor(
+        [&] {
+          seen += drainEvents();
+          return seen >= frames;
+        },
+        timeout);
+  }
+  // Enough frames for input sent before the call to be polled, dispatched and drawn.
+  bool settle() { return waitFrames(3); }
+
+  // Waits for `condition`, counting frames meanwhile.
+  bool waitUntil(const std::function<bool()>& condition, Milliseconds timeout = kTimeout) {
+    return waitFor(
+        [&] {
+          drainEvents();
+          return condition();
+        },
+        timeout);
+  }
+
+  // ---- Pointer ----
+
+  void movePixels(int px, int py) {
+    int rx = 0, ry = 0;
+    origin(&rx, &ry);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), rx + px, ry + py, CurrentTime);
+    XSync(display_, False);
+  }
+  void moveTo(double ux, double uy) { movePixels(pixelX(ux), pixelY(uy)); }
+  // X buttons: 1 left, 2 middle, 3 right, 4 and 5 the wheel.
+  void pressButton(unsigned button = 1) {
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XSync(display_, False);
+  }
+  void releaseButton(unsigned button = 1) {
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XSync(display_, False);
+  }
+  // Moves there, then presses and releases in different frames (the program reads the button
+  // state once per frame, so a press and release within one frame would go unseen).
+  void click(double ux, double uy, unsigned button = 1) {
+    moveTo(ux, uy);
+    settle();
+    pressButton(button);
+    settle();
+    releaseButton(button);
+    settle();
+  }
+  void rightClick(double ux, double uy) { click(ux, uy, 3); }
+  // Presses at the start, moves to the end in `steps` frames with the button held, releases.
+  void drag(double fromX, double fromY, double toX, double toY, unsigned button = 1,
+            int steps = 8) {
+    moveTo(fromX, fromY);
+    settle();
+    pressButton(button);
+    settle();
+    for (int i = 1; i <= steps; ++i) {
+      moveTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+      waitFrames(1);
+    }
+    settle();
+    releaseButton(button);
+    settle();
+  }
+  // Wheel steps: positive forwards (X button 4), negative backwards (button 5). `scroll` only
+  // sends them; `wheel` also settles.
+  void scroll(int steps) {
+    const unsigned button = steps > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(steps); ++i) {
+      pressButton(button);
+      releaseButton(button);
+    }
+  }
+  void wheel(int steps) {
+    scroll(steps);
+    settle();
+  }
+
+  // ---- Keyboard ----
+
+  void pressKey(KeySym sym) { keyEvent(sym, true); }
+  void releaseKey(KeySym sym) { keyEvent(sym, false); }
+  // A press and release of one key, e.g. XK_Return, XK_BackSpace, XK_Up, XK_KP_Enter.
+  void key(KeySym sym) {
+    pressKey(sym);
+    releaseKey(sym);
+    settle();
+  }
+  // Types printable ASCII text ("\n" types Return). Characters that need Shift are typed with
+  // Shift held over several frames, since the program asks whether Shift is held when it
+  // handles the key, a frame after the key arrived.
+  void typeText(const std::string& text) {
+    for (char c : text) {
+      const KeySym sym = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : static_cast<KeySym>(c);
+      const KeyCode code = XKeysymToKeycode(display_, sym);
+      if (code == 0) {
+        ADD_FAILURE() << "no key types '" << c << "'";
+        continue;
+      }
+      const bool shift = XkbKeycodeToKeysym(display_, code, 0, 0) != sym;
+      if (shift) {
+        pressKey(XK_Shift_L);
+        settle();
+      }
+      pressKey(sym);
+      releaseKey(sym);
+      if (shift) {
+        settle();
+        releaseKey(XK_Shift_L);
+      }
+    }
+    settle();
+  }
+
+  // ---- Pixels ----
+
+  Image capture(int px = 0, int py = 0, int width = kWindowWidth, int height = kWindowHeight) {
+    Image image;
+    if (display_ == nullptr || window_ == 0) return image;
+    XImage* x = XGetImage(display_, window_, px, py, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (x == nullptr) return image;
+    image = {px, py, width, height, {}};
+    image.pixels.reserve(static_cast<std::size_t>(width) * height);
+    for (int row = 0; row < height; ++row)
+      for (int col = 0; col < width; ++col) {
+        const unsigned long v = XGetPixel(x, col, row);
+        image.pixels.push_back(
+            {channel(v, x->red_mask), channel(v, x->green_mask), channel(v, x->blue_mask)});
+      }
+    XDestroyImage(x);
+    return image;
+  }
+  Pixel pixel(int px, int py) { return capture(px, py, 1, 1).at(px, py); }
+  Pixel pixelAt(double ux, double uy) { return pixel(pixelX(ux), pixelY(uy)); }
+
+  // ---- Closing ----
+
+  // What a window manager sends when the user closes the window.
+  void sendClose() {
+    if (display_ == nullptr || window_ == 0) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &event);
+    XSync(display_, False);
+  }
+
+ private:
+  ::Window windowOf(pid_t pid, Atom pidAtom) {
+    ::Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                             &format, &items, &after, &data) == Success &&
+          data != nullptr && format == 32 && items == 1 &&
+          static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, children[i], &attributes) &&
+            attributes.map_state == IsViewable && attributes.width == kWindowWidth &&
+            attributes.height == kWindowHeight)
+          found = children[i];
+      }
+      if (data != nullptr) XFree(data);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  void origin(int* rx, int* ry) {
+    ::Window child;
+    if (window_ == 0 || !XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0,
+                                               rx, ry, &child))
+      *rx = *ry = 0;
+  }
+
+  // Reads every pending event; returns how many of them reported new damage (frames).
+  int drainEvents() {
+    XSync(display_, False);
+    int frames = 0;
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == damageEvent_ + XDamageNotify) ++frames;
+    }
+    // The next report comes only for damage after this point.
+    if (frames > 0) {
+      XDamageSubtract(display_, damage_, None, None);
+      XSync(display_, False);
+    }
+    return frames;
+  }
+
+  void keyEvent(KeySym sym, bool down) {
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    if (code == 0) {
+      ADD_FAILURE() << "no key for keysym " << sym;
+      return;
+    }
+    XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+    XSync(display_, False);
+  }
+
+  static int channel(unsigned long value, unsigned long mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    const unsigned long max = mask >> shift;
+    return static_cast<int>(((value & mask) >> shift) * 255 / max);
+  }
+
+  Display* display_ = nullptr;
+  ::Window window_ = 0;
+  Damage damage_ = 0;
+  int damageEvent_ = 0;
+};
+
+// A campaign directory: a fresh temporary copy of a source campaign, removed afterwards (kept,
+// and its path printed, when the test failed, to look at what the program wrote).
+class Campaign {
+ public:
+  static std::string demo() { return TAVREL_SOURCE_DIR "/data/demo"; }
+
+  // Copies every file of `source` (none when empty) and, when `withGeneratedData`, the build's
+  // generated data files (the texture font, the map background).
+  explicit Campaign(const std::string& source = demo(), bool withGeneratedData = true) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "tavrel-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "cannot make a temporary directory";
+      return;
+    }
+    dir_ = pattern;
+    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+    std::error_code error;
+    if (!source.empty()) {
+      fs::copy(source, dir_, options, error);
+      if (error) ADD_FAILURE() << "cannot copy " << source << ": " << error.message();
+    }
+    if (withGeneratedData) {
+      fs::copy(TAVREL_DATA_DIR, dir_, options, error);
+      if (error) ADD_FAILURE() << "cannot copy " << TAVREL_DATA_DIR << ": " << error.message();
+    }
+  }
+  ~Campaign() {
+    if (dir_.empty()) return;
+    if (testing::Test::HasFailure()) {
+      std::fprintf(stderr, "campaign kept for inspection: %s\n", dir_.c_str());
+      return;
+    }
+    std::error_code error;
+    std::filesystem::remove_all(dir_, error);
+  }
+  Campaign(const Campaign&) = delete;
+  Campaign& operator=(const Campaign&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
+  // The whole file, or nothing when it cannot be read.
+  std::optional<std::string> read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+  }
+  // Sets up a file before the program starts (a record file of a scenario, say).
+  void write(const std::string& name, const std::string& contents) const {
+    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+    out << contents;
+    if (!out) ADD_FAILURE() << "cannot write " << path(name);
+  }
+  void remove(const std::string& name) const {
+    std::error_code error;
+    std::filesystem::remove(path(name), error);
+  }
+
+ private:
+  std::string dir_;
+};
+
+// Starts the program in `campaign.dir()` with `display` as its DISPLAY (null: none at all).
+// Returns the child's pid, or -1.
+inline pid_t startProgram(const Campaign& campaign, const char* display) {
+  detail::Environment environment(display);
+  const std::string dir = campaign.dir();
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    char* argv[] = {const_cast<char*>("tavrel"), nullptr};
+    execve(TAVREL_BINARY, argv, environment.pointers.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// Runs the program without a usable display (DISPLAY unset when `display` is null, else set to
+// it) and returns its exit code once it ended, or -1 when it was still running after `timeout`
+// (it is then killed).
+inline int runWithoutWindow(const Campaign& campaign, const char* display,
+                            Milliseconds timeout = kTimeout) {
+  const pid_t pid = startProgram(campaign, display);
+  if (pid < 0) return -1;
+  int status = 0;
+  const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout);
+  if (!ended) {
+    detail::reap(pid, SIGKILL, 1s);
+    return -1;
+  }
+  return detail::exitCode(status);
+}
+
+namespace detail {
+// Holds the X server of a Program. A base class before XClient, so that the server is started
+// before the connection to it is opened and stopped only after that connection was closed
+// (Xlib ends the process when its server goes away under an open connection).
+struct ServerHolder {
+  std::unique_ptr<XServer> server = std::make_unique<XServer>();
+};
+}  // namespace detail
+
+// The program running on its own X server with its window found: an XClient on that window.
+// Construction fails the test (non-fatally; check `started()`) when the window does not appear.
+class Program : private detail::ServerHolder, public XClient {
+ public:
+  explicit Program(const Campaign& campaign) : XClient(server->name()) {
+    if (!server->running() || display() == nullptr) return;
+    pid_ = startProgram(campaign, server->name().c_str());
+    if (pid_ < 0) {
+      ADD_FAILURE() << "cannot start " << TAVREL_BINARY;
+      return;
+    }
+    if (!findWindow(pid_)) {
+      ADD_FAILURE() << "the program's window did not appear";
+      return;
+    }
+    // The first swap shows an undrawn buffer; after two the program's own drawing is on screen.
+    started_ = waitFrames(2);
+    if (!started_) ADD_FAILURE() << "the program draws no frames";
+  }
+
+  // A program still running is asked to close, and killed if it does not.
+  ~Program() {
+    if (pid_ <= 0 || exited_) return;
+    sendClose();
+    if (waitForExit(5s) < 0 && !exited_) detail::reap(pid_, SIGKILL, 1s);
+  }
+
+  bool started() const { return started_; }
+  pid_t pid() const { return pid_; }
+  const std::string& displayName() const { return server->name(); }
+
+  // Sends the close request and returns the exit code (-1 if the program did not end in time,
+  // 128 + the signal if a signal ended it).
+  int closeAndWait(Milliseconds timeout = kTimeout) {
+    sendClose();
+    return waitForExit(timeout);
+  }
+  // The exit code once the program has ended, or -1 if it is still running after `timeout`.
+  int waitForExit(Milliseconds timeout = kTimeout) {
+    if (exited_) return exitCode_;
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    if (!waitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeout)) return -1;
+    exited_ = true;
+    exitCode_ = detail::exitCode(status);
+    return exitCode_;
+  }
+  bool running() { return waitForExit(0ms) < 0 && !exited_ && pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+  bool started_ = false;
+  bool exited_ = false;
+  int exitCode_ = -1;
+};
+
+}  // namespace e2e
