@@ -4,12 +4,14 @@
 #include <IL/il.h>
 #include <IL/ilut.h>
 
+#include "combat/combat.h"
 #include "editors/character_list.h"
 #include "editors/faction_list.h"
 #include "editors/item_list.h"
 #include "editors/menu_bar.h"
 #include "editors/skill_list.h"
 #include "platform/window_library.h"
+#include "records/campaign.h"
 #include "ui/input_state.h"
 #include "ui/text_font.h"
 
@@ -92,7 +94,9 @@ void Tavrel::connectInput() {
 }
 
 void Tavrel::loadRecords() {
-  // Filled in with the record files.
+  // Items and skills first, so that characters can refer to them; factions last, since they
+  // name their members.
+  loadAllRecords();
 }
 
 void Tavrel::createMenuBar() {
@@ -145,7 +149,8 @@ int Tavrel::skillListClosed(Window*) {
 }
 
 void Tavrel::createCombatTool() {
-  // Filled in with the combat tool.
+  // A child of the application window, which owns it; it loads the map itself.
+  new Combat(this);
 }
 
 bool runFrame(Tavrel& tavrel) {

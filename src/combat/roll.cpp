@@ -78,8 +78,8 @@ Roll::Roll(Character& character, Window* parent, std::string rollName, int point
 
   pointsLabel = new Label(this, "Use CP:", 2.2f, 16.75f, 4, textSize);
   for (int i = 0; i < kPointSwitches; ++i) {
-    pointSwitches[i] = new Switch(this, std::to_string(i + 1), kPointSwitchX + kPointSwitchPitch * i,
-                                  16.5f, h, h);
+    pointSwitches[i] =
+        new Switch(this, std::to_string(i + 1), kPointSwitchX + kPointSwitchPitch * i, 16.5f, h, h);
     pointSwitches[i]->onClick = Callback(this, &Roll::pointChosen);
   }
 

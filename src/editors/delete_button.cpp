@@ -35,8 +35,8 @@ template <>
 int DeleteButton<Character, Item>::remove(Window*) {
   if (owner == nullptr || record == nullptr) return 1;
   owner->unequip(record);
-  // Not deleted: see the header.
-  takeOut(owner->inventory, record);
+  // The inventory owned it: destroyed, which closes its editors.
+  if (takeOut(owner->inventory, record)) delete record;
   record = nullptr;
   owner->notify();
   return 1;

@@ -22,11 +22,8 @@ template <class Owner, class T>
 class DeleteButton : public Button {
  public:
   // The button's name is the record's name (a penalty's reason), so that a row can be found by it.
-  DeleteButton(Owner* owner, T* record, Window* parent, float x, float y, float width,
-               float height)
-      : Button(parent, "X", x, y, width, height, recordName(record)),
-        owner(owner),
-        record(record) {
+  DeleteButton(Owner* owner, T* record, Window* parent, float x, float y, float width, float height)
+      : Button(parent, "X", x, y, width, height, recordName(record)), owner(owner), record(record) {
     // Red caption; the opacity copied from the parent stays.
     foreground.r = 1;
     foreground.g = 0;
@@ -52,9 +49,10 @@ class DeleteButton : public Button {
   }
 };
 
-// The character sheet's rows. A skill or penalty is destroyed; an item is unequipped and taken
-// out of the inventory but not destroyed, because dialogues of a running combat action may still
-// point at it (a grenade being thrown, a weapon being fired).
+// The character sheet's rows. A skill, penalty or item is taken out of the character and
+// destroyed (an item is put down first); the character owned it, and its editors close with it.
+// Hazard: whatever else keeps a pointer to an inventory item (a dialogue of a running combat
+// action using a weapon or a grenade) must watch the item, as editors do, to learn that it went.
 template <>
 int DeleteButton<Character, Skill>::remove(Window* sender);
 template <>

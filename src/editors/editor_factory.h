@@ -6,9 +6,11 @@
 // opens it) and returns it. It does not look for an editor that is already open; the rows do
 // that before they call it.
 
+class Cell;
 class Character;
 class Faction;
 class Item;
+class Map;
 class Skill;
 class Window;
 
@@ -17,3 +19,6 @@ Window* openEditor(Window* parent, Item& item);
 Window* openEditor(Window* parent, Skill& skill);
 // Titled "Faction: " followed by the faction's name.
 Window* openEditor(Window* parent, Faction& faction);
+// "Edit Cell" for a cell of `map`, placed by the pointer. Unlike the others it looks for an open
+// editor itself: when the cell has one, that one is raised and returned instead.
+Window* openEditor(Window* parent, Cell& cell, Map& map);

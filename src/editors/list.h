@@ -49,8 +49,7 @@ class List : public Dialogue {
     List::build();
   }
   // The item, faction and skill lists always show their catalogue (fixedCollection).
-  List(Window* parent, std::string title)
-    requires(!std::is_same_v<T, Character>)
+  List(Window* parent, std::string title) requires(!std::is_same_v<T, Character>)
       : List(parent, std::move(title), &fixedCollection<T>()) {}
 
   // Replaces the rows: one per record, in collection order, 2 apart from y 3.5; the list is 21

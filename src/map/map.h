@@ -157,8 +157,8 @@ class Map : public Window {
   // buildable or the memory cannot be had.
   bool allocateCells(int32_t columns, int32_t rows);
 
-  // Writes the map text to `fileName`, replacing the file atomically (a temporary file in the
-  // same directory, synced, then renamed over it).
+  // Writes the map text to `fileName`, replacing the file atomically (records/atomic_file.h): a
+  // failed save leaves the old file whole.
   void saveTo(const std::string& fileName);
 
   // Drops the cells and the paths that refer to them; the characters on them lose their cell.

@@ -5,8 +5,9 @@
 //
 // The reader is forgiving in the way the file format asks: a missing or unreadable field reads as
 // empty text, so numbers become 0 and sides stay open, and a file that ends early still gives all
-// its cells. It refuses only what cannot be built: a negative size or one beyond the limits of
-// map/map.h gives no map.
+// its cells. Numbers go through the record files' parser (records/number_field.h), which is
+// defined for every input. It refuses only what cannot be built: a negative size or one beyond the
+// limits of map/map.h gives no map.
 
 #include <functional>
 #include <iosfwd>
@@ -26,18 +27,11 @@ inline constexpr const char* kBackgroundFileName = "back.dds";
 using TextureLoader = std::function<unsigned int(const std::string& imageName)>;
 
 // Reads "korvan.map6" from the working directory and builds the map as a child of parent, its
-// background loaded with loadTexture (map/texture_cache.h). None when the file cannot be opened
-// or the map cannot be built.
+// background loaded with loadTexture (map/texture_cache.h). None when there is no such regular
+// file, it cannot be read, or the map cannot be built.
 HexMap* loadMap(Window* parent);
 
 // The reader behind loadMap, on any stream. The image name goes to `loader` (which may be unset:
 // the texture is then 0). None, with nothing left in parent, when the size is negative or too
 // large or the memory cannot be had.
 HexMap* readMap(std::istream& in, Window* parent, const TextureLoader& loader);
-
-// The number conversions of the reader, defined for every input: leading white space, an
-// optional sign and the leading digits are taken. An integer beyond the 32-bit range saturates;
-// a real needs digits (an optional fraction and exponent may follow) and reads as 0 when it is
-// not a finite 32-bit float. A field that does not start with a number reads as 0.
-int readIntField(const std::string& text);
-float readRealField(const std::string& text);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "editors/editor_factory.h"
 #include "map/character_carrier.h"
 #include "map/map.h"
 #include "platform/window_library.h"
@@ -120,8 +121,9 @@ Vec3 Map::groundPointAt(float px, float py) {
 }
 
 void Map::mouseEntered() {
-  Window::mouseEntered();
-  trackHover(*this, cellUnderPointer(*this));
+  WindowTracker self(this);
+  Window::mouseEntered();  // onEnter may have taken the map away
+  if (self) trackHover(*this, cellUnderPointer(*this));
 }
 
 void Map::mouseMoved(int dx, int dy) {
@@ -172,8 +174,17 @@ void Map::clicked() {
 }
 
 void Map::rightClicked() {
-  // FIXME: a right click on an occupied cell opens a new character sheet for the occupant, one
-  // on an empty cell the cell's editor; both join here once those editors exist.
+  if (hoveredCell != nullptr) {
+    // The editors are children of the application window, the root of the tree. Every right
+    // click on an occupant opens one more sheet; the cell editor raises an open one itself.
+    Window* root = this;
+    while (root->parent != nullptr) root = root->parent;
+    if (hoveredCell->occupant != nullptr) {
+      openEditor(root, *hoveredCell->occupant);
+    } else {
+      openEditor(root, *hoveredCell, *this);
+    }
+  }
   if (!path.empty()) pathRightClicked(this);
 }
 

@@ -1,10 +1,10 @@
 // The path search and the move along the committed path.
 //
-// The search is A* over the cells' neighbour links with three-dimensional step lengths, walls that
-// block single sides and a bound on the total length. It picks exactly the way of the classic
-// formulation with a sorted open list (ascending estimate; a new entry goes before the first one
-// whose estimate is greater or equal, so among equal estimates the latest inserted comes first),
-// but without its two costs that grow with the map:
+// The search is A* over the cells' neighbour links with three-dimensional step lengths, walls on
+// single sides (see isWalled) and a bound on the total length. It picks exactly the way of the
+// classic formulation with a sorted open list (ascending estimate; a new entry goes before the
+// first one whose estimate is greater or equal, so among equal estimates the latest inserted comes
+// first), but without its two costs that grow with the map:
 //
 // - Resetting every cell to unvisited: each search takes a new generation number, and a cell whose
 //   `searchGeneration` is not the current one counts as unvisited.
@@ -15,9 +15,13 @@
 //   a cell keeps the estimate it got when first reached, so all its entries share one estimate and
 //   the newest of them always comes up first.
 //
-// Scratch state: the Part-given per-cell fields (cameFrom, costSoFar, estimate, searchState) plus
-// the generation stamp live in the cells, and the map holds the current generation number. The open
-// list is a local of each search, made anew and discarded at its end. Nothing is process-wide.
+// So a search costs what its reach holds, whatever the size of the map.
+//
+// Scratch state: the per-cell fields cameFrom, costSoFar, estimate and searchState, with the
+// generation stamp, live in the cells, because the search is a walk over them; the map holds its
+// current generation number, because the stamps are only comparable within one map. The open list
+// is a local of each search, made anew and discarded at its end. Nothing is process-wide, so
+// searches on two maps never disturb each other.
 
 #include <algorithm>
 #include <cstdint>

@@ -85,7 +85,9 @@ class WindowLibrary {
 // The process-wide instance. Never null: before one is installed it is an inert library that
 // fails to open a window and reports no input.
 WindowLibrary& library();
-// Installs `instance` (not owned) and returns the previous one; null restores the inert library.
+// Installs `instance` (not owned) and returns the previous one, or null when that was the inert
+// library; installing null restores the inert library, so `setLibrary(setLibrary(x))` puts back
+// whatever was there. The instance must stay alive until it is replaced.
 WindowLibrary* setLibrary(WindowLibrary* instance);
 
 }  // namespace glfw2

@@ -15,8 +15,8 @@ void loadAllRecords(const std::filesystem::path& directory) {
 }
 
 void clearAllRecords() {
-  // Factions point at characters, and characters carry the catalogue's names: tear down from the
-  // top so that nothing is left pointing at a destroyed record.
+  // Factions point at their members and characters at their factions; both sides unlink in
+  // their destructors, but going from the factions down keeps every step simple.
   factionList.deleteAll();
   playerCharacters.deleteAll();
   nonPlayerCharacters.deleteAll();

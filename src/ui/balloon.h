@@ -15,13 +15,9 @@
 
 #include "ui/window.h"
 
-class Label;
-
 class Balloon : public Window {
  public:
   // `size` is the text size; the balloon is the text's width plus 1 wide and its line count
   // times size plus 1 high.
   Balloon(const std::string& text, float size);
-
-  Label* label;
 };

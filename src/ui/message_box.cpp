@@ -24,6 +24,6 @@ MessageBox::MessageBox(Window* parent, std::string title, std::string message, f
 
   messageText = new Text(this, 1, 4, 33, 5);
   messageText->text = std::move(message);
-  okButton = new Button(this, "OK", 13, 11, 7, 3);
-  okButton->onClick = Callback(this, &MessageBox::close);
+  auto* ok = new Button(this, "OK", 13, 11, 7, 3);
+  ok->onClick = Callback(this, &MessageBox::close);
 }

@@ -10,17 +10,14 @@
 #include "ui/dialogue.h"
 #include "ui/text.h"
 
-class Button;
-
 class MessageBox : public Dialogue {
  public:
   // A width of 0 selects the standard size 35 x 15. An x or y of -1 places the box at
-  // (parent width - 30) / 2 or (parent height - 24) / 2 (the 100 x 100 screen without a parent):
-  // the centring rule of a 30 x 24 dialogue, which the standard box shares so that a message
-  // lines up with the dice roller.
+  // (parent width - 30) / 2 or (parent height - 24) / 2 (the 100 x 100 screen without a parent),
+  // where a 30 x 24 dialogue would be centred: the standard box sits a little left of and above
+  // the true centre. This placement is fixed and does not depend on the size given.
   MessageBox(Window* parent, std::string title, std::string message, float x, float y, float width,
              float height);
 
   Text* messageText;
-  Button* okButton;
 };

@@ -165,8 +165,11 @@ UnitPoint Window::absolutePosition() const {
 }
 
 int Window::close(Window*) {
+  // An onClose handler that destroys the window itself (or its parent) must not cause a second
+  // deletion here.
+  WindowTracker self(this);
   onClose(this);
-  delete this;
+  delete self.get();
   return 0;
 }
 
@@ -213,30 +216,4 @@ bool drawTree(Window* window, float alpha) {
   }
   glPopMatrix();
   return window->isOpen();
-}
-
-namespace {
-// Every live tracker, most recent first. The frame loop's thread is the only user.
-WindowTracker* trackers = nullptr;
-}  // namespace
-
-WindowTracker::WindowTracker(Window* window) : window_(window) {
-  next_ = trackers;
-  if (next_ != nullptr) next_->previous_ = this;
-  trackers = this;
-}
-
-WindowTracker::~WindowTracker() {
-  if (previous_ != nullptr) {
-    previous_->next_ = next_;
-  } else {
-    trackers = next_;
-  }
-  if (next_ != nullptr) next_->previous_ = previous_;
-}
-
-void WindowTracker::windowDestroyed(const Window* window) {
-  for (WindowTracker* t = trackers; t != nullptr; t = t->next_) {
-    if (t->window_ == window) t->window_ = nullptr;
-  }
 }

@@ -16,15 +16,23 @@
 // signal, so nothing outlives a crashed test.
 //
 // Timing. The program has no frame limit and reacts to input only at its frames: input polled in
-// one frame is dispatched at the start of the next and shown one buffer swap later. Frames are
+// one frame is dispatched at the start of the next and shown one buffer swap later (the counts
+// of frames this takes are at `waitDispatched` and `settle`). Frames are
 // counted through the DAMAGE extension (each buffer swap damages the window), so `waitFrames(n)`
-// waits for n swaps instead of sleeping. Input helpers leave a button or Shift held for a few
-// frames where the program must see it held (a click is a press and a release in different
-// frames; a drag moves in steps while the button is down) and end by settling. Every wait is
-// bounded by a timeout and reports failure instead of hanging.
+// waits for n swaps instead of sleeping. Input helpers leave a button or Shift held until the
+// program has handled it where it must see it held (a click is a press and a release in
+// different frames; a drag moves in steps while the button is down) and end by settling: the
+// effect is on screen when they return. Every wait is bounded by a timeout, ends early when the
+// program has ended, and reports failure instead of hanging. The raw input calls (movePixels,
+// pressButton, pressKey, scroll...) do not wait, which in-process tests of the window library
+// need: there nobody draws frames while the test waits.
 //
 // Coordinates. Units are the toolkit's: 100 x 100 over the 1024 x 768 window, 10.24 pixels per
 // unit across and 7.68 down. Pixel arguments are window-relative.
+
+// The test framework comes before Xlib, whose macros (None, Bool, Status, True...) would break
+// its headers; the helper can then be included in any order.
+#include <gtest/gtest.h>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -34,7 +42,6 @@
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -269,17 +276,17 @@ class XClient {
   ::Window window() const { return window_; }
 
   // Waits for a mapped 1024 x 768 top-level window whose _NET_WM_PID is `pid`, and starts
-  // counting its frames. Returns false when none appears in time.
+  // counting its frames. Returns false when none appears in time or its owner ended first.
   bool findWindow(pid_t pid, Milliseconds timeout = kTimeout) {
     if (display_ == nullptr) return false;
     const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
-    const bool found = waitFor(
+    waitFor(
         [&] {
           window_ = windowOf(pid, pidAtom);
-          return window_ != 0;
+          return window_ != 0 || (alive_ && !alive_());
         },
         timeout);
-    if (!found) return false;
+    if (window_ == 0) return false;
     damage_ = XDamageCreate(display_, window_, XDamageReportNonEmpty);
     XSync(display_, False);
     return true;
@@ -292,25 +299,33 @@ class XClient {
     if (display_ == nullptr || damage_ == 0) return false;
     drainEvents();  // damage from before the call does not count
     int seen = 0;
-    return waitFor(
-        [&] {
-          seen += drainEvents();
-          return seen >= frames;
-        },
-        timeout);
+    return waitUntil([&] { return (seen += drainEvents()) >= frames; }, timeout);
   }
-  // Enough frames for input sent before the call to be polled, dispatched and drawn.
-  bool settle() { return waitFrames(3); }
+  // Enough frames for input sent before the call to have been dispatched. A swap's damage can be
+  // reported after the program's poll of that frame has already read its events, so the first
+  // frame counted may not have seen the input: it is certainly polled in the second frame and
+  // dispatched at the start of the third.
+  bool waitDispatched() { return waitFrames(3); }
+  // Enough frames for the input's effect to be on screen: drawn in the third frame, shown by the
+  // fourth frame's swap.
+  bool settle() { return waitFrames(4); }
 
-  // Waits for `condition`, counting frames meanwhile.
+  // Waits for `condition`, counting frames meanwhile. Gives up at once, returning false, when
+  // the window's owner has ended (see `setAlive`).
   bool waitUntil(const std::function<bool()>& condition, Milliseconds timeout = kTimeout) {
-    return waitFor(
+    bool held = false;
+    const bool timedOut = !waitFor(
         [&] {
           drainEvents();
-          return condition();
+          held = condition();
+          return held || (alive_ && !alive_());
         },
         timeout);
+    if (!held && !timedOut) std::fprintf(stderr, "e2e: the program ended while a test waited\n");
+    return held;
   }
+  // Tells the waits how to learn that the window's owner is gone, so that they end early.
+  void setAlive(std::function<bool()> alive) { alive_ = std::move(alive); }
 
   // ---- Pointer ----
 
@@ -330,29 +345,30 @@ class XClient {
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
     XSync(display_, False);
   }
-  // Moves there, then presses and releases in different frames (the program reads the button
-  // state once per frame, so a press and release within one frame would go unseen).
+  // Moves there and clicks. The move and the press may arrive in one frame (the program handles
+  // the motion before the buttons), but the release must come in a later frame than the one
+  // that handled the press: the program reads the button state once per frame, so a press and
+  // release within one frame go unseen.
   void click(double ux, double uy, unsigned button = 1) {
     moveTo(ux, uy);
-    settle();
     pressButton(button);
-    settle();
+    waitDispatched();
     releaseButton(button);
     settle();
   }
   void rightClick(double ux, double uy) { click(ux, uy, 3); }
-  // Presses at the start, moves to the end in `steps` frames with the button held, releases.
+  // Presses at the start, moves to the end in `steps` frames with the button held (a drag starts
+  // only on motion handled after the press), releases there.
   void drag(double fromX, double fromY, double toX, double toY, unsigned button = 1,
             int steps = 8) {
     moveTo(fromX, fromY);
-    settle();
     pressButton(button);
-    settle();
+    waitDispatched();
     for (int i = 1; i <= steps; ++i) {
       moveTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
       waitFrames(1);
     }
-    settle();
+    waitDispatched();
     releaseButton(button);
     settle();
   }
@@ -380,9 +396,9 @@ class XClient {
     releaseKey(sym);
     settle();
   }
-  // Types printable ASCII text ("\n" types Return). Characters that need Shift are typed with
-  // Shift held over several frames, since the program asks whether Shift is held when it
-  // handles the key, a frame after the key arrived.
+  // Types printable ASCII text ("\n" types Return, "\t" Tab). For a character that needs Shift,
+  // Shift stays held until the key has been handled, since the program asks whether Shift is held
+  // when it handles the key, a frame after the key arrived.
   void typeText(const std::string& text) {
     for (char c : text) {
       const KeySym sym = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : static_cast<KeySym>(c);
@@ -392,14 +408,11 @@ class XClient {
         continue;
       }
       const bool shift = XkbKeycodeToKeysym(display_, code, 0, 0) != sym;
-      if (shift) {
-        pressKey(XK_Shift_L);
-        settle();
-      }
+      if (shift) pressKey(XK_Shift_L);
       pressKey(sym);
       releaseKey(sym);
       if (shift) {
-        settle();
+        waitDispatched();
         releaseKey(XK_Shift_L);
       }
     }
@@ -413,7 +426,10 @@ class XClient {
     if (display_ == nullptr || window_ == 0) return image;
     XImage* x = XGetImage(display_, window_, px, py, static_cast<unsigned>(width),
                           static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (x == nullptr) return image;
+    if (x == nullptr) {
+      ADD_FAILURE() << "cannot read the window's pixels (is the program still running?)";
+      return image;
+    }
     image = {px, py, width, height, {}};
     image.pixels.reserve(static_cast<std::size_t>(width) * height);
     for (int row = 0; row < height; ++row)
@@ -514,6 +530,7 @@ class XClient {
   }
 
   Display* display_ = nullptr;
+  std::function<bool()> alive_;
   ::Window window_ = 0;
   Damage damage_ = 0;
   int damageEvent_ = 0;
@@ -638,6 +655,7 @@ class Program : private detail::ServerHolder, public XClient {
       ADD_FAILURE() << "cannot start " << TAVREL_BINARY;
       return;
     }
+    setAlive([this] { return running(); });
     if (!findWindow(pid_)) {
       ADD_FAILURE() << "the program's window did not appear";
       return;

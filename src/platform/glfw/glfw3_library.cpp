@@ -258,6 +258,8 @@ void Glfw3Library::onScroll(GLFWwindow* window, double, double dy) {
 void Glfw3Library::keyEvent(int key, int scancode, int action) {
   int code;
   if (action == GLFW_PRESS) {
+    // GLFW 3 tracks no state for keys it has no name for, so their repeats arrive as presses.
+    if (heldCodes_.count(scancode) != 0) return;
     code = translateKeyEvent(key, glfwGetKeyName(key, scancode));
     if (code == kKeyUnknown) return;
     heldCodes_[scancode] = code;

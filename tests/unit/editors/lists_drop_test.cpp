@@ -38,18 +38,16 @@ class ListDropTest : public editors_test::ListsTest {
   }
   template <class T>
   static int rowsOf(const Window* list) {
-    return static_cast<int>(std::count_if(list->children.begin(), list->children.end(),
-                                          [](Window* w) {
-                                            return dynamic_cast<ListEntry<T>*>(w) != nullptr;
-                                          }));
+    return static_cast<int>(
+        std::count_if(list->children.begin(), list->children.end(),
+                      [](Window* w) { return dynamic_cast<ListEntry<T>*>(w) != nullptr; }));
   }
 };
 
 // The catalogue lists, one case per record type: a row of the list's type from elsewhere is
 // accepted whatever onDrop answers; from the list itself, or of another type, it is refused.
 template <class ListClass, class T>
-void checkCatalogueDrops(Window* root, Window* elsewhere, T* record,
-                         Item* otherRecord) {
+void checkCatalogueDrops(Window* root, Window* elsewhere, T* record, Item* otherRecord) {
   auto* list = new ListClass(root);
   Handler onDrop;  // answers 0
   list->onDrop = onDrop.callback();
@@ -169,10 +167,7 @@ TEST_F(ListDropTest, CharacterAndNpcListRulesAsATable) {
       {"NPC on the NPC list from elsewhere", npcs, npcRow, elsewhere, 1, 2},
       {"player character whose name an NPC has", npcs, pcRow, elsewhere, 1, 2},
       {"NPC copied to the character list", characters, npcRow, elsewhere, 2, 2},
-      {"player character from the character list to the NPC list", npcs,
-       characters->children.front(), characters, 2, 2},
   };
-  // The last case: "Ann" is taken among the NPCs by the namesake, so nothing is copied.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_FALSE(offer(c.list, c.dragged, c.from));
@@ -180,6 +175,14 @@ TEST_F(ListDropTest, CharacterAndNpcListRulesAsATable) {
     EXPECT_EQ(nonPlayerCharacters.size(), c.npcs);
   }
   EXPECT_EQ(playerCharacters.back()->name, "Brask");
+
+  // The copy rebuilt the character list. From there, "Ann" cannot go to the NPC list either: the
+  // namesake has the name.
+  auto* rebuiltRow = dynamic_cast<ListEntry<Character>*>(characters->children.front());
+  ASSERT_NE(rebuiltRow, nullptr);
+  EXPECT_EQ(rebuiltRow->record, pc);
+  EXPECT_FALSE(offer(npcs, rebuiltRow, characters));
+  EXPECT_EQ(nonPlayerCharacters.size(), 2u);
 }
 
 TEST_F(ListDropTest, APlayerCharacterDroppedOnTheNpcListBecomesAnNpc) {

@@ -28,16 +28,16 @@ class Desk : public Window {
   int openFactionList(Window* s) {
     return openList(this, s, shownFactionList, &Desk::factionListClosed);
   }
-  int openSkillList(Window* s) {
-    return openList(this, s, shownSkillList, &Desk::skillListClosed);
-  }
+  int openSkillList(Window* s) { return openList(this, s, shownSkillList, &Desk::skillListClosed); }
   int characterListClosed(Window*) { return shownCharacterList = nullptr, 0; }
   int npcListClosed(Window*) { return shownNpcList = nullptr, 0; }
   int itemListClosed(Window*) { return shownItemList = nullptr, 0; }
   int factionListClosed(Window*) { return shownFactionList = nullptr, 0; }
   int skillListClosed(Window*) { return shownSkillList = nullptr, 0; }
 
-  MenuEntry* entry(int i) const { return dynamic_cast<MenuEntry*>(*std::next(children.begin(), i)); }
+  MenuEntry* entry(int i) const {
+    return dynamic_cast<MenuEntry*>(*std::next(children.begin(), i));
+  }
 
   CharacterList* shownCharacterList = nullptr;
   NPCList* shownNpcList = nullptr;

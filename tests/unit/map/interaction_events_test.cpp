@@ -6,27 +6,11 @@
 #include <cmath>
 #include <memory>
 
-#include "map/character_carrier.h"
 #include "rules/character.h"
 #include "unit/map/interaction_fixture.h"
 
 namespace map_test {
 namespace {
-
-// Stands in for a row of a character list: a draggable window that carries a character.
-class CarrierRow : public Window, public CharacterCarrier {
- public:
-  CarrierRow(Window* parent, Character* character)
-      : Window(parent, 1, 1, 8, 4, "row"), character(character) {
-    dragDrop = true;
-  }
-  Character* carriedCharacter() const override { return character; }
-  Character* character;
-};
-
-// Pixel in the middle of the row window above.
-constexpr int kRowX = 51;
-constexpr int kRowY = 23;
 
 PathStep stepOn(Cell& cell) {
   return PathStep{&cell, 0, 0, 1};

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "map/character_carrier.h"
 #include "map/map.h"
 #include "unit/ui/dispatcher_fixture.h"
 
@@ -44,6 +45,21 @@ class EventLog {
   }
   std::string* log_;
 };
+
+// Stands in for a row of a character list: a draggable window that carries a character.
+class CarrierRow : public Window, public CharacterCarrier {
+ public:
+  CarrierRow(Window* parent, Character* character)
+      : Window(parent, 1, 1, 8, 4, "row"), character(character) {
+    dragDrop = true;
+  }
+  Character* carriedCharacter() const override { return character; }
+  Character* character;
+};
+
+// A pixel in the middle of a CarrierRow at its default place.
+constexpr int kRowX = 51;
+constexpr int kRowY = 23;
 
 class MapTest : public ui_test::DispatchTest {
  public:

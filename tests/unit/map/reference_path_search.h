@@ -1,5 +1,5 @@
 #pragma once
-// The path search written out step by step as the rules give it, as the reference that
+// The path search written out step by step in its classic form, as the reference that
 // Map::computePreview is measured against (tests/unit/map/path_search_test.cpp) and timed against
 // (bench/path_search.cpp). It resets every cell of the map before it searches and keeps its open
 // list as a sorted linked list with linear insertion; the program's search must choose the same

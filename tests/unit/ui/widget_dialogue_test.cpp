@@ -118,8 +118,10 @@ TEST_F(DialogueTest, MessageBoxGeometry) {
     EXPECT_EQ(box->children.front(), box->messageText);
     expectRect(box->messageText, {1, 4, 33, 5});
     EXPECT_EQ(box->messageText->text, "No more actions this round");
-    expectRect(box->okButton, {13, 11, 7, 3});
-    EXPECT_EQ(box->okButton->caption, "OK");
+    auto* ok = dynamic_cast<Button*>(box->children.back());
+    ASSERT_NE(ok, nullptr);
+    expectRect(ok, {13, 11, 7, 3});
+    EXPECT_EQ(ok->caption, "OK");
     delete box;
   }
   MessageBox free(nullptr, "Kaboom", "A grenade went off", -1, -1, 0, 0);
@@ -132,7 +134,7 @@ TEST_F(DialogueTest, MessageBoxClosesByItsButton) {
   box->onClose = closed.callback();
   WindowTracker alive(box);
 
-  clickOn(box->okButton);
+  clickOn(box->children.back());
 
   EXPECT_FALSE(alive);
   EXPECT_EQ(closed.calls, 1);
@@ -167,9 +169,11 @@ TEST_F(BalloonTest, SizedToItsTextAndShownAsTheOneBalloon) {
   EXPECT_FLOAT_EQ(balloon->height, 5.5f);
   EXPECT_FLOAT_EQ(balloon->width, w + 1);
   ASSERT_EQ(balloon->children.size(), 1u);
-  EXPECT_EQ(balloon->label->caption, text);
-  expectRect(balloon->label, {0.25f, 0.5f, w, 4.5f});
-  EXPECT_EQ(balloon->label->foreground, (Colour{0, 0, 0, 1}));
+  auto* label = dynamic_cast<Label*>(balloon->children.front());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->caption, text);
+  expectRect(label, {0.25f, 0.5f, w, 4.5f});
+  EXPECT_EQ(label->foreground, (Colour{0, 0, 0, 1}));
 }
 
 TEST_F(BalloonTest, ASecondBalloonReplacesTheFirst) {

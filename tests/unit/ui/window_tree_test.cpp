@@ -209,6 +209,21 @@ TEST_F(WindowTree, CloseRaisesOnCloseWithTheWindowThenDestroysIt) {
   EXPECT_EQ(inputState.keyboardFocus, nullptr);
 }
 
+TEST_F(WindowTree, AnOnCloseHandlerThatDestroysTheWindowItselfIsNoDoubleDeletion) {
+  struct Owner {
+    int onClose(Window* w) {
+      delete w->parent;  // the dialogue's frame goes, and the dialogue with it
+      return 0;
+    }
+  } owner;
+  Window root(nullptr, 0, 0, 100, 100);
+  auto* frame = new Window(&root, 0, 0, 10, 10);
+  auto* dialogue = new Window(frame, 0, 0, 5, 5);
+  dialogue->onClose = Callback(&owner, &Owner::onClose);
+  dialogue->close(nullptr);
+  EXPECT_TRUE(root.children.empty());
+}
+
 TEST_F(WindowTree, TrackersOfOtherWindowsSurviveADestruction) {
   Window root(nullptr, 0, 0, 100, 100);
   auto* a = new Window(&root, 0, 0, 1, 1);

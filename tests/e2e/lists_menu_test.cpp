@@ -1,0 +1,134 @@
+// The record lists in the real program: "Characters" on the menu bar opens the character list
+// below itself, its rows light up under the pointer and show a balloon, a right click on the list
+// closes it, and an NPC dragged onto the character list becomes a player character.
+//
+// The demo campaign has four player characters: the character list is 21 x 11.6 at (0, 3), its
+// rows at y 6.5, 8.5, 10.5 and 12.5. Below it lies the combat tool's plain grey.
+
+#include <gtest/gtest.h>
+
+#include "e2e_helper.h"
+
+namespace {
+
+constexpr e2e::Pixel kGrey{178, 178, 178};
+constexpr e2e::Pixel kLitGrey{216, 216, 216};
+
+// Dark pixels (every channel at most 60) of a unit rectangle.
+int darkPixels(const e2e::Image& image, double x, double y, double width, double height) {
+  int count = 0;
+  for (int py = e2e::pixelY(y); py < e2e::pixelY(y + height); ++py) {
+    for (int px = e2e::pixelX(x); px < e2e::pixelX(x + width); ++px) {
+      const e2e::Pixel p = image.at(px, py);
+      if (p.r <= 60 && p.g <= 60 && p.b <= 60) ++count;
+    }
+  }
+  return count;
+}
+
+// Whether the pixel row nearest to `y` (or one of its neighbours) is black from x0 to x1: a
+// window's horizontal border.
+bool blackLine(const e2e::Image& image, double x0, double x1, double y) {
+  for (int d = -1; d <= 1; ++d) {
+    bool all = true;
+    for (int px = e2e::pixelX(x0); px < e2e::pixelX(x1) && all; ++px) {
+      all = image.at(px, e2e::pixelY(y) + d).near(e2e::kBlack, 20);
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+TEST(ListsMenu, CharactersOpensTheListBelowTheEntryAndARightClickClosesIt) {
+  e2e::Campaign campaign;
+  e2e::Program program(campaign);
+  ASSERT_TRUE(program.started());
+  const e2e::Image before = program.capture();
+  ASSERT_EQ(before.at(e2e::pixelX(10), e2e::pixelY(10)), kGrey) << "the combat tool's grey";
+  ASSERT_EQ(darkPixels(before, 0.5, 6.5, 15, 8), 0);
+
+  program.click(5, 1.5);  // "Characters"
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+  program.settle();
+  const e2e::Image open = program.capture();
+  // The title bar with its white title, the rows' captions, the bottom border at 3 + 11.6.
+  int white = 0;
+  for (int px = e2e::pixelX(0.5); px < e2e::pixelX(14); ++px) {
+    for (int py = e2e::pixelY(3.3); py < e2e::pixelY(5.7); ++py) {
+      if (open.at(px, py).near({255, 255, 255}, 60)) ++white;
+    }
+  }
+  EXPECT_GT(white, 30);
+  for (double rowY : {6.5, 8.5, 10.5, 12.5}) {
+    EXPECT_GT(darkPixels(open, 0.5, rowY, 12, 2), 15) << "row at " << rowY;
+  }
+  EXPECT_EQ(darkPixels(open, 0.5, 14.7, 20, 2), 0) << "nothing below the fourth row";
+  EXPECT_TRUE(blackLine(open, 1, 20, 14.6));
+  EXPECT_EQ(open.at(e2e::pixelX(19), e2e::pixelY(10)), kGrey);
+
+  // A row lights up under the pointer (its left margin holds no text).
+  program.moveTo(2, 9.5);
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(0.6, 8.7).near(kLitGrey, 3); }));
+  EXPECT_EQ(program.pixelAt(0.6, 6.7), kGrey) << "the other rows stay as they were";
+  // A character's balloon is empty: a 1 x 2.5 grey box with its outline, above the pointer.
+  program.settle();
+  const e2e::Image balloon = program.capture();
+  EXPECT_EQ(balloon.at(e2e::pixelX(3), e2e::pixelY(7.2)), kGrey);
+  EXPECT_TRUE(blackLine(balloon, 2.6, 3.4, 6.5));
+
+  // A right click on the list itself, away from the rows, closes it: the screen is as before.
+  program.rightClick(19, 13);
+  ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+  program.moveTo(60, 1.5);
+  program.settle();
+  const e2e::Image closed = program.capture(0, 0, e2e::pixelX(22), e2e::pixelY(17));
+  int differing = 0;
+  for (int py = 0; py < closed.height; ++py) {
+    for (int px = 0; px < closed.width; ++px) differing += closed.at(px, py) != before.at(px, py);
+  }
+  EXPECT_EQ(differing, 0);
+
+  // The next click opens a new list at the same place.
+  program.click(5, 1.5);
+  EXPECT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+  EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+TEST(ListsMenu, AnNpcDraggedOntoTheCharacterListBecomesAPlayerCharacter) {
+  e2e::Campaign campaign;
+  e2e::Program program(campaign);
+  ASSERT_TRUE(program.started());
+
+  program.click(5, 1.5);   // "Characters": 0..21 x 3..14.6
+  program.click(13, 1.5);  // "NPCs": 10.25..31.25, on top
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(30, 4.5).near(e2e::kBlack); }));
+  // Move the NPC list off the character list by its title bar. The drag starts after the first
+  // step of 5 units, so the list moves 35 units: to 45.25..66.25.
+  program.drag(28, 4.5, 68, 4.5);
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(64, 4.5).near(e2e::kBlack); }));
+  program.settle();
+  ASSERT_FALSE(program.pixelAt(28, 4.5).near(e2e::kBlack)) << "the NPC list has moved";
+  const e2e::Image before = program.capture();
+  EXPECT_EQ(darkPixels(before, 0.5, 14.7, 12, 2), 0);
+
+  // The first NPC row ("Sergeant Brask") onto the character list's background.
+  program.drag(48, 7.5, 19, 10);
+  program.settle();
+  program.moveTo(90, 1.5);
+  program.settle();
+  const e2e::Image after = program.capture();
+  // A fifth row, and the list 2 units longer.
+  EXPECT_GT(darkPixels(after, 0.5, 14.5, 12, 2), 15);
+  EXPECT_TRUE(blackLine(after, 1, 20, 16.6));
+  // The NPC list keeps its row.
+  EXPECT_GT(darkPixels(after, 45.75, 6.5, 10, 2), 15);
+
+  // Dropping it again changes nothing: the name is taken.
+  program.drag(48, 7.5, 19, 10);
+  program.moveTo(90, 1.5);
+  program.settle();
+  EXPECT_EQ(darkPixels(program.capture(), 0.5, 16.7, 12, 2), 0);
+  EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The combat tool as the map's owner: the map set-up, the toolbar's display switches, "Save Map",
+// and the map events reaching the tool's handlers.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "combat/combat.h"
+#include "combat/display_switches.h"
+#include "map/map.h"
+#include "map/map_file.h"
+#include "map/texture_cache.h"
+#include "rules/character.h"
+#include "unit/map/interaction_fixture.h"
+#include "unit/ui/dispatcher_fixture.h"
+
+namespace map_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 4 x 3 map with a few terrain values, walls and heights.
+const char* const kMapText =
+    "6|4|3|1.5|-2|back.dds\n"
+    "0|0|0|0|5|1|1|1|1|1|1|0\n"
+    "1|2|3|4|25|0|1|1|1|1|1|2\n"
+    "0|0|0|0|0|1|1|0|1|1|1|0.5\n"
+    "0|0|0|0|0|1|1|1|1|1|1|0\n"
+    "0|0|0|0|16|1|1|1|1|1|1|0\n"
+    "0|0|0|0|0|1|1|1|1|1|0|1\n"
+    "0|0|0|0|0|1|1|1|1|1|1|0\n"
+    "0|0|0|0|0|1|1|1|1|1|1|0\n"
+    "0|0|0|0|0|1|1|1|1|1|1|0\n"
+    "0|0|0|0|0|1|1|1|1|1|1|0\n"
+    "0|0|0|0|0|1|1|1|1|1|1|0\n"
+    "2|0|0|0|0|1|1|1|1|1|1|3\n";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class CombatTool : public ui_test::DispatchTest {
+ public:
+  CombatTool() {
+    // The tool loads the map from the working directory: give it a campaign of its own.
+    dir = fs::temp_directory_path() /
+          ("tavrel-combat-tool-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    previousDir = fs::current_path();
+    fs::current_path(dir);
+    // No image library here: the background's texture is already known to the cache.
+    textureCache().textureFor(kBackgroundFileName, [](const std::string&) { return 7u; });
+    displaySwitches = DisplaySwitches{};
+  }
+  ~CombatTool() override {
+    root.destroyChildren();  // before the characters go
+    displaySwitches = DisplaySwitches{};
+    fs::current_path(previousDir);
+    fs::remove_all(dir);
+  }
+
+  void writeMap(const std::string& text) {
+    std::ofstream out(kHexMapFileName, std::ios::binary);
+    out << text;
+  }
+
+  Combat* build() { return new Combat(&root); }
+
+  int mapChildren(const Combat& combat) {
+    int count = 0;
+    for (const Window* child : combat.children) count += dynamic_cast<const Map*>(child) != nullptr;
+    return count;
+  }
+
+  fs::path dir;
+  fs::path previousDir;
+};
+
+TEST_F(CombatTool, SetsUpTheMapBesideTheTool) {
+  writeMap(kMapText);
+  Combat* combat = build();
+  EXPECT_FLOAT_EQ(combat->x, 0);
+  EXPECT_FLOAT_EQ(combat->y, 3);
+  EXPECT_FLOAT_EQ(combat->width, 100);
+  EXPECT_FLOAT_EQ(combat->height, 97);
+  EXPECT_TRUE(combat->busy);
+  EXPECT_EQ(combat->current, nullptr);
+
+  Map* map = combat->map;
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->parent, combat);
+  EXPECT_EQ(map->columns, 4);
+  EXPECT_EQ(map->rows, 3);
+  EXPECT_EQ(map->backgroundTexture, 7u);
+  EXPECT_FLOAT_EQ(map->x, 20.99609375f);
+  EXPECT_FLOAT_EQ(map->y, 0);
+  // The viewport: the map's absolute place (the tool lies 3 units down) in pixels.
+  EXPECT_FLOAT_EQ(map->viewportX, 215);
+  EXPECT_NEAR(map->viewportY, 23.04f, 1e-4);
+  EXPECT_FLOAT_EQ(map->viewportWidth, 808);
+  EXPECT_NEAR(map->viewportHeight, 745, 1e-3);
+
+  const Callback* events[] = {&map->droppedOnCell,       &map->occupiedCellClicked,
+                              &map->occupiedCellEntered, &map->emptyCellClicked,
+                              &map->emptyCellEntered,    &map->pathRightClicked};
+  for (const Callback* event : events) {
+    EXPECT_TRUE(event->isSet());
+    EXPECT_EQ(event->target(), combat);
+  }
+
+  // A second set-up replaces the map.
+  combat->setUpMap();
+  EXPECT_EQ(mapChildren(*combat), 1);
+  EXPECT_NE(combat->map, nullptr);
+}
+
+TEST_F(CombatTool, WithoutAMapFileThereIsNoMap) {
+  Combat* combat = build();
+  EXPECT_EQ(combat->map, nullptr);
+  EXPECT_EQ(mapChildren(*combat), 0);
+  // "Save Map" then does nothing: no file appears.
+  click(10.5f, 3 + 94.5f);
+  EXPECT_FALSE(fs::exists(kHexMapFileName));
+  // A failed set-up after a good one leaves no map either.
+  writeMap(kMapText);
+  combat->setUpMap();
+  ASSERT_NE(combat->map, nullptr);
+  fs::remove(kHexMapFileName);
+  combat->setUpMap();
+  EXPECT_EQ(combat->map, nullptr);
+  EXPECT_EQ(mapChildren(*combat), 0);
+}
+
+TEST_F(CombatTool, ToolbarSwitchesWriteTheDisplaySwitches) {
+  build();
+  struct Case {
+    const char* caption;
+    float x, y;                   // the switch's middle on screen, in units
+    bool DisplaySwitches::*flag;  // null: no display switch
+  };
+  const Case cases[] = {
+      {"Light", 5.5f, 84.5f, &DisplaySwitches::light},
+      {"Smoke", 15.5f, 84.5f, &DisplaySwitches::smoke},
+      {"Protection", 5.5f, 88.5f, &DisplaySwitches::protection},
+      {"Difficulty", 15.5f, 88.5f, &DisplaySwitches::difficulty},
+      {"Height", 5.5f, 92.5f, nullptr},
+      {"Walls", 15.5f, 92.5f, &DisplaySwitches::walls},
+  };
+  auto flags = [] {
+    return std::string{displaySwitches.light ? 'L' : '-', displaySwitches.smoke ? 'S' : '-',
+                       displaySwitches.protection ? 'P' : '-',
+                       displaySwitches.difficulty ? 'D' : '-', displaySwitches.walls ? 'W' : '-'};
+  };
+  for (const Case& c : cases) {
+    displaySwitches = DisplaySwitches{};
+    click(c.x, c.y);
+    DisplaySwitches expected;
+    if (c.flag != nullptr) expected.*c.flag = true;
+    const std::string on = flags();
+    displaySwitches = expected;
+    EXPECT_EQ(on, flags()) << c.caption;
+    // A second click turns it off again.
+    click(c.x, c.y);
+    EXPECT_EQ(flags(), "-----") << c.caption;
+  }
+}
+
+TEST_F(CombatTool, SaveMapWritesTheMapFile) {
+  writeMap(kMapText);
+  Combat* combat = build();
+  ASSERT_NE(combat->map, nullptr);
+  combat->map->cellAtIndex(3, 2)->walls[4] = true;
+  combat->map->cellAtIndex(0, 0)->difficulty = 12;
+
+  click(10.5f, 3 + 94.5f);
+  std::ostringstream expected;
+  combat->map->write(expected);
+  EXPECT_EQ(readFile(kHexMapFileName), expected.str());
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename(), kHexMapFileName) << "no temporary file is left behind";
+  }
+
+  // Loading the saved file gives the same map: the same text when written again.
+  combat->setUpMap();
+  ASSERT_NE(combat->map, nullptr);
+  std::ostringstream again;
+  combat->map->write(again);
+  EXPECT_EQ(again.str(), expected.str());
+  EXPECT_EQ(combat->map->cellAtIndex(0, 0)->difficulty, 12);
+}
+
+TEST_F(CombatTool, MapEventsReachTheHandlers) {
+  writeMap(kMapText);
+  Combat* combat = build();
+  Map* map = combat->map;
+  ASSERT_NE(map, nullptr);
+  Character hero(false);
+  hero.initiative = 14;
+  hero.actionsTaken = 2;
+
+  // A drop adds the character once, reset for the fight.
+  auto* row = new CarrierRow(&root, &hero);
+  Cell& target = *map->cellAtIndex(2, 1);
+  map->hoveredCell = &target;
+  EXPECT_FALSE(map->dropReceived(row));
+  EXPECT_EQ(target.occupant, &hero);
+  ASSERT_EQ(combat->combatants.size(), 1u);
+  EXPECT_EQ(combat->combatants.front(), &hero);
+  EXPECT_EQ(hero.initiative, -1);
+  EXPECT_EQ(hero.actionsTaken, 0);
+  map->hoveredCell = map->cellAtIndex(3, 1);
+  map->dropReceived(row);
+  EXPECT_EQ(combat->combatants.size(), 1u);
+
+  // Entering an occupied cell hides the path; entering an empty one shows a path only for a
+  // current combatant when the tool is not busy, which it is before the first round.
+  map->showPath = true;
+  map->occupiedCellEntered(map);
+  EXPECT_FALSE(map->showPath);
+  map->emptyCellEntered(map);
+  EXPECT_FALSE(map->showPath);
+
+  // Clicks and the path refresh do nothing while the tool is busy.
+  map->path = {PathStep{&target, 0, 0, 1}};
+  map->pathRightClicked(map);
+  map->emptyCellClicked(map);
+  map->occupiedCellClicked(map);
+  EXPECT_EQ(map->path.size(), 1u);
+  delete row;
+  root.destroyChildren();
+}
+
+}  // namespace
+}  // namespace map_test
