@@ -339,6 +339,8 @@ enum Material : int {
   Tree,
 };
 
+// What one cell holds. The brace lists below give, in order: material, enclosure, the light,
+// cover, protection and hardness dice, the difficulty number and the height.
 struct CellPlan {
   Material material = Grass;
   Enclosure enclosure = Outside;
@@ -415,7 +417,7 @@ Layout buildLayout() {
         cell = {Rocks, Outside, 0, 1, 2, 5, 14, land + 0.5, {}};
       } else if (forestDensity(p) > 0.5) {
         cell = {Forest, Outside, 1, 2, 0, 2, 10, land, {}};
-      } else if (p.x < 10.6 && p.y > 15.8 && p.y < 26.5) {
+      } else if (p.x < 10.6 && p.y > 15.8 && p.y < 23.6) {
         cell = {Wheat, Outside, 0, 1, 0, 0, 6, std::max(0.5, land), {}};
       } else {
         cell = {Grass, Outside, 0, 0, 0, 0, 3, std::max(0.5, land), {}};

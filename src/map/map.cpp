@@ -18,11 +18,10 @@ Map::~Map() {
 
 void Map::releaseCells() {
   // The characters outlive the map (they belong to the rosters); a link into freed cells would be
-  // followed by the next distance or move. Besides the occupants, a character that was replaced
-  // on its cell by a drop still names that cell, so the rosters are searched as well.
-  for (Cell* cell : cells) {
-    if (cell->occupant != nullptr && ownsCell(cell->occupant->cell)) cell->occupant->cell = nullptr;
-  }
+  // followed by the next distance or move. The rosters are searched rather than the occupants:
+  // every character in a roster is alive, while an occupant may already be gone (a character is
+  // not told when it leaves a cell by being destroyed), and a character replaced on its cell by a
+  // drop still names that cell without being its occupant.
   for (auto* roster : {&playerCharacters, &nonPlayerCharacters}) {
     for (Character* character : *roster) {
       if (ownsCell(character->cell)) character->cell = nullptr;

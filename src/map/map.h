@@ -8,9 +8,10 @@
 // row towards larger y.
 //
 // Ownership: the map owns its cells (one block, with `cells` as the table in cell order) and is
-// owned by its parent window. Characters standing on the map are not owned: a character must
-// outlive the cell it stands on or leave it first. When the map goes away it clears the `cell`
-// link of every character still standing on it, so nobody keeps a link into freed cells.
+// owned by its parent window. Characters standing on the map are not owned. When the map goes
+// away it clears the `cell` link of every character of the rosters that names one of its cells,
+// so nobody keeps a link into freed cells; it never follows a cell's `occupant`, which may name a
+// character that is already gone.
 //
 // The member functions live in several files: layout, lookups and geometry in map.cpp, the file
 // in map_file.cpp, the path search and the move in path_search.cpp, drawing and camera in

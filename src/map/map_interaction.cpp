@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "editors/editor_factory.h"
-#include "map/character_carrier.h"
+#include "editors/list_entry.h"
 #include "map/map.h"
 #include "platform/window_library.h"
 #include "ui/input_state.h"
@@ -189,9 +189,10 @@ void Map::rightClicked() {
 }
 
 bool Map::dropReceived(Window* dragged) {
-  const auto* carrier = dynamic_cast<const CharacterCarrier*>(dragged);
-  if (carrier == nullptr) return false;
-  Character* character = carrier->carriedCharacter();
+  // Any row of a character: the character and NPC lists, a faction's members, the combatants.
+  const auto* entry = dynamic_cast<const ListEntry<Character>*>(dragged);
+  if (entry == nullptr) return false;
+  Character* character = entry->record;
   if (character == nullptr || hoveredCell == nullptr) return false;
   placeCharacter(*character, *hoveredCell);
   droppedOnCell(this);

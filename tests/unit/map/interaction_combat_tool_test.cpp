@@ -208,7 +208,7 @@ TEST_F(CombatTool, MapEventsReachTheHandlers) {
   hero.actionsTaken = 2;
 
   // A drop adds the character once, reset for the fight.
-  auto* row = new CarrierRow(&root, &hero);
+  auto* row = new CharacterRow(&root, &hero);
   Cell& target = *map->cellAtIndex(2, 1);
   map->hoveredCell = &target;
   EXPECT_FALSE(map->dropReceived(row));

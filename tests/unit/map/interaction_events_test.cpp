@@ -239,7 +239,7 @@ TEST_F(MapEvents, DroppedCharacterListEntries) {
   placeCharacter(rival, cell(4, 2));
   struct Case {
     const char* what;
-    bool carrier;
+    bool characterRow;
     bool withCharacter;
     int column, row;  // -1: off the cells
     bool placed;
@@ -254,7 +254,7 @@ TEST_F(MapEvents, DroppedCharacterListEntries) {
   for (const Case& c : cases) {
     hero.cell = nullptr;
     std::unique_ptr<Window> dragged(
-        c.carrier ? static_cast<Window*>(new CarrierRow(&root, c.withCharacter ? &hero : nullptr))
+        c.characterRow ? static_cast<Window*>(new CharacterRow(&root, c.withCharacter ? &hero : nullptr))
                   : new Window(&root, 1, 1, 8, 4, "row"));
     dragged->dragDrop = true;
     moveToPixel(kRowX, kRowY);

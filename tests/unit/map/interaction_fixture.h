@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-#include "map/character_carrier.h"
+#include "editors/list_entry.h"
 #include "map/map.h"
 #include "unit/ui/dispatcher_fixture.h"
 
@@ -46,18 +46,19 @@ class EventLog {
   std::string* log_;
 };
 
-// Stands in for a row of a character list: a draggable window that carries a character.
-class CarrierRow : public Window, public CharacterCarrier {
+// A row of a character list, at a fixed place and size whatever the font measures.
+class CharacterRow : public ListEntry<Character> {
  public:
-  CarrierRow(Window* parent, Character* character)
-      : Window(parent, 1, 1, 8, 4, "row"), character(character) {
+  CharacterRow(Window* parent, Character* character)
+      : ListEntry<Character>(parent, character, 1, 1, 8, 3.5) {
+    name = "row";
+    width = 8;
+    height = 4;
     dragDrop = true;
   }
-  Character* carriedCharacter() const override { return character; }
-  Character* character;
 };
 
-// A pixel in the middle of a CarrierRow at its default place.
+// A pixel in the middle of a CharacterRow at its default place.
 constexpr int kRowX = 51;
 constexpr int kRowY = 23;
 
