@@ -8,6 +8,7 @@
 #include "rules/character.h"
 #include "ui/button.h"
 #include "ui/label.h"
+#include "ui/message_box.h"
 #include "ui/switch.h"
 
 namespace {
@@ -98,9 +99,14 @@ int Combat::addCombatant(Window*) {
 }
 
 int Combat::occupiedCellClicked(Window*) {
-  if (current == nullptr || busy) return 0;
-  // FIXME: the attack on the occupant (or the "Selfreferential" message) starts here once the
-  // combat actions exist.
+  if (current == nullptr || busy || map == nullptr || map->hoveredCell == nullptr) return 0;
+  const Character* occupant = map->hoveredCell->occupant;
+  if (occupant == nullptr) return 0;
+  if (occupant == current) {
+    new MessageBox(this, "Selfreferential", "Yes, that's you. What now?", -1, -1, 0, 0);
+    return 0;
+  }
+  // FIXME: the attack on the occupant starts here once the combat actions exist.
   return 0;
 }
 

@@ -218,14 +218,14 @@ void EditWindow<Character>::build() {
   armors->onSelect = Callback(this, &EditWindow::equipmentChosen);
 
   // The inventory, without the weapon and the armour in use. An item too wide for what is
-  // left of the row starts a new row; one too wide for a whole row gets a row of its own rather
-  // than leaving an empty row above it.
+  // left of the row starts a new row; the test is the same at the start of a row, so an item
+  // too wide for a whole row leaves that row empty and runs past the sheet's right edge.
   float x = kRightX;
   float inventoryY = kInventoryY;
   for (Item* item : c.inventory) {
     if (item == nullptr || item == c.weapon || item == c.armor) continue;
     const float w = labelWidth(item->name);
-    if (x + w + kInventoryItemExtra > kInventoryRight && x > kRightX) {
+    if (x + w + kInventoryItemExtra > kInventoryRight) {
       x = kRightX;
       inventoryY += kInventoryPitch;
     }

@@ -51,8 +51,10 @@ EditWindow<Cell>::EditWindow(Window* parent, Cell& cell, Map& map)
     : _EditWindow<Cell>(&cell, parent, "Edit Cell"),
       map(map),
       sideCount(std::clamp(cell.sideCount, 0, Cell::kMaxSides)) {
-  x = std::max(0.0f, std::min(inputState.pointerUnitsX + kPointerOffsetX, kMaxX));
-  y = std::max(0.0f, std::min(inputState.pointerUnitsY + kPointerOffsetY, kMaxY));
+  // Only the right and bottom edges are guarded: near the left edge the editor starts off the
+  // screen, and its title bar (dragging it) brings it back.
+  x = std::min(inputState.pointerUnitsX + kPointerOffsetX, kMaxX);
+  y = std::min(inputState.pointerUnitsY + kPointerOffsetY, kMaxY);
 
   // Only the dice counts of the four codes are offered; their pips stay as they are.
   const struct {

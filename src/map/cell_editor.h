@@ -31,7 +31,7 @@ template <>
 class EditWindow<Cell> : public _EditWindow<Cell> {
  public:
   // Opens the editor of `cell`, a cell of `map`, as a child of `parent` (the application
-  // window) near the pointer: x = pointer x - 11, at most 75 (and at least 0); y = pointer y + 6,
+  // window) near the pointer: x = pointer x - 11, at most 75; y = pointer y + 6,
   // at most 80. When an editor of the cell is open already, that one is raised to the top of its
   // parent's children instead. Returns the editor shown.
   static Window* open(Window* parent, Cell& cell, Map& map);

@@ -49,7 +49,8 @@ class DefaultFormat {
   explicit DefaultFormat(std::ostream& out) : out_(out), saved_(nullptr) {
     saved_.copyfmt(out);
     out.imbue(std::locale::classic());
-    out.unsetf(std::ios::floatfield | std::ios::showpos | std::ios::showpoint);
+    out.unsetf(std::ios::floatfield | std::ios::showpos | std::ios::showpoint |
+               std::ios::uppercase);
     out.setf(std::ios::dec, std::ios::basefield);
     out.precision(6);
     out.width(0);

@@ -281,11 +281,13 @@ TEST_F(SheetLayoutTest, LongNamesStretchTheLayoutButBreakNothing) {
   EXPECT_FLOAT_EQ(sheet_test::textFieldOn(sheet, &bo->name)->width, 14.8125f);
   const float w = textFont.textWidth(longSkill, 1.5f);
   EXPECT_FLOAT_EQ(sheet_test::numberFieldOn(sheet, &skill->code.dice)->x, 2 + w + 1);
-  // An item too wide for any row gets a row of its own, without an empty row above it.
-  EXPECT_FLOAT_EQ(sheet_test::rowOf(sheet, first)->y, 32.5f);
-  EXPECT_FLOAT_EQ(sheet_test::rowOf(sheet, small)->y, 34.5f);
-  EXPECT_FLOAT_EQ(sheet_test::rowOf(sheet, second)->y, 36.5f);
-  EXPECT_FLOAT_EQ(sheet_test::rowOf(sheet, last)->y, 38.5f);
+  // The wrap test is the same at the start of a row: an item too wide for any row leaves the
+  // row it would start empty and takes the next one, and whatever follows it wraps again.
+  EXPECT_FLOAT_EQ(sheet_test::rowOf(sheet, first)->y, 34.5f);
+  EXPECT_FLOAT_EQ(sheet_test::rowOf(sheet, first)->x, 26.5f);
+  EXPECT_FLOAT_EQ(sheet_test::rowOf(sheet, small)->y, 36.5f);
+  EXPECT_FLOAT_EQ(sheet_test::rowOf(sheet, second)->y, 38.5f);
+  EXPECT_FLOAT_EQ(sheet_test::rowOf(sheet, last)->y, 40.5f);
   EXPECT_FLOAT_EQ(sheet_test::rowOf(sheet, last)->x, 26.5f);
 
   // The dice roller of the long skill, for the long-named character.

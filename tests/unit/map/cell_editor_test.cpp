@@ -264,13 +264,13 @@ TEST_F(CellEditorTest, AnObserverThatIsNoWindowDoesNotStopTheEditorFromOpening) 
   EXPECT_EQ(cell(3, 2).observers.size(), 2u);
 }
 
-TEST_F(CellEditorTest, ThePlaceFollowsThePointerButStaysOnTheScreen) {
+TEST_F(CellEditorTest, ThePlaceFollowsThePointerUpToTheRightAndBottomLimits) {
   struct Case {
     float pointerX, pointerY, x, y;
   };
   const Case cases[] = {
       {50, 50, 39, 56}, {86, 74, 75, 80}, {86.5f, 74.5f, 75, 80}, {99, 99, 75, 80},
-      {30, 80, 19, 80}, {95, 10, 75, 16}, {11, 0, 0, 6},          {4, 3, 0, 9},
+      {30, 80, 19, 80}, {95, 10, 75, 16}, {11, 0, 0, 6},          {4, 3, -7, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pointerX << ", " << c.pointerY);

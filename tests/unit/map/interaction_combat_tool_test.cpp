@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "combat/combat.h"
 #include "combat/display_switches.h"
@@ -15,6 +16,11 @@
 #include "map/map_file.h"
 #include "map/texture_cache.h"
 #include "rules/character.h"
+#include "ui/button.h"
+#include "ui/label.h"
+#include "ui/message_box.h"
+#include "ui/switch.h"
+#include "ui/text.h"
 #include "unit/map/interaction_fixture.h"
 #include "unit/ui/dispatcher_fixture.h"
 
@@ -121,6 +127,48 @@ TEST_F(CombatTool, SetsUpTheMapBesideTheTool) {
   combat->setUpMap();
   EXPECT_EQ(mapChildren(*combat), 1);
   EXPECT_NE(combat->map, nullptr);
+}
+
+// The title and the map toolbar: captions, kinds, places and text sizes.
+TEST_F(CombatTool, TitleAndToolbarInTheirPlaces) {
+  Combat* combat = build();
+  EXPECT_FLOAT_EQ(combat->textSize, 1.5f);
+  struct Case {
+    const char* caption;
+    const char* kind;  // "label", "switch" or "button"
+    float x, y, width, height;
+  };
+  const Case cases[] = {
+      {"Combat Tool", "label", 2, 1, 19, 3},  {"Light", "switch", 1, 80, 9, 3},
+      {"Smoke", "switch", 11, 80, 9, 3},      {"Protection", "switch", 1, 84, 9, 3},
+      {"Difficulty", "switch", 11, 84, 9, 3}, {"Height", "switch", 1, 88, 9, 3},
+      {"Walls", "switch", 11, 88, 9, 3},      {"Save Map", "button", 1, 93, 19, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const Window* found = nullptr;
+    std::string kind;
+    for (const Window* child : combat->children) {
+      if (const auto* label = dynamic_cast<const Label*>(child);
+          label && label->caption == c.caption) {
+        found = child;
+        kind = "label";
+      } else if (const auto* button = dynamic_cast<const Button*>(child);
+                 button && button->caption == c.caption) {
+        found = child;
+        kind = dynamic_cast<const Switch*>(child) != nullptr ? "switch" : "button";
+      }
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_FLOAT_EQ(found->x, c.x);
+    EXPECT_FLOAT_EQ(found->y, c.y);
+    EXPECT_FLOAT_EQ(found->width, c.width);
+    EXPECT_FLOAT_EQ(found->height, c.height);
+    if (kind == "label") {
+      EXPECT_FLOAT_EQ(found->textSize, 2.5f);
+    }
+  }
 }
 
 TEST_F(CombatTool, WithoutAMapFileThereIsNoMap) {
@@ -237,6 +285,87 @@ TEST_F(CombatTool, MapEventsReachTheHandlers) {
   EXPECT_EQ(map->path.size(), 1u);
   delete row;
   root.destroyChildren();
+}
+
+// The message boxes among the tool's children.
+std::vector<const MessageBox*> messageBoxes(const Combat& combat) {
+  std::vector<const MessageBox*> boxes;
+  for (const Window* child : combat.children) {
+    if (const auto* box = dynamic_cast<const MessageBox*>(child)) boxes.push_back(box);
+  }
+  return boxes;
+}
+
+// With a combatant on its turn and no dialogue open, entering an empty cell searches that
+// combatant's way to it unless it may no longer move, a right click with a path searches afresh,
+// and a click on the combatant's own figure says so.
+TEST_F(CombatTool, HandlersOfTheCurrentCombatant) {
+  writeMap(kMapText);
+  Combat* combat = build();
+  Map* map = combat->map;
+  ASSERT_NE(map, nullptr);
+  Character hero(false);
+  Character rival(false);
+  placeCharacter(hero, *map->cellAtIndex(0, 1));
+  placeCharacter(rival, *map->cellAtIndex(3, 1));
+  combat->current = &hero;
+  combat->busy = false;
+  Cell* goal = map->cellAtIndex(0, 2);
+
+  struct Case {
+    const char* what;
+    bool hasMoved;
+    int actionsTaken;
+    bool searched;
+  };
+  const Case cases[] = {
+      {"may move", false, 0, true},
+      {"has moved this round", true, 0, false},
+      {"may not act again this round", false, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hero.hasMoved = c.hasMoved;
+    hero.actionsTaken = c.actionsTaken;
+    map->clearPreview();
+    map->showPath = false;
+    map->hoveredCell = goal;
+    map->emptyCellEntered(map);
+    EXPECT_EQ(map->preview.size(), c.searched ? 2u : 0u);
+    EXPECT_EQ(map->showPath, c.searched);
+  }
+
+  // A right click with a committed path: the path goes and the way to the hovered cell is
+  // searched again from the combatant.
+  hero.hasMoved = false;
+  hero.actionsTaken = 0;
+  map->path = {PathStep{map->cellAtIndex(1, 0), 0, 0, 1}};
+  map->pathLength = 3;
+  map->clearPreview();
+  map->pathRightClicked(map);
+  EXPECT_TRUE(map->path.empty());
+  EXPECT_EQ(map->pathLength, 0);
+  ASSERT_EQ(map->preview.size(), 2u);
+  EXPECT_EQ(map->preview.front().cell, hero.cell);
+
+  // A click on one's own figure.
+  map->hoveredCell = hero.cell;
+  map->occupiedCellClicked(map);
+  auto boxes = messageBoxes(*combat);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->title, "Selfreferential");
+  EXPECT_EQ(boxes[0]->messageText->text, "Yes, that's you. What now?");
+  // Another figure with bare hands: no attack, no message.
+  map->hoveredCell = rival.cell;
+  map->occupiedCellClicked(map);
+  EXPECT_EQ(messageBoxes(*combat).size(), 1u);
+  // Busy: nothing.
+  combat->busy = true;
+  map->hoveredCell = hero.cell;
+  map->occupiedCellClicked(map);
+  EXPECT_EQ(messageBoxes(*combat).size(), 1u);
+
+  root.destroyChildren();  // the map goes before the characters
 }
 
 }  // namespace

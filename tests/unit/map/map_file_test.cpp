@@ -136,7 +136,7 @@ TEST(MapFile, TextOfTheWriter) {
   // A caller's stream settings do not change the numbers.
   std::ostringstream out;
   out.precision(2);
-  out.setf(std::ios::fixed | std::ios::showpos);
+  out.setf(std::ios::fixed | std::ios::showpos | std::ios::uppercase | std::ios::showpoint);
   map.write(out);
   EXPECT_EQ(out.str(),
             "6|2|1|0.1|0|back.dds\n"

@@ -359,12 +359,27 @@ TEST_F(CharacterTest, StunPenaltiesAndKnockOut) {
   EXPECT_EQ(weak.applyDamage(1), WoundLevel::Unconscious);
   EXPECT_GE(weak.unconsciousRounds, 24);
 
-  // A character who will never act again stays so when knocked out.
+  // A character who will never act again stays so when knocked out, but the 2D are still rolled,
+  // so that the rolls that follow do not depend on the state.
   Character dying(false);
   dying.setWoundLevel(WoundLevel::MortallyWounded);
+  sharedRandom.seedFromValue(8);
+  twin.seedFromValue(8);
   EXPECT_EQ(dying.applyDamage(2), WoundLevel::Unconscious);
   EXPECT_EQ(dying.unconsciousRounds, -1);
   EXPECT_EQ(dying.woundLevel, WoundLevel::MortallyWounded);
+  rollDice(twin, 2);
+  EXPECT_EQ(sharedRandom.nextWord(), twin.nextWord());
+
+  // An incapacitated character's count is replaced by the knock-out's.
+  Character down(false);
+  down.unconsciousRounds = 500;
+  down.woundLevel = WoundLevel::Incapacitated;
+  sharedRandom.seedFromValue(9);
+  twin.seedFromValue(9);
+  EXPECT_EQ(down.applyDamage(1), WoundLevel::Unconscious);
+  EXPECT_EQ(down.unconsciousRounds, 12 * rollDice(twin, 2));
+  EXPECT_EQ(down.woundLevel, WoundLevel::Incapacitated);
 
   // A stun count read from a file at the top of the range wraps instead of overflowing.
   Character odd(false);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "dispatcher_fixture.h"
 
 namespace {
@@ -183,6 +185,97 @@ TEST_F(DispatcherClick, ClearingPressedCancelsTheClick) {
   release(glfw2::kMouseButtonRight);
   EXPECT_EQ(log, "enter M, move M");
 }
+
+// Several inputs recorded in one poll, dispatched in one frame: wheel first (to the window that
+// was hovered before the motion), then motion, then left, right and middle buttons (each release
+// before its press), then keys (to the focus that the buttons left behind).
+struct OrderCase {
+  const char* what;
+  std::function<void(DispatchTest&)> before;  // frames that set the scene, over A then onto B
+  std::function<void(DispatchTest&)> script;  // recorded without dispatch, then one frame
+  const char* expected;                       // the log of that one frame
+};
+
+class DispatcherFrameOrder : public DispatchTest,
+                             public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(DispatcherFrameOrder, OneFrameHandlesItsInputsInTheFixedOrder) {
+  const OrderCase& c = GetParam();
+  for (Recorder* w : {record("A", &root, 10, 10, 20, 20), record("B", &root, 40, 10, 20, 20)}) {
+    w->logMoves = false;
+  }
+  c.before(*this);
+  log.clear();
+  c.script(*this);
+  frame();
+  EXPECT_EQ(log, c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DispatcherFrameOrder,
+    ::testing::Values(
+        OrderCase{"the wheel reaches the window hovered before the motion",
+                  [](DispatchTest& t) { t.moveTo(20, 20); },
+                  [](DispatchTest& t) {
+                    t.library.scrollWheel(1);
+                    t.library.movePointer(t.pixelX(50), t.pixelY(20));
+                  },
+                  "wheel A(1), leave A, enter B"},
+        // A holds the focus; the press lands on B, which the motion of the same frame hovered.
+        OrderCase{"the motion comes before the press", [](DispatchTest& t) { t.click(20, 20); },
+                  [](DispatchTest& t) {
+                    t.library.movePointer(t.pixelX(50), t.pixelY(20));
+                    t.library.pressButton(glfw2::kMouseButtonLeft);
+                  },
+                  "leave A, enter B, focusLost A"},
+        // The left press makes B the pressed window before the right release is looked at, so
+        // the right button, pressed on A, completes a click on B.
+        OrderCase{"left press before right release",
+                  [](DispatchTest& t) {
+                    t.moveTo(20, 20);
+                    t.press(glfw2::kMouseButtonRight);
+                    t.moveTo(50, 20);
+                  },
+                  [](DispatchTest& t) {
+                    t.library.releaseButton(glfw2::kMouseButtonRight);
+                    t.library.pressButton(glfw2::kMouseButtonLeft);
+                  },
+                  "rightClicked B"},
+        // The left button went down on A and comes up over B: no click. Had the right press
+        // re-aimed `pressed` at B first, the left release would have clicked B.
+        OrderCase{"left release before right press",
+                  [](DispatchTest& t) {
+                    t.moveTo(20, 20);
+                    t.press();
+                    t.moveTo(50, 20);
+                  },
+                  [](DispatchTest& t) {
+                    t.library.releaseButton(glfw2::kMouseButtonLeft);
+                    t.library.pressButton(glfw2::kMouseButtonRight);
+                  },
+                  ""},
+        OrderCase{"the right button before the middle one",
+                  [](DispatchTest& t) {
+                    t.moveTo(20, 20);
+                    t.press(glfw2::kMouseButtonMiddle);
+                    t.press(glfw2::kMouseButtonRight);
+                  },
+                  [](DispatchTest& t) {
+                    t.library.releaseButton(glfw2::kMouseButtonMiddle);
+                    t.library.releaseButton(glfw2::kMouseButtonRight);
+                  },
+                  "rightClicked A, up A(2)"},
+        OrderCase{"keys go to the window that the click of the same frame focused",
+                  [](DispatchTest& t) {
+                    t.click(20, 20);
+                    t.moveTo(50, 20);
+                    t.press();
+                  },
+                  [](DispatchTest& t) {
+                    t.library.releaseButton(glfw2::kMouseButtonLeft);
+                    t.library.typeKey('K');
+                  },
+                  "released B, clicked B, key B(75)"}));
 
 TEST_F(DispatcherClick, WheelStepsGoToTheHoveredWindowAsADelta) {
   record("A", &root, 10, 10, 20, 20);

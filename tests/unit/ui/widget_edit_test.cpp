@@ -83,6 +83,7 @@ TEST_F(EditTest, TextFieldKeys) {
     play(c.steps);
     EXPECT_EQ(field->ownText, c.expected);
     EXPECT_EQ(field->text(), c.expected);
+    EXPECT_EQ(field->displayedText(), c.expected + "|");  // focused: the bar follows
     EXPECT_EQ(changed.calls, c.changes);
     delete field;
   }
