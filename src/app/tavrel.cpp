@@ -13,22 +13,9 @@
 #include "platform/window_library.h"
 #include "records/campaign.h"
 #include "ui/input_state.h"
+#include "ui/screen_state.h"
 #include "ui/text_font.h"
 
-namespace {
-
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-
-// Maps x 0..100 to -1..1 and y 0..100 to 1..-1 (y grows downwards), and negates z. Column-major.
-constexpr GLfloat kProjection[16] = {
-    0.02f, 0,      0,  0,  //
-    0,     -0.02f, 0,  0,  //
-    0,     0,      -1, 0,  //
-    -1,    1,      0,  1,  //
-};
-
-}  // namespace
 
 Tavrel::Tavrel() : Window(nullptr, 0, 0, 1, 1, "") {
   const bool haveContext = setUpGraphics();
@@ -58,16 +45,7 @@ bool Tavrel::setUpGraphics() {
   // No extension entry point is used; the loader is started for the drivers that want it.
   glewInit();
 
-  glViewport(0, 0, kScreenWidth, kScreenHeight);
-  // Front faces are the default counter-clockwise ones: every filled shape is given top-left,
-  // bottom-left, bottom-right, top-right on screen, and anything wound the other way vanishes.
-  glEnable(GL_CULL_FACE);
-  glClearColor(0, 0, 0, 1);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glMatrixMode(GL_PROJECTION);
-  glLoadMatrixf(kProjection);
-  glMatrixMode(GL_MODELVIEW);
+  setUpScreenState();
 
   textFont.loadFont();
   return true;

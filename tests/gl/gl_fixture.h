@@ -27,19 +27,11 @@
 #include <cstdlib>
 
 #include "ui/input_state.h"
+#include "ui/screen_state.h"
 #include "ui/text_font.h"
 #include "ui/window.h"
 
 namespace gl_test {
-
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-
-// The program's projection: x 0..100 to -1..1, y 0..100 to 1..-1 (y downwards), z negated.
-// Column-major.
-constexpr GLfloat kProjection[16] = {
-    0.02f, 0, 0, 0, 0, -0.02f, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1,
-};
 
 // The one window and context of the test binary. Created at first use; terminated at exit.
 class Context {
@@ -91,14 +83,7 @@ using Rgba = std::array<int, 4>;
 // The program's start-up state (viewport, culling, clear colour, blending, projection), then a
 // cleared picture and frame step 4's state (depth test off).
 inline void resetState() {
-  glViewport(0, 0, kScreenWidth, kScreenHeight);
-  glEnable(GL_CULL_FACE);
-  glClearColor(0, 0, 0, 1);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glMatrixMode(GL_PROJECTION);
-  glLoadMatrixf(kProjection);
-  glMatrixMode(GL_MODELVIEW);
+  setUpScreenState();
   glLoadIdentity();
   glDisable(GL_TEXTURE_2D);
   glColor4f(1, 1, 1, 1);
