@@ -16,7 +16,6 @@
 #include "ui/screen_state.h"
 #include "ui/text_font.h"
 
-
 Tavrel::Tavrel() : Window(nullptr, 0, 0, 1, 1, "") {
   const bool haveContext = setUpGraphics();
   startImageLibrary(haveContext);
