@@ -110,6 +110,20 @@ TEST_F(Glfw3LibraryLive, ButtonsAndWheel) {
   EXPECT_TRUE(pollUntil([&] { return lib.getMouseWheel() == -1; }));
 }
 
+// A press and its release can arrive in one poll (a quick tap, a synthetic click). The button must
+// still read as down until the next poll, or the once-per-frame dispatch never sees the click.
+TEST_F(Glfw3LibraryLive, AQuickClickReadsAsDownForOnePoll) {
+  client->movePixels(512, 384);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    client->pressButton(1);
+    client->releaseButton(1);
+    EXPECT_TRUE(pollUntil([&] { return lib.getMouseButton(kMouseButtonLeft) == kPress; }))
+        << attempt;
+    EXPECT_TRUE(pollUntil([&] { return lib.getMouseButton(kMouseButtonLeft) == kRelease; }))
+        << attempt;
+  }
+}
+
 TEST_F(Glfw3LibraryLive, KeysArriveWithGlfw2Codes) {
   client->movePixels(512, 384);
   struct Case {

@@ -162,6 +162,7 @@ void Glfw3Library::terminate() {
   window_ = nullptr;
   heldCodes_.clear();
   for (bool& k : keys_) k = false;
+  for (bool& pressed : pressedSincePoll_) pressed = false;
 }
 
 int Glfw3Library::openWindow(int width, int height, int redBits, int greenBits, int blueBits,
@@ -186,6 +187,7 @@ int Glfw3Library::openWindow(int width, int height, int redBits, int greenBits, 
   glfwSetKeyCallback(window_, onKey);
   glfwSetCursorPosCallback(window_, onCursorPos);
   glfwSetScrollCallback(window_, onScroll);
+  glfwSetMouseButtonCallback(window_, onMouseButton);
   readCursor();
   return kTrue;
 }
@@ -229,6 +231,7 @@ int Glfw3Library::getMouseWheel() {
 
 int Glfw3Library::getMouseButton(int button) {
   if (window_ == nullptr || button < 0 || button > kMouseButtonLast) return kRelease;
+  if (pressedSincePoll_[button]) return kPress;
   return glfwGetMouseButton(window_, button) == GLFW_PRESS ? kPress : kRelease;
 }
 
@@ -240,6 +243,7 @@ int Glfw3Library::getKey(int key) {
 void Glfw3Library::swapBuffers() {
   if (window_ == nullptr) return;
   glfwSwapBuffers(window_);
+  for (bool& pressed : pressedSincePoll_) pressed = false;
   glfwPollEvents();
 }
 
@@ -253,6 +257,12 @@ void Glfw3Library::onCursorPos(GLFWwindow* window, double x, double y) {
 
 void Glfw3Library::onScroll(GLFWwindow* window, double, double dy) {
   if (Glfw3Library* self = owner(window)) self->wheel_.add(dy);
+}
+
+void Glfw3Library::onMouseButton(GLFWwindow* window, int button, int action, int) {
+  Glfw3Library* self = owner(window);
+  if (self == nullptr || button < 0 || button > kMouseButtonLast) return;
+  if (action == GLFW_PRESS) self->pressedSincePoll_[button] = true;
 }
 
 void Glfw3Library::keyEvent(int key, int scancode, int action) {

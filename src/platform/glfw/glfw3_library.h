@@ -9,6 +9,8 @@
 // - the wheel as an integer position that accumulates scroll steps instead of per-event offsets;
 // - one implicit window: every operation works on the window `openWindow` opened;
 // - the buffer swap polls events, so the callbacks run inside it;
+// - a button pressed and released within one poll (a quick tap on a touchpad, a synthetic click)
+//   still reads as down until the next poll, so that the once-per-frame dispatch sees the click;
 // - closing the window (the window manager's close request) is not acted on by the library; it
 //   only makes `getWindowParam(kOpened)` 0, and the window disappears at `terminate`.
 // Failures are silent: without a display `init` returns kFalse and nothing is printed.
@@ -74,6 +76,7 @@ class Glfw3Library final : public WindowLibrary {
   static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
   static void onCursorPos(GLFWwindow* window, double x, double y);
   static void onScroll(GLFWwindow* window, double dx, double dy);
+  static void onMouseButton(GLFWwindow* window, int button, int action, int mods);
 
   void keyEvent(int key, int scancode, int action);
   void cursorEvent(double x, double y);
@@ -85,6 +88,8 @@ class Glfw3Library final : public WindowLibrary {
   MousePosCallback mousePosCallback_ = nullptr;
   int pointerX_ = 0, pointerY_ = 0;
   WheelAccumulator wheel_;
+  // Buttons pressed during the last poll; they read as down until the next poll begins.
+  bool pressedSincePoll_[kMouseButtonLast + 1] = {};
   bool keys_[kKeyLast + 1] = {};
   // The code each held key was reported with, by scancode, so that its release reports the same
   // code even if the layout changed meanwhile.
