@@ -2,10 +2,22 @@
 
 #include <algorithm>
 
+#include "combat/action_window.h"
+#include "combat/attack_action.h"
 #include "combat/display_switches.h"
+#include "combat/list_window.h"
+#include "combat/move_action.h"
+#include "combat/num_action_request.h"
+#include "combat/roll.h"
+#include "combat/throw_action.h"
 #include "map/map.h"
 #include "map/map_file.h"
 #include "rules/character.h"
+#include "rules/dice_code.h"
+#include "rules/faction.h"
+#include "rules/item.h"
+#include "rules/random_source.h"
+#include "rules/updatable.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/message_box.h"
@@ -27,6 +39,16 @@ Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
   auto* title = new Label(this, "Combat Tool", 2, 1, 19, 3);
   title->textSize = 2.5f;
 
+  actionWindow = new ActionWindow(this, this, 1, 6);
+  actionWindow->completion = Callback(this, &Combat::nextTurn);
+  beginButton = new Button(this, "Begin Combat", 1, 40, 19, 3);
+  beginButton->onClick = Callback(this, &Combat::beginRound);
+  nextRoundButton = new Button(this, "Next Round", 1, 40, 19, 3);
+  nextRoundButton->onClick = Callback(this, &Combat::nextRound);
+  nextRoundButton->visible = false;
+  new Label(this, "Combatants", 1, 46, 7, 1.5f);
+  listWindow = new ListWindow(this, &combatants, this, 1, 48);
+
   // The map toolbar: two columns of switches, then "Save Map".
   lightSwitch = new Switch(this, "Light", 1, 80, 9, 3);
   lightSwitch->onClick = Callback(this, &Combat::lightSwitched);
@@ -43,6 +65,16 @@ Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
   save->onClick = Callback(this, &Combat::saveMap);
 
   setUpMap();
+}
+
+Combat::~Combat() {
+  // Re-scanned after every deletion: a dialogue may close others of the tool as it goes.
+  for (;;) {
+    const auto other = std::find_if(children.begin(), children.end(),
+                                    [this](const Window* child) { return child != map; });
+    if (other == children.end()) break;
+    delete *other;
+  }
 }
 
 void Combat::setUpMap() {
@@ -95,24 +127,32 @@ int Combat::addCombatant(Window*) {
   if (std::find(combatants.begin(), combatants.end(), character) != combatants.end()) return 0;
   combatants.push_back(character);
   character->resetForCombat();
+  listWindow->rebuild();
   return 0;
 }
 
 int Combat::occupiedCellClicked(Window*) {
   if (current == nullptr || busy || map == nullptr || map->hoveredCell == nullptr) return 0;
-  const Character* occupant = map->hoveredCell->occupant;
+  Character* occupant = map->hoveredCell->occupant;
   if (occupant == nullptr) return 0;
   if (occupant == current) {
     new MessageBox(this, "Selfreferential", "Yes, that's you. What now?", -1, -1, 0, 0);
     return 0;
   }
-  // FIXME: the attack on the occupant starts here once the combat actions exist.
+  if (dynamic_cast<const RangedWeapon*>(current->weapon) != nullptr ||
+      dynamic_cast<const MeleeWeapon*>(current->weapon) != nullptr) {
+    startAttack(*occupant);
+  }
   return 0;
 }
 
 int Combat::emptyCellClicked(Window*) {
-  if (current == nullptr || busy) return 0;
-  // FIXME: the move or the grenade throw starts here once the combat actions exist.
+  if (current == nullptr || busy || map == nullptr) return 0;
+  if (auto* grenade = dynamic_cast<Grenade*>(current->weapon)) {
+    startThrow(*grenade);
+  } else {
+    startMove();
+  }
   return 0;
 }
 
@@ -133,5 +173,212 @@ int Combat::refreshPath(Window*) {
   if (map == nullptr || current == nullptr || busy) return 0;
   map->clearPath();
   map->computePreview(*current);
+  return 0;
+}
+
+void Combat::startMove() {
+  if (map->preview.empty()) return;
+  auto* action = new MoveAction(*current, *this, *map);
+  if (action->visible) {
+    busy = true;
+    action->onClose = Callback(this, &Combat::nextTurn);
+    return;
+  }
+  // The dialogue's destruction clears the map's path, and with it the difficulty of the way, so
+  // it is read first. -100 is a move at normal speed that needed no roll: the turn is over. A
+  // cautious move leaves the combatant its turn.
+  const bool normalMove = map->moveDifficulty == -100;
+  delete action;
+  if (normalMove || current->actionsLeft == 0) nextTurn(this);
+}
+
+void Combat::startAttack(Character& target) {
+  auto* action = new AttackAction(*current, *this, target, *map);
+  if (!action->visible) {
+    delete action;
+    return;
+  }
+  busy = true;
+  action->onClose = Callback(this, &Combat::nextTurn);
+}
+
+void Combat::startThrow(Grenade& grenade) {
+  auto* action = new ThrowAction(*current, *this, *map);
+  if (!action->visible) {
+    delete action;
+    return;
+  }
+  busy = true;
+  action->onClose = Callback(this, &Combat::nextTurn);
+  grenade.onExplode = Callback(this, &Combat::grenadeExploded);
+}
+
+int Combat::grenadeExploded(Window* sender) {
+  new MessageBox(this, "Kaboom", "A grenade went off and all I got was this lousy message box", -1,
+                 -1, 0, 0);
+  // The thrown grenade belongs to nobody else: the throw took it out of the inventory. Its
+  // destructor takes it out of the round updates, which skip it if they are walking.
+  delete Grenade::fromSender(sender);
+  return 0;
+}
+
+bool Combat::removeCombatant(Character* character) {
+  if (character == nullptr || character == current) return false;
+  const auto found = std::find(combatants.begin(), combatants.end(), character);
+  if (found == combatants.end()) return false;
+  if (position == found) position = combatants.end();
+  combatants.erase(found);
+  // The figure leaves the map.
+  if (character->cell != nullptr && character->cell->occupant == character) {
+    character->cell->occupant = nullptr;
+  }
+  // Destroys the row whose "X" asked for this.
+  listWindow->rebuild();
+  return true;
+}
+
+bool Combat::isEligible(const Character& character) {
+  return character.unconsciousRounds == 0 && character.actionsTaken >= 0 &&
+         character.actionsLeft != 0;
+}
+
+Character* Combat::nextEligible(bool fromStart) {
+  auto it = combatants.begin();
+  if (!fromStart && position != combatants.end()) it = std::next(position);
+  for (; it != combatants.end(); ++it) {
+    if (*it != nullptr && isEligible(**it)) {
+      position = it;
+      return *it;
+    }
+  }
+  position = combatants.end();
+  return nullptr;
+}
+
+int Combat::beginRound(Window*) {
+  nextRoundButton->visible = false;
+  if (combatants.empty()) return 0;
+  beginButton->visible = false;
+  for (Character* character : combatants) character->resetForCombat();
+  current = nextEligible(true);
+  if (current == nullptr) {
+    nextRoundButton->visible = true;
+    return 0;
+  }
+  rollInitiative();
+  return 0;
+}
+
+int Combat::nextRound(Window*) {
+  advanceRound();
+  beginRound(this);
+  return 0;
+}
+
+void Combat::advanceRound() {
+  updateAll();
+}
+
+void Combat::rollInitiative() {
+  // Faction mates of a combatant who rolled already share the roll: they are passed without a
+  // dice roller. A loop rather than a chain of calls, so that a long list of them costs no stack.
+  while (current != nullptr && current->getInitiative() >= 0) current = nextEligible(false);
+  if (current == nullptr) {
+    orderByInitiative();
+    nextTurn(this);
+    return;
+  }
+  // The faction's first member rolls for all of them, whether it fights or not.
+  Character* roller = current;
+  if (current->faction != nullptr && !current->faction->members.empty() &&
+      current->faction->members.front() != nullptr) {
+    roller = current->faction->members.front();
+  }
+  busy = true;
+  auto* roll = new Roll(*roller, this, "Perception", 0, -1, -1);
+  roll->onClose = Callback(this, &Combat::initiativeRolled);
+}
+
+int Combat::initiativeRolled(Window* sender) {
+  if (const auto* roll = dynamic_cast<const Roll*>(sender); roll != nullptr && current != nullptr) {
+    current->setInitiative(roll->total);
+  }
+  current = nextEligible(false);
+  rollInitiative();
+  return 0;
+}
+
+int Combat::comparePerception(const Character& a, const Character& b) {
+  const DiceCode pa = minus(a.getSkill("Perception").code, a.penaltyFor("Perception"));
+  const DiceCode pb = minus(b.getSkill("Perception").code, b.penaltyFor("Perception"));
+  if (isGreater(pa, pb)) return 1;
+  if (isGreater(pb, pa)) return -1;
+  return 0;
+}
+
+std::list<Character*> Combat::orderedByInitiative(const std::list<Character*>& combatants,
+                                                  RandomSource& coin) {
+  std::list<Character*> ordered;
+  for (Character* newcomer : combatants) {
+    const int mine = newcomer->getInitiative();
+    auto p = ordered.begin();
+    for (; p != ordered.end(); ++p) {
+      const int theirs = (*p)->getInitiative();
+      if (mine > theirs) break;
+      if (mine < theirs) continue;
+      const int perception = comparePerception(*newcomer, **p);
+      if (perception > 0) break;
+      if (perception < 0) continue;
+      if (coin.uniform(1) == 0) break;
+    }
+    ordered.insert(p, newcomer);
+  }
+  return ordered;
+}
+
+void Combat::orderByInitiative() {
+  RandomSource coin;
+  coin.seedAutomatic();
+  combatants = orderedByInitiative(combatants, coin);
+  // The first turn after the ordering goes to the head of the new order.
+  position = combatants.end();
+  listWindow->rebuild();
+}
+
+int Combat::nextTurn(Window*) {
+  Character* next = nextEligible(false);
+  if (next == nullptr) next = nextEligible(true);
+  current = next;
+  if (current == nullptr) {
+    advanceRound();
+    beginRound(this);
+    return 0;
+  }
+  busy = false;
+  // A path searched or committed in legs for the previous combatant is not the way of this one.
+  if (map != nullptr) {
+    map->clearPath();
+    map->clearPreview();
+  }
+  actionWindow->show(current);
+  if (current->actionsLeft < 0) {
+    busy = true;
+    auto* request = new NumActionRequest(this);
+    request->onClose = Callback(this, &Combat::actionsChosen);
+  }
+  return 0;
+}
+
+int Combat::actionsChosen(Window* sender) {
+  const auto* request = dynamic_cast<const NumActionRequest*>(sender);
+  if (request != nullptr && current != nullptr && request->value() >= 0) {
+    const int declared = request->value();
+    current->actionsLeft = declared;
+    // Every action after the first, and one more for an action taken before declaring (a
+    // reaction), costs a die on everything this round. Declaring none gives -1: a die more.
+    const int count = declared - 1 + (current->actionsTaken != 0 ? 1 : 0);
+    if (count != 0) current->addPenalty(new Penalty("Actions", DiceCode(count, 0), 1, "All"));
+  }
+  busy = false;
   return 0;
 }

@@ -1,11 +1,18 @@
 #pragma once
 // The combat tool: the permanent window on the left of the screen, below the menu bar. It owns
-// the tactical map, which fills the rest of the screen, sets the map's five display switches from
-// its toolbar, saves the map, and answers the map's six events.
+// the tactical map, which fills the rest of the screen, keeps the list of combatants, orders
+// them by initiative at the start of every round, hands the turn from combatant to combatant and
+// starts the three map-driven actions (move, attack, grenade throw). It also sets the map's five
+// display switches from its toolbar and saves the map.
+//
+// A round runs: reset -> initiative rolls (one dice roller per combatant or faction) -> ordering
+// -> turns in passes (every eligible combatant one turn per pass, in initiative order, until
+// nobody has actions left) -> advance one round -> the next round's reset. The steps are modeless
+// dialogues chained through their onClose callbacks; while one of them is open `busy` is set and
+// the map-driven handlers do nothing.
 //
 // The map knows no rules: it reports drops, clicks and the pointer entering cells, and the
-// handlers here decide what they mean in the fight. While `busy` is set (a dialogue of the combat
-// flow is open, and before the first round) the map-driven handlers do nothing.
+// handlers here decide what they mean in the fight.
 //
 // Ownership: the map and every widget are child windows, owned through the window tree. The
 // combatants and `current` belong to the record lists; the combat tool only points at them.
@@ -14,16 +21,25 @@
 
 #include "ui/window.h"
 
+class ActionWindow;
+class Button;
 class Character;
+class Grenade;
+class ListWindow;
 class Map;
+class RandomSource;
 class Switch;
 
 class Combat : public Window {
  public:
-  // Builds the tool at its place in `parent` (x 0, y 3, 100 x 97 units), its title and its map
-  // toolbar, then sets up the map. `parent` must be placed already (the application window at
-  // the screen's origin): the map's viewport is computed from the absolute position.
+  // Builds the tool at its place in `parent` (x 0, y 3, 100 x 97 units), its title, the action
+  // window, the round buttons, the combatant list and the map toolbar, then sets up the map.
+  // `parent` must be placed already (the application window at the screen's origin): the map's
+  // viewport is computed from the absolute position.
   explicit Combat(Window* parent);
+  // Destroys every other child before the map: the action dialogues clear the map's path when
+  // they go, so they must not outlive it.
+  ~Combat() override;
 
   // Destroys any map there is, loads "korvan.map6" as a child of this window, places it to the
   // right of the tool and registers the six map event handlers. Without a readable map file there
@@ -45,7 +61,10 @@ class Combat : public Window {
   // A character list entry was dropped on the hovered cell, where the map has already placed the
   // character: it joins the fight unless it is in it already.
   int addCombatant(Window* sender);
+  // Attacks the occupant with the current combatant's ranged or melee weapon; one's own figure
+  // gives the "Selfreferential" message box.
   int occupiedCellClicked(Window* sender);
+  // Throws the current combatant's grenade at the cell, or moves there along the previewed way.
   int emptyCellClicked(Window* sender);
   // The pointer entered an occupied cell: no path line is shown there.
   int hidePath(Window* sender);
@@ -55,14 +74,76 @@ class Combat : public Window {
   // A right click on the map while a path was committed: the path is searched afresh.
   int refreshPath(Window* sender);
 
+  // Round handlers (callback form; answer 0).
+
+  // "Begin Combat", and the start of every round: resets the combatants and starts the
+  // initiative rolls. Without combatants nothing changes.
+  int beginRound(Window* sender);
+  // "Next Round": advances one round, then begins the next.
+  int nextRound(Window* sender);
+  // onClose of the initiative dice roller: stores its total as the initiative of `current`, then
+  // rolls for the next combatant, or orders the combatants and gives the first turn.
+  int initiativeRolled(Window* sender);
+  // Passes the turn to the next eligible combatant, or ends the round. The onClose of every
+  // action dialogue, the action window's completion callback and "End Turn".
+  //
+  // Hazard: rebuilds the action window, so a control of the action window that calls it must
+  // not touch itself afterwards.
+  int nextTurn(Window* sender);
+  // onClose of the "Number of Actions" dialogue: the declared count, and the "Actions" penalty
+  // for more than one action.
+  int actionsChosen(Window* sender);
+  // onExplode of a thrown grenade (the sender is the grenade, see Grenade::fromSender): the
+  // "Kaboom" message box, then the grenade is destroyed.
+  int grenadeExploded(Window* sender);
+
+  // Takes `character` out of the fight and off the map (the "X" of its row), then rebuilds the
+  // list window. The current combatant cannot be removed: false, nothing changes.
+  //
+  // Hazard: the rebuild destroys every row, including the button that asked for the removal.
+  bool removeCombatant(Character* character);
+
+  // Whether `character` may take a turn: conscious, not barred from acting this round, and with
+  // actions left (an undeclared count counts as some).
+  static bool isEligible(const Character& character);
+
+  // The next combatant that may take a turn: from the start of the list when `fromStart`, else
+  // from one past the kept list position (from the start when the position is at the end). The
+  // position is left on the answer, or at the end of the list when there is none.
+  Character* nextEligible(bool fromStart);
+
+  // Orders `combatants` by initiative, highest first; equal initiatives go by Perception, then by
+  // a fair coin from a freshly seeded source. The list window rebuilds.
+  void orderByInitiative();
+
+  // The ordering itself: each combatant, taken in list order, goes in front of the first one
+  // already placed that it beats on initiative, or that it ties on initiative and beats on
+  // Perception, or that it ties on both when `coin` shows 0. `coin` is drawn once per full tie.
+  static std::list<Character*> orderedByInitiative(const std::list<Character*>& combatants,
+                                                   RandomSource& coin);
+  // The initiative tie-break: 1 when `a` has the better effective Perception (the "Perception"
+  // code less the penalties on it, compared as the faction ordering does), -1 when `b` has, 0
+  // when they are equal.
+  static int comparePerception(const Character& a, const Character& b);
+
   // The fighters in turn order; not owned.
   std::list<Character*> combatants;
   // The combatant whose turn it is, or none.
   Character* current = nullptr;
+  ListWindow* listWindow = nullptr;
+  Button* beginButton = nullptr;
+  // "Next Round", shown only when a round begins with nobody able to act.
+  Button* nextRoundButton = nullptr;
+  ActionWindow* actionWindow = nullptr;
   // The tactical map (a child window), or none when no map could be loaded.
   Map* map = nullptr;
-  // True while a dialogue of the combat flow is open; true until the first round begins.
+  // True while a dialogue of the combat flow (initiative roll, action count, move, attack, throw)
+  // is open; true until the first round begins.
   bool busy = true;
+
+  // The list position of nextEligible: a combatant or combatants.end(). It stays on its
+  // combatant when others are removed; the removal of its own combatant moves it to the end.
+  std::list<Character*>::iterator position = combatants.end();
 
   // The toolbar switches, in their order on screen.
   Switch* lightSwitch = nullptr;
@@ -78,4 +159,14 @@ class Combat : public Window {
   static constexpr float kMapY = 0;
   static constexpr float kMapWidth = 78.90625f;
   static constexpr float kMapHeight = 97.00521f;
+
+ private:
+  // The initiative roll of `current`, or straight on when its faction has rolled this round.
+  void rollInitiative();
+  // updateAll: timed penalties, unconsciousness and grenade timers run down; grenades may go off.
+  void advanceRound();
+  // The three actions, for `current`; each opens its dialogue or lets it refuse.
+  void startMove();
+  void startAttack(Character& target);
+  void startThrow(Grenade& grenade);
 };

@@ -15,17 +15,33 @@
 // 1024 x 768 and its being mapped. The servers and the program are started with a parent-death
 // signal, so nothing outlives a crashed test.
 //
-// Timing. The program has no frame limit and reacts to input only at its frames: input polled in
-// one frame is dispatched at the start of the next and shown one buffer swap later (the counts
-// of frames this takes are at `waitDispatched` and `settle`). Frames are
-// counted through the DAMAGE extension (each buffer swap damages the window), so `waitFrames(n)`
-// waits for n swaps instead of sleeping. Input helpers leave a button or Shift held until the
-// program has handled it where it must see it held (a click is a press and a release in
-// different frames; a drag moves in steps while the button is down) and end by settling: the
-// effect is on screen when they return. Every wait is bounded by a timeout, ends early when the
-// program has ended, and reports failure instead of hanging. The raw input calls (movePixels,
-// pressButton, pressKey, scroll...) do not wait, which in-process tests of the window library
-// need: there nobody draws frames while the test waits.
+// Timing. The program has no frame limit and reacts to input only at its frames. A frame
+// dispatches the input polled in the previous frame, swaps the buffers (showing what the previous
+// frame drew), polls the window system's events, then draws. The helper follows that loop
+// exactly instead of guessing with frame counts:
+// - Swaps are counted through the DAMAGE extension, one raw damage report per swap
+//   (`waitFrames`). The program draws as fast as it can, so a frame is a few tens of
+//   milliseconds; a count of frames is never a way to wait for a state.
+// - `waitPolled` sends the window a _NET_WM_PING behind the input already sent; the window library
+//   answers it from the same event loop, in order, so the answer proves that every earlier input
+//   event has been read. Its answer is flushed when that poll ends, and the next swap is made
+//   only after the next frame's dispatch: one swap after the answer, the input has been
+//   dispatched (`waitDispatched`); two swaps after it, what the dispatch changed is on screen
+//   (`settle`).
+// Input helpers keep a button or Shift held until the program has handled it where it must see
+// it held (the program reads the button state once per frame, so a click's press and release must
+// be dispatched in different frames; a drag moves in steps while the button is down) and end by
+// settling: the effect is on screen when they return. Tests wait for what they expect with
+// `waitUntil`, which checks its condition at every new frame (and at least every 20 ms, for
+// conditions on files). Every wait is bounded by a timeout, ends early when the program has
+// ended, and reports failure instead of hanging. The raw input calls (movePixels, pressButton,
+// pressKey, scroll...) do not wait, which in-process tests of the window library need: there
+// nobody draws frames while the test waits.
+//
+// Speed. A test costs its program's start-up and a few frames per input: some seconds, also in
+// the sanitizer build and with every test running at once. Mesa's software renderer starts a
+// thread per core in every program; limiting that (LP_NUM_THREADS) saved some processor time in
+// parallel runs but no wall time, and made a program alone slower, so it is left alone.
 //
 // Coordinates. Units are the toolkit's: 100 x 100 over the 1024 x 768 window, 10.24 pixels per
 // unit across and 7.68 down. Pixel arguments are window-relative.
@@ -48,8 +64,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -263,6 +281,8 @@ class XClient {
       ADD_FAILURE() << "the X server has no XTEST";
     if (!XDamageQueryExtension(display_, &damageEvent_, &error))
       ADD_FAILURE() << "the X server has no DAMAGE";
+    protocolsAtom_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+    pingAtom_ = XInternAtom(display_, "_NET_WM_PING", False);
   }
   ~XClient() {
     if (display_ == nullptr) return;
@@ -276,7 +296,8 @@ class XClient {
   ::Window window() const { return window_; }
 
   // Waits for a mapped 1024 x 768 top-level window whose _NET_WM_PID is `pid`, and starts
-  // counting its frames. Returns false when none appears in time or its owner ended first.
+  // counting its frames and listening for its answers to pings. Returns false when none appears
+  // in time or its owner ended first.
   bool findWindow(pid_t pid, Milliseconds timeout = kTimeout) {
     if (display_ == nullptr) return false;
     const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
@@ -287,42 +308,70 @@ class XClient {
         },
         timeout);
     if (window_ == 0) return false;
-    damage_ = XDamageCreate(display_, window_, XDamageReportNonEmpty);
+    // Raw rectangles: one report per swap, counted as it is read, with no region to subtract.
+    damage_ = XDamageCreate(display_, window_, XDamageReportRawRectangles);
+    // Answers to pings go to the root window, to whoever listens to its substructure.
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
     XSync(display_, False);
     return true;
   }
 
-  // ---- Frames ----
+  // ---- Frames and the program's event loop ----
 
   // Waits until the window has been redrawn `frames` more times (buffer swaps after this call).
   bool waitFrames(int frames = 1, Milliseconds timeout = kTimeout) {
     if (display_ == nullptr || damage_ == 0) return false;
-    drainEvents();  // damage from before the call does not count
-    int seen = 0;
-    return waitUntil([&] { return (seen += drainEvents()) >= frames; }, timeout);
+    pump();  // swaps from before the call do not count
+    const std::uint64_t target = frames_ + static_cast<std::uint64_t>(std::max(frames, 0));
+    return waitEvents([&] { return frames_ >= target; }, timeout);
   }
-  // Enough frames for input sent before the call to have been dispatched. A swap's damage can be
-  // reported after the program's poll of that frame has already read its events, so the first
-  // frame counted may not have seen the input: it is certainly polled in the second frame and
-  // dispatched at the start of the third.
-  bool waitDispatched() { return waitFrames(3); }
-  // Enough frames for the input's effect to be on screen: drawn in the third frame, shown by the
-  // fourth frame's swap.
-  bool settle() { return waitFrames(4); }
+  // Waits until the program has read every input event sent before the call: its event loop has
+  // answered a ping sent behind them.
+  bool waitPolled(Milliseconds timeout = kTimeout) {
+    if (display_ == nullptr || window_ == 0) return false;
+    const long serial = ++pingsSent_;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = protocolsAtom_;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(pingAtom_);
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = static_cast<long>(window_);
+    event.xclient.data.l[3] = serial;
+    XSendEvent(display_, window_, False, NoEventMask, &event);
+    XFlush(display_);
+    return waitEvents([&] { return lastPong_ >= serial; }, timeout);
+  }
+  // Waits until input sent before the call has been dispatched: the first swap after the poll
+  // that read it follows the next frame's dispatch.
+  bool waitDispatched(Milliseconds timeout = kTimeout) { return waitSwapsAfterPoll(1, timeout); }
+  // Waits until the effect of input sent before the call is on screen: drawn in the frame that
+  // dispatched it, shown by the swap after.
+  bool settle(Milliseconds timeout = kTimeout) { return waitSwapsAfterPoll(2, timeout); }
 
-  // Waits for `condition`, counting frames meanwhile. Gives up at once, returning false, when
-  // the window's owner has ended (see `setAlive`).
+  // Waits for `condition`, checking it at every new frame and at least every 20 ms. Gives up at
+  // once, returning false, when the window's owner has ended (see `setAlive`).
   bool waitUntil(const std::function<bool()>& condition, Milliseconds timeout = kTimeout) {
-    bool held = false;
-    const bool timedOut = !waitFor(
-        [&] {
-          drainEvents();
-          held = condition();
-          return held || (alive_ && !alive_());
-        },
-        timeout);
-    if (!held && !timedOut) std::fprintf(stderr, "e2e: the program ended while a test waited\n");
-    return held;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::uint64_t checkedFrame = 0;
+    auto checkedAt = std::chrono::steady_clock::time_point::min();
+    while (true) {
+      pump();
+      const auto now = std::chrono::steady_clock::now();
+      if (checkedAt == checkedAt.min() || frames_ != checkedFrame || now - checkedAt >= 20ms) {
+        checkedFrame = frames_;
+        checkedAt = now;
+        if (condition()) return true;
+      }
+      if (alive_ && !alive_()) {
+        std::fprintf(stderr, "e2e: the program ended while a test waited\n");
+        return false;
+      }
+      if (now >= deadline) return false;
+      awaitEvents(std::min<Milliseconds>(
+          5ms, std::chrono::duration_cast<Milliseconds>(deadline - now) + 1ms));
+    }
   }
   // Tells the waits how to learn that the window's owner is gone, so that they end early.
   void setAlive(std::function<bool()> alive) { alive_ = std::move(alive); }
@@ -357,8 +406,9 @@ class XClient {
     settle();
   }
   void rightClick(double ux, double uy) { click(ux, uy, 3); }
-  // Presses at the start, moves to the end in `steps` frames with the button held (a drag starts
-  // only on motion handled after the press), releases there.
+  // Presses at the start, moves to the end in `steps` steps with the button held, each dispatched
+  // in a frame of its own (a drag starts only on motion handled after the press, and where the
+  // pointer is in the frame it starts counts), releases there.
   void drag(double fromX, double fromY, double toX, double toY, unsigned button = 1,
             int steps = 8) {
     moveTo(fromX, fromY);
@@ -366,9 +416,8 @@ class XClient {
     waitDispatched();
     for (int i = 1; i <= steps; ++i) {
       moveTo(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
-      waitFrames(1);
+      waitDispatched();
     }
-    waitDispatched();
     releaseButton(button);
     settle();
   }
@@ -396,10 +445,16 @@ class XClient {
     releaseKey(sym);
     settle();
   }
-  // Types printable ASCII text ("\n" types Return, "\t" Tab). For a character that needs Shift,
-  // Shift stays held until the key has been handled, since the program asks whether Shift is held
-  // when it handles the key, a frame after the key arrived.
+  // Types printable ASCII text ("\n" types Return, "\t" Tab). Keys are queued, so a whole text
+  // may arrive in one frame; but the program asks whether Shift is held when it handles a key, a
+  // frame after the key arrived, so Shift stays held until a run of characters that need it has
+  // been dispatched. A key typed again at once waits a little first: the window library drops a
+  // press with the same time stamp (milliseconds) as the last press of that key, taking it for a
+  // duplicate from the input method, and where autorepeat cannot be detected it takes a release
+  // followed within 20 ms by a press of the same key for a repeat.
   void typeText(const std::string& text) {
+    bool shiftHeld = false;
+    KeyCode last = 0;
     for (char c : text) {
       const KeySym sym = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : static_cast<KeySym>(c);
       const KeyCode code = XKeysymToKeycode(display_, sym);
@@ -408,13 +463,19 @@ class XClient {
         continue;
       }
       const bool shift = XkbKeycodeToKeysym(display_, code, 0, 0) != sym;
-      if (shift) pressKey(XK_Shift_L);
-      pressKey(sym);
-      releaseKey(sym);
-      if (shift) {
-        waitDispatched();
-        releaseKey(XK_Shift_L);
+      if (shift != shiftHeld) {
+        if (shiftHeld) waitDispatched();
+        keyEvent(XK_Shift_L, shift);
+        shiftHeld = shift;
       }
+      if (code == last) std::this_thread::sleep_for(25ms);
+      keyCode(code, true);
+      keyCode(code, false);
+      last = code;
+    }
+    if (shiftHeld) {
+      waitDispatched();
+      keyEvent(XK_Shift_L, false);
     }
     settle();
   }
@@ -452,7 +513,7 @@ class XClient {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window_;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.message_type = protocolsAtom_;
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
@@ -494,21 +555,58 @@ class XClient {
       *rx = *ry = 0;
   }
 
-  // Reads every pending event; returns how many of them reported new damage (frames).
-  int drainEvents() {
-    XSync(display_, False);
-    int frames = 0;
+  // Reads every event that has arrived, in order: a damage report is a swap, a ping answer
+  // records the swaps seen before it. The answer and the swaps come from the program's one
+  // connection, so their order is the order in which the program made them.
+  void pump() {
+    if (display_ == nullptr) return;
     while (XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
-      if (event.type == damageEvent_ + XDamageNotify) ++frames;
+      if (event.type == damageEvent_ + XDamageNotify) {
+        // A damaged region comes as several rectangles at times; the last one ends the report.
+        if (!reinterpret_cast<const XDamageNotifyEvent&>(event).more) ++frames_;
+      } else if (event.type == ClientMessage && event.xclient.message_type == protocolsAtom_ &&
+                 static_cast<Atom>(event.xclient.data.l[0]) == pingAtom_ &&
+                 event.xclient.window == DefaultRootWindow(display_)) {
+        const long serial = event.xclient.data.l[3];
+        if (serial > lastPong_ && serial <= pingsSent_) {
+          lastPong_ = serial;
+          framesAtPong_ = frames_;
+        }
+      }
     }
-    // The next report comes only for damage after this point.
-    if (frames > 0) {
-      XDamageSubtract(display_, damage_, None, None);
-      XSync(display_, False);
+  }
+  // Sleeps until the server sends something or `timeout` passes.
+  void awaitEvents(Milliseconds timeout) {
+    if (display_ == nullptr) {
+      std::this_thread::sleep_for(timeout);
+      return;
     }
-    return frames;
+    if (XPending(display_) > 0) return;
+    pollfd p{ConnectionNumber(display_), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(std::max<Milliseconds>(timeout, 1ms).count()));
+  }
+  // Waits until `reached` holds for the counters, reading events meanwhile.
+  bool waitEvents(const std::function<bool()>& reached, Milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+      pump();
+      if (reached()) return true;
+      if (alive_ && !alive_()) {
+        std::fprintf(stderr, "e2e: the program ended while a test waited\n");
+        return false;
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) return false;
+      awaitEvents(std::min<Milliseconds>(
+          20ms, std::chrono::duration_cast<Milliseconds>(deadline - now) + 1ms));
+    }
+  }
+  bool waitSwapsAfterPoll(int swaps, Milliseconds timeout) {
+    if (damage_ == 0 || !waitPolled(timeout)) return false;
+    const std::uint64_t target = framesAtPong_ + static_cast<std::uint64_t>(swaps);
+    return waitEvents([&] { return frames_ >= target; }, timeout);
   }
 
   void keyEvent(KeySym sym, bool down) {
@@ -517,6 +615,9 @@ class XClient {
       ADD_FAILURE() << "no key for keysym " << sym;
       return;
     }
+    keyCode(code, down);
+  }
+  void keyCode(KeyCode code, bool down) {
     XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
     XSync(display_, False);
   }
@@ -534,6 +635,12 @@ class XClient {
   ::Window window_ = 0;
   Damage damage_ = 0;
   int damageEvent_ = 0;
+  Atom protocolsAtom_ = 0;
+  Atom pingAtom_ = 0;
+  std::uint64_t frames_ = 0;        // swaps seen so far
+  long pingsSent_ = 0;              // serial of the last ping sent
+  long lastPong_ = 0;               // serial of the last ping answered
+  std::uint64_t framesAtPong_ = 0;  // swaps seen before that answer
 };
 
 // A campaign directory: a fresh temporary copy of a source campaign, removed afterwards (kept,
@@ -660,8 +767,9 @@ class Program : private detail::ServerHolder, public XClient {
       ADD_FAILURE() << "the program's window did not appear";
       return;
     }
-    // The first swap shows an undrawn buffer; after two the program's own drawing is on screen.
-    started_ = waitFrames(2);
+    // Once the first poll (after the whole start-up) has answered, two swaps put the program's
+    // own drawing on screen.
+    started_ = settle();
     if (!started_) ADD_FAILURE() << "the program draws no frames";
   }
 

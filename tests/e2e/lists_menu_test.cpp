@@ -3,7 +3,9 @@
 // closes it, and an NPC dragged onto the character list becomes a player character.
 //
 // The demo campaign has four player characters: the character list is 21 x 11.6 at (0, 3), its
-// rows at y 6.5, 8.5, 10.5 and 12.5. Below it lies the combat tool's plain grey.
+// rows at y 6.5, 8.5, 10.5 and 12.5. Below it lies the combat tool with its action window, whose
+// outline is dark too: the checks of what a list adds count the dark pixels that were not dark
+// before the list opened.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,19 @@ int darkPixels(const e2e::Image& image, double x, double y, double width, double
     for (int px = e2e::pixelX(x); px < e2e::pixelX(x + width); ++px) {
       const e2e::Pixel p = image.at(px, py);
       if (p.r <= 60 && p.g <= 60 && p.b <= 60) ++count;
+    }
+  }
+  return count;
+}
+
+// Dark pixels of a unit rectangle of `image` that were not dark in `reference`.
+int newDarkPixels(const e2e::Image& image, const e2e::Image& reference, double x, double y,
+                  double width, double height) {
+  auto dark = [](const e2e::Pixel& p) { return p.r <= 60 && p.g <= 60 && p.b <= 60; };
+  int count = 0;
+  for (int py = e2e::pixelY(y); py < e2e::pixelY(y + height); ++py) {
+    for (int px = e2e::pixelX(x); px < e2e::pixelX(x + width); ++px) {
+      if (dark(image.at(px, py)) && !dark(reference.at(px, py))) ++count;
     }
   }
   return count;
@@ -45,7 +60,6 @@ TEST(ListsMenu, CharactersOpensTheListBelowTheEntryAndARightClickClosesIt) {
   ASSERT_TRUE(program.started());
   const e2e::Image before = program.capture();
   ASSERT_EQ(before.at(e2e::pixelX(10), e2e::pixelY(10)), kGrey) << "the combat tool's grey";
-  ASSERT_EQ(darkPixels(before, 0.5, 6.5, 15, 8), 0);
 
   program.click(5, 1.5);  // "Characters"
   ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
@@ -60,9 +74,9 @@ TEST(ListsMenu, CharactersOpensTheListBelowTheEntryAndARightClickClosesIt) {
   }
   EXPECT_GT(white, 30);
   for (double rowY : {6.5, 8.5, 10.5, 12.5}) {
-    EXPECT_GT(darkPixels(open, 0.5, rowY, 12, 2), 15) << "row at " << rowY;
+    EXPECT_GT(newDarkPixels(open, before, 0.5, rowY, 12, 2), 15) << "row at " << rowY;
   }
-  EXPECT_EQ(darkPixels(open, 0.5, 14.7, 20, 2), 0) << "nothing below the fourth row";
+  EXPECT_EQ(newDarkPixels(open, before, 0.5, 14.7, 20, 2), 0) << "nothing below the fourth row";
   EXPECT_TRUE(blackLine(open, 1, 20, 14.6));
   EXPECT_EQ(open.at(e2e::pixelX(19), e2e::pixelY(10)), kGrey);
 
@@ -98,6 +112,7 @@ TEST(ListsMenu, AnNpcDraggedOntoTheCharacterListBecomesAPlayerCharacter) {
   e2e::Campaign campaign;
   e2e::Program program(campaign);
   ASSERT_TRUE(program.started());
+  const e2e::Image initial = program.capture();
 
   program.click(5, 1.5);   // "Characters": 0..21 x 3..14.6
   program.click(13, 1.5);  // "NPCs": 10.25..31.25, on top
@@ -109,7 +124,7 @@ TEST(ListsMenu, AnNpcDraggedOntoTheCharacterListBecomesAPlayerCharacter) {
   program.settle();
   ASSERT_FALSE(program.pixelAt(28, 4.5).near(e2e::kBlack)) << "the NPC list has moved";
   const e2e::Image before = program.capture();
-  EXPECT_EQ(darkPixels(before, 0.5, 14.7, 12, 2), 0);
+  EXPECT_EQ(newDarkPixels(before, initial, 0.5, 14.7, 12, 2), 0);
 
   // The first NPC row ("Sergeant Brask") onto the character list's background.
   program.drag(48, 7.5, 19, 10);
@@ -118,7 +133,7 @@ TEST(ListsMenu, AnNpcDraggedOntoTheCharacterListBecomesAPlayerCharacter) {
   program.settle();
   const e2e::Image after = program.capture();
   // A fifth row, and the list 2 units longer.
-  EXPECT_GT(darkPixels(after, 0.5, 14.5, 12, 2), 15);
+  EXPECT_GT(newDarkPixels(after, initial, 0.5, 14.5, 12, 2), 15);
   EXPECT_TRUE(blackLine(after, 1, 20, 16.6));
   // The NPC list keeps its row.
   EXPECT_GT(darkPixels(after, 45.75, 6.5, 10, 2), 15);
@@ -127,7 +142,7 @@ TEST(ListsMenu, AnNpcDraggedOntoTheCharacterListBecomesAPlayerCharacter) {
   program.drag(48, 7.5, 19, 10);
   program.moveTo(90, 1.5);
   program.settle();
-  EXPECT_EQ(darkPixels(program.capture(), 0.5, 16.7, 12, 2), 0);
+  EXPECT_EQ(newDarkPixels(program.capture(), initial, 0.5, 16.7, 12, 2), 0);
   EXPECT_EQ(program.closeAndWait(), 0);
 }
 

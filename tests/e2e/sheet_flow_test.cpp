@@ -47,13 +47,12 @@ class SheetFlow : public ::testing::Test {
   // move counts from where the drag began.
   void dragExactly(e2e::Program& program, double fromX, double fromY, double toX, double toY) {
     program.moveTo(fromX, fromY);
-    program.settle();
     program.pressButton();
-    program.settle();
+    program.waitDispatched();
     program.moveTo(fromX + 1, fromY);
-    program.settle();
+    program.waitDispatched();
     program.moveTo(toX, toY);
-    program.settle();
+    program.waitDispatched();
     program.releaseButton();
     program.settle();
   }

@@ -355,15 +355,18 @@ TEST_F(CombatTool, HandlersOfTheCurrentCombatant) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0]->title, "Selfreferential");
   EXPECT_EQ(boxes[0]->messageText->text, "Yes, that's you. What now?");
-  // Another figure with bare hands: no attack, no message.
+  // Another figure with bare hands: "Unarmed" is a melee weapon, so an attack starts, and with no
+  // action left it is refused with its own message.
   map->hoveredCell = rival.cell;
   map->occupiedCellClicked(map);
-  EXPECT_EQ(messageBoxes(*combat).size(), 1u);
+  boxes = messageBoxes(*combat);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1]->title, "Nope");
   // Busy: nothing.
   combat->busy = true;
   map->hoveredCell = hero.cell;
   map->occupiedCellClicked(map);
-  EXPECT_EQ(messageBoxes(*combat).size(), 1u);
+  EXPECT_EQ(messageBoxes(*combat).size(), 2u);
 
   root.destroyChildren();  // the map goes before the characters
 }

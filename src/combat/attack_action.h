@@ -1,0 +1,119 @@
+#pragma once
+// The "Resolving Attack" dialogue: one ranged shot or melee blow of the current combatant at
+// another character, from the checks to the damage.
+//
+// The constructor checks that the attacker may act (actions left, no exclusive action going on,
+// the target within the weapon's reach, an effective skill above nothing, ammunition) and refuses
+// with its own message box otherwise: the dialogue then marks itself not visible and the combat
+// tool destroys it. An open dialogue rolls the target cell's cover, works out the difficulty from
+// the range or from the target's reaction (a dodge or parry rolled earlier this round, or one
+// chosen in the "Reaction Request" dialogue and rolled), and then runs the chain of dice rollers:
+//
+//   [Reaction Request -> reaction roll] -> attack roll -> miss "OK"
+//                                                     -> hit -> damage roll -> resist roll -> "OK"
+//
+// Nothing between the two parties is looked at: no walls, no cells rising into the line. Only the
+// target's own cell shelters it, through its light, smoke (cover) and protection.
+//
+// Each roller is a child of the combat tool and reports back through its onClose; every step is
+// appended to `text`. "OK" closes the dialogue, whose onClose (the combat tool's next turn) passes
+// the turn.
+//
+// Lifetime: the request and the dice rollers are windows of the combat tool, not of this
+// dialogue, and their onClose points back here. The combat tool keeps `busy` set while this
+// dialogue is open, and it is closed only by its own "OK" after the last roller, so this
+// dialogue outlives every roller it opens. Should it be destroyed earlier anyway (the tool going
+// away), its destructor destroys an open request and unhooks every roller it started, so no
+// callback reaches a dead dialogue.
+
+#include <string>
+
+#include "ui/dialogue.h"
+
+class Button;
+class Character;
+class Combat;
+class Map;
+class Text;
+class Weapon;
+
+class AttackAction : public Dialogue {
+ public:
+  static constexpr float kWidth = 30;
+  static constexpr float kHeight = 30;
+  static constexpr int kAttackPoints = 2;
+  static constexpr int kReactionPoints = 5;
+  static constexpr int kDamagePoints = 2;
+
+  // `attacker` attacks `target` with its wielded weapon. The parent is the combat tool; the
+  // dialogue is centred in it. When a check fails, a message box (child of the combat tool) says
+  // why, nothing is changed and the dialogue is left not visible.
+  AttackAction(Character& attacker, Combat& combat, Character& target, Map& map);
+  ~AttackAction() override;
+
+  // Reaction request buttons (callback form; answer 0).
+  int dontReact(Window* sender);
+  int useAction(Window* sender);
+  int extraAction(Window* sender);
+  int fullyReact(Window* sender);
+
+  // Dice roller close handlers. Each does nothing when the sender is not a dice roller.
+  int reactionRollClosed(Window* sender);
+  int attackRollClosed(Window* sender);
+  int damageRollClosed(Window* sender);
+  int resistClosed(Window* sender);
+
+  Combat& combat;
+  Map& map;
+  Character& attacker;
+  Character& target;
+  bool ranged = false;
+  // Cover roll plus the reaction value.
+  int difficulty = 0;
+  int attackRoll = 0;
+  // The range difficulty, the target's reaction roll, or both added (fully reacting target).
+  int reaction = 0;
+  // The damage total; after the resist roll it holds the margin (damage less resist).
+  int damage = 0;
+  int resist = 0;
+  float distance = 0;
+  Text* text = nullptr;
+  // The "Reaction Request" dialogue while it is open, else none.
+  Dialogue* request = nullptr;
+  // The "OK" button, once the attack is over.
+  Button* okButton = nullptr;
+
+  // The request's buttons; none where the button is not offered.
+  Button* dontReactButton = nullptr;
+  Button* useActionButton = nullptr;
+  Button* extraActionButton = nullptr;
+  Button* fullyReactButton = nullptr;
+
+ private:
+  // Checks 1 to 5 of an attack; shows the message box of the first that fails.
+  bool refused();
+  void decideReaction();
+  void openRequest();
+  void closeRequest();
+  void openReactionRoll();
+  void openAttackRoll();
+  void openDamageRoll();
+  void openResistRoll();
+  // Opens a dice roller of the combat tool for `who` with its onClose on `handler`.
+  void openRoll(Character& who, const std::string& rollName, int pointLimit,
+                int (AttackAction::*handler)(Window*));
+  void showOk();
+  // Appends the formatted line to the running account.
+  void append(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // The attacker's weapon as it is now ("Unarmed" should it have none).
+  const Weapon* weapon() const;
+  // The target's recorded reaction for this kind of attack.
+  int& priorReaction() const;
+  const char* reactionName() const;
+
+  // The request and the dice roller currently open for this dialogue, if any, so that the
+  // destructor can close or unhook them; trackers, because either may be destroyed first.
+  WindowTracker requestTracker{nullptr};
+  WindowTracker rollerTracker{nullptr};
+  char buffer[512] = {};
+};

@@ -1,0 +1,45 @@
+#include "combat/list_window.h"
+
+#include <algorithm>
+
+#include "combat/combat.h"
+#include "editors/delete_button.h"
+#include "editors/list_entry.h"
+#include "rules/character.h"
+
+namespace {
+constexpr float kDeleteX = 0.5f;
+constexpr float kDeleteWidth = 1.125f;
+constexpr float kEntryX = 1.625f;
+// Rows size themselves to their captions; this is only the nominal width they are made with.
+constexpr float kEntryNominalWidth = 1;
+}  // namespace
+
+ListWindow::ListWindow(Combat* combat, const std::list<Character*>* combatants, Window* parent,
+                       float x, float y)
+    : Window(parent, x, y, kWidth, kMinimumHeight), combat(combat), combatants(combatants) {
+  rebuild();
+}
+
+void ListWindow::rebuild() {
+  destroyChildren();
+  int rows = 0;
+  if (combatants != nullptr) {
+    for (Character* character : *combatants) {
+      const float y = kFirstRowY + kRowPitch * static_cast<float>(rows);
+      new DeleteButton<Combat, Character>(combat, character, this, kDeleteX, y, kDeleteWidth,
+                                          kRowHeight);
+      new ListEntry<Character>(this, character, kEntryX, y, kEntryNominalWidth, kRowHeight);
+      ++rows;
+    }
+  }
+  height = std::max(kMinimumHeight, kRowPitch * static_cast<float>(rows) + kFirstRowY);
+}
+
+template <>
+int DeleteButton<Combat, Character>::remove(Window*) {
+  if (owner == nullptr) return 1;
+  // The list window rebuilds and destroys this button: nothing of it is touched afterwards.
+  owner->removeCombatant(record);
+  return 1;
+}

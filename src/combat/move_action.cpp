@@ -1,0 +1,252 @@
+#include "combat/move_action.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "combat/combat.h"
+#include "combat/roll.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "map/path_search.h"
+#include "rules/character.h"
+#include "rules/dice.h"
+#include "rules/difficulty_level.h"
+#include "rules/random_source.h"
+#include "ui/button.h"
+#include "ui/message_box.h"
+#include "ui/text.h"
+
+namespace {
+
+constexpr float kTextSize = 1.5f;
+constexpr int kRunningPointLimit = 2;
+constexpr int kResistPointLimit = 5;
+// A modifier at or below this means the move needs no roll.
+constexpr int kNoRoll = -100;
+constexpr float kOkWidth = 5;
+constexpr float kOkHeight = 3;
+
+// One action spent. The counts can be typed on the character sheet, so they may sit at the ends of
+// the int range; they stop there rather than overflow.
+void spendAction(Character& c) {
+  if (c.actionsLeft > INT32_MIN) c.actionsLeft -= 1;
+  if (c.actionsTaken < INT32_MAX) c.actionsTaken += 1;
+}
+
+}  // namespace
+
+int MoveAction::chooseSpeed(Character& character, float length, int level) {
+  const int m = character.move;
+  int k = character.moveSpeed < 2 ? character.moveSpeed : 2;
+  if (k < 0) k = 0;
+  // Full out only after a normal or faster move, and only for a character that has a single
+  // action left and has not acted yet this round.
+  if (k == 2 && (character.actionsLeft > 1 || character.actionsTaken != 0)) k = 1;
+  // In doubles: a Move read from a file may be anything, and m x 4 must not overflow.
+  const double maximum = static_cast<double>(m) * static_cast<double>(1 << k);
+  if (static_cast<double>(length) > maximum || character.hasMoved) return kBeyondReach;
+
+  if (length > 0) {
+    const int minimum = character.moveSpeed == FullOut     ? m / 2
+                        : character.moveSpeed == HighSpeed ? 1
+                                                           : 0;
+    if (length < static_cast<float>(minimum)) return kTooShort;
+  }
+
+  const int speed = speedFor(character, length);
+  // Only a negative Move gives no speed for a length within the maximum.
+  if (speed < 0) return kBeyondReach;
+  character.moveSpeed = speed;
+
+  switch (speed) {
+    case Cautious:
+      // Careful steps over easy ground are free.
+      if (level <= DifficultyLevel::Medium) break;
+      [[fallthrough]];
+    case NormalSpeed:
+    case HighSpeed:
+      spendAction(character);
+      break;
+    case FullOut:
+      character.actionsLeft = 0;
+      character.actionsTaken = -1;
+      break;
+    default:
+      break;
+  }
+
+  if (length > 0) character.hasMoved = true;
+  character.notify();
+  return speed;
+}
+
+MoveAction::MoveAction(Character& current, Combat& combat, Map& map)
+    : Dialogue(&combat, "Resolving Movement", 0, 0, 1, 1),
+      map(map),
+      combat(combat),
+      character(current),
+      mapAlive(&map) {
+  textSize = kTextSize;
+
+  if (character.actionsLeft == 0) {
+    refuse("Nope", "No more actions this round");
+    return;
+  }
+  if (character.hasMoved) {
+    refuse("Nope", "You already moved this round");
+    return;
+  }
+  const DiceCode running =
+      minus(character.getSkill("Running").code, character.penaltyFor("Running"));
+  if (isZero(running) && map.moveDifficulty > kNoRoll) {
+    const std::string message =
+        "With your penalties you're at " + toText(running) + ".\nForget it.";
+    refuse("No dice", message.c_str());
+    return;
+  }
+
+  // From here on the committed path stays on the map until this dialogue is destroyed.
+  map.commitPreview();
+  const float length = map.pathLength;
+  const int terrain = map.pathTerrain;
+  const int level = levelOf(terrain);
+
+  const int speed = chooseSpeed(character, length, level);
+  if (speed == kTooShort) {
+    refuse("Too fast", "Sorry, gotta move further.");
+    return;
+  }
+  // A move of no length, or one beyond what the character may cover (the preview never offers
+  // one; a way a hair longer through rounding ends in a step drawn black), is refused silently.
+  // Resolving the latter with the previous speed would move the character for free.
+  if (speed == NoSpeed || speed == kBeyondReach || map.path.empty()) {
+    visible = false;
+    return;
+  }
+
+  if (map.moveDifficulty <= kNoRoll) {
+    if (Cell* destination = map.path.back().cell) placeCharacter(character, *destination);
+    visible = false;
+    return;
+  }
+
+  setSize(kWidth, kHeight);
+  this->x = (combat.width - kWidth) * 0.5f;
+  this->y = (combat.height - kHeight) * 0.5f;
+  // Widened: a terrain difficulty read from a file may be near the end of the int range.
+  const int64_t total = static_cast<int64_t>(terrain) + moveModifier(speed, level);
+  totalDifficulty = total > INT32_MAX   ? INT32_MAX
+                    : total < INT32_MIN ? INT32_MIN
+                                        : static_cast<int>(total);
+
+  text = new Text(this, 1, 4, 28, 21);
+  std::snprintf(buffer, sizeof buffer,
+                "%s is moving at %s speed\nTerrain difficulty is %d\nTotal difficulty is %d\n",
+                character.name.c_str(), moveSpeedName(speed), terrain, totalDifficulty);
+  text->text = buffer;
+
+  auto* roll = new Roll(character, &combat, "Running", kRunningPointLimit, kCentred, kCentred);
+  roll->onClose = Callback(this, &MoveAction::rollClosed);
+  roller.reset(roll);
+}
+
+MoveAction::~MoveAction() {
+  forgetRoller();
+  if (mapAlive) {
+    map.clearPath();
+    map.clearPreview();
+  }
+}
+
+int MoveAction::rollClosed(Window* sender) {
+  forgetRoller();
+  const auto* roll = dynamic_cast<const Roll*>(sender);
+  const int total = roll != nullptr ? roll->total : 0;
+  // The speed of the move; a failed roll lowers it or sets it to "no".
+  const int s = character.moveSpeed;
+
+  const int margin = map.executeMove(character, total);
+  tumbleDamage = 0;
+  if (margin <= 0) {
+    // Made it: nothing to add.
+  } else if (margin <= 3) {
+    append("Slight slip, -1D for remaining round\n");
+  } else if (margin <= 6) {
+    append("Slip, -3D for remaining round, -1D next round\n");
+  } else if (margin <= 10) {
+    append("Fall, no more actions, -2D next round\n");
+  } else if (margin <= 15) {
+    if (s == FullOut) {
+      tumbleDamage = rollDie(sharedRandom);
+      append("Minor tumble and 1D damage (%d)\n", tumbleDamage);
+    } else {
+      append("Minor tumble, no damage");
+    }
+  } else if (margin <= 20) {
+    tumbleDamage = rollDice(sharedRandom, s);
+    append("Tumble and %dD damage (%d)\n", s, tumbleDamage);
+  } else {
+    tumbleDamage = rollDice(sharedRandom, s + 2);
+    append("Major tumble and %dD damage (%d)\n", s + 2, tumbleDamage);
+  }
+
+  if (tumbleDamage > 0) {
+    resistRoll();
+  } else {
+    addOkButton();
+  }
+  return 0;
+}
+
+void MoveAction::resistRoll() {
+  auto* roll = new Roll(character, &combat, "PResist", kResistPointLimit, kCentred, kCentred);
+  roll->onClose = Callback(this, &MoveAction::resistClosed);
+  roller.reset(roll);
+}
+
+int MoveAction::resistClosed(Window* sender) {
+  forgetRoller();
+  // Anything but a dice roller brings no resist total: the damage is not applied, but the dialogue
+  // still gets its "OK", or it could never be closed and the fight would stop here.
+  if (const auto* roll = dynamic_cast<const Roll*>(sender)) {
+    if (tumbleDamage < roll->total) {
+      append("No damage\n");
+    } else {
+      // Widened: the total may have been typed over with any number.
+      const int64_t margin = static_cast<int64_t>(tumbleDamage) - roll->total;
+      const int effect =
+          character.applyDamage(margin > INT32_MAX ? INT32_MAX : static_cast<int>(margin));
+      append("You were %s, all in all you're now %s\n", WoundLevel::name(effect),
+             WoundLevel::name(character.woundLevel));
+    }
+  }
+  addOkButton();
+  return 0;
+}
+
+void MoveAction::forgetRoller() {
+  // Safe from within the roller's own onClose: a callback runs on a copy of itself.
+  if (Window* open = roller.get()) open->onClose = Callback();
+  roller.reset(nullptr);
+}
+
+void MoveAction::append(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  va_end(arguments);
+  if (text != nullptr) text->text += buffer;
+}
+
+void MoveAction::addOkButton() {
+  if (okButton != nullptr) return;
+  okButton = new Button(this, "OK", (width - kOkWidth) / 2, height - 4, kOkWidth, kOkHeight);
+  okButton->onClick = Callback(this, &MoveAction::close);
+}
+
+void MoveAction::refuse(const char* title, const char* message) {
+  new MessageBox(&combat, title, message, kCentred, kCentred, 0, 0);
+  visible = false;
+}

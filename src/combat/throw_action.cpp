@@ -1,0 +1,274 @@
+#include "combat/throw_action.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "combat/combat.h"
+#include "combat/roll.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "rules/character.h"
+#include "rules/dice.h"
+#include "rules/item.h"
+#include "rules/random_source.h"
+#include "rules/updatable.h"
+#include "rules/wrapping.h"
+#include "ui/button.h"
+#include "ui/label.h"
+#include "ui/message_box.h"
+#include "ui/num_edit.h"
+#include "ui/text.h"
+
+namespace {
+
+constexpr float kTextSize = 1.5f;
+constexpr int kThrowPointLimit = 2;
+constexpr float kOkWidth = 5;
+constexpr float kOkHeight = 3;
+
+// The grenade among the thrower's inventory items, or none: only a pointer found there may be
+// followed, because an item taken out of the inventory meanwhile may have been deleted.
+Grenade* inInventory(const Character& character, const Grenade* grenade) {
+  if (grenade == nullptr) return nullptr;
+  for (Item* item : character.inventory) {
+    if (item == grenade) return dynamic_cast<Grenade*>(item);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TimerWindow::TimerWindow(Window* parent)
+    : Dialogue(parent, "Set Timer", kCentred, kCentred, kWidth, kHeight) {
+  impactButton = new Button(this, "Impact", 1, 4, 6, 2.5f);
+  impactButton->onClick = Callback(this, &TimerWindow::impactPressed);
+  field = new NumEdit(this, kNoValue, 1, 7.25f, 2.5f, 2);
+  field->onCommit = Callback(this, &TimerWindow::fieldCommitted);
+  roundsLabel = new Label(this, "rnds", 3.5f, 7.5f, 3, 1.5f);
+}
+
+int TimerWindow::impactPressed(Window*) {
+  field->ownValue = -1;
+  return close(this);
+}
+
+int TimerWindow::fieldCommitted(Window*) {
+  return close(this);
+}
+
+int TimerWindow::value() const {
+  return field->ownValue;
+}
+
+ThrowAction::ThrowAction(Character& current, Combat& combat, Map& map)
+    : Dialogue(&combat, "Resolving Throw", 0, 0, 1, 1),
+      map(map),
+      combat(combat),
+      thrower(current),
+      target(map.hoveredCell) {
+  textSize = kTextSize;
+  setSize(kWidth, kHeight);
+  this->x = (combat.width - kWidth) * 0.5f;
+  this->y = (combat.height - kHeight) * 0.5f;
+
+  // The combat tool starts a throw only for a wielded grenade, a hovered cell and a thrower on the
+  // map; without them there is nothing to throw at, and nothing to say about it.
+  const auto* grenade = dynamic_cast<const Grenade*>(thrower.weapon);
+  if (grenade == nullptr || target == nullptr || thrower.cell == nullptr) {
+    visible = false;
+    return;
+  }
+  startGrenade_ = grenade;
+  from_ = {thrower.cell->centre.x, thrower.cell->centre.y};
+
+  distance = ::distance(target, thrower.cell);
+  difficulty = grenade->difficultyAt(distance);
+
+  if (thrower.actionsLeft == 0) {
+    refuse("Nope", "No more actions this round");
+    return;
+  }
+  if (thrower.actionsTaken < 0) {
+    refuse("Too exclusive", "You're already doing something exclusive");
+    return;
+  }
+  if (difficulty < 0) {
+    refuse("Out of Range", "Think of something else");
+    return;
+  }
+  const DiceCode skill =
+      minus(thrower.getSkill(grenade->skill).code, thrower.penaltyFor(grenade->skill));
+  if (isZero(skill)) {
+    refuse("No Dice", "Due to your penalties your skill is " + toText(skill) +
+                          ".\nBottom line: not gonna happen.");
+    return;
+  }
+
+  text = new Text(this, 1, 4, 28, 21);
+  append("%s throws grenade at %.1fm\nDifficulty is %d\n", thrower.name.c_str(),
+         static_cast<double>(distance), difficulty);
+
+  timerWindow = new TimerWindow(this);
+  timerWindow->onClose = Callback(this, &ThrowAction::timerClosed);
+}
+
+ThrowAction::~ThrowAction() {
+  // A throw roll still open would call back into this dialogue when it closes.
+  if (auto* roller = dynamic_cast<Roll*>(rollTracker_.get())) roller->onClose = Callback();
+}
+
+int ThrowAction::timerClosed(Window* sender) {
+  const auto* window = dynamic_cast<const TimerWindow*>(sender);
+  if (window == nullptr) return 0;
+  timerWindow = nullptr;
+  const int fuse = window->value();
+
+  // The weapon may have been changed in the action window while the timer window was open.
+  std::string skill;
+  if (auto* grenade = dynamic_cast<Grenade*>(thrower.weapon)) {
+    grenade->timer = fuse;
+    if (fuse < 0) {
+      append("%s sets grenade to explode on impact\n", thrower.name.c_str());
+    } else {
+      append("%s sets grenade to explode after %d rounds\n", thrower.name.c_str(), fuse);
+    }
+    skill = grenade->skill;
+  } else if (const Grenade* grenade = inInventory(thrower, startGrenade_)) {
+    skill = grenade->skill;
+  }
+
+  auto* roller = new Roll(thrower, &combat, skill, kThrowPointLimit, kCentred, kCentred);
+  roller->onClose = Callback(this, &ThrowAction::throwRollClosed);
+  rollTracker_.reset(roller);
+  return 0;
+}
+
+int ThrowAction::throwRollClosed(Window* sender) {
+  const auto* rolled = dynamic_cast<const Roll*>(sender);
+  if (rolled == nullptr) return 0;
+  rollTracker_.reset(nullptr);
+
+  auto* grenade = dynamic_cast<Grenade*>(thrower.weapon);
+  if (grenade == nullptr) {
+    // The thrower put the grenade away while the roll was open: there is nothing to throw, so the
+    // throw is called off without spending an action, and "OK" passes the turn as usual.
+    append("%s no longer holds a grenade: the throw is called off\n", thrower.name.c_str());
+    addOkButton();
+    return 0;
+  }
+
+  roll = rolled->total;
+  // An action is spent only from a count that has one left, and an exclusive mark (-1) stays:
+  // the thrower may have lost its actions (a wound, another action) while the roll was open, and
+  // neither count must come back round to "may act".
+  if (thrower.actionsLeft > 0) thrower.actionsLeft = thrower.actionsLeft - 1;
+  if (thrower.actionsTaken >= 0) thrower.actionsTaken = addWrapping(thrower.actionsTaken, 1);
+  grenade->expend();
+
+  append("%s rolled %d and ", thrower.name.c_str(), roll);
+  if (roll >= difficulty) {
+    append("hit\n");
+  } else {
+    const int metres = rollDiceCode(DiceCode(scatterDice(*grenade, distance), 0));
+    append("missed by %dm\n", metres);
+    const int die = rollDie(sharedRandom);
+    const Point landing = landingPoint(from_, {target->centre.x, target->centre.y}, metres, die);
+    append("Throw was %s\n", directionText(die));
+    if (const Cell* cell = map.cellAt(landing.x, landing.y)) {
+      append("Grenade landed at (%.2f,%.2f)\n", static_cast<double>(cell->centre.x),
+             static_cast<double>(cell->centre.y));
+    } else {
+      append("Grenade is off the map");
+    }
+  }
+
+  // A grenade picked up in place of the one the throw began with has no handler of its own yet;
+  // it takes over the one the combat tool gave the first, so that its detonation is announced and
+  // it is deleted like any other.
+  if (!grenade->onExplode && grenade != startGrenade_) {
+    if (const Grenade* first = inInventory(thrower, startGrenade_)) {
+      grenade->onExplode = first->onExplode;
+    }
+  }
+
+  thrower.unequip(grenade);
+  thrower.inventory.remove(grenade);
+  thrower.notify();
+
+  if (grenade->timer < 0) {
+    // The explosion handler deletes the grenade. Without one nothing would, and the grenade has
+    // left the inventory: it goes off unannounced and is deleted here.
+    const bool handled = grenade->onExplode.isSet();
+    grenade->explode();
+    if (!handled) delete grenade;
+  } else {
+    registerUpdatable(grenade);
+  }
+
+  addOkButton();
+  return 0;
+}
+
+int ThrowAction::scatterDice(const Grenade& grenade, float distance) {
+  if (distance <= static_cast<float>(grenade.ranges[1])) return 1;
+  if (distance <= static_cast<float>(grenade.ranges[2])) return 2;
+  return 3;
+}
+
+ThrowAction::Point ThrowAction::landingPoint(Point s, Point t, int m, int die) {
+  float ux = t.x - s.x;
+  float uy = t.y - s.y;
+  const float length = std::sqrt(ux * ux + uy * uy);
+  if (!(length > 0)) return t;
+  ux /= length;
+  uy /= length;
+  const auto along = static_cast<float>(m);
+  const auto diag = static_cast<float>(std::trunc(static_cast<double>(m) / std::sqrt(2.0)));
+  switch (die) {
+    case 1:
+      return {t.x + along * ux, t.y + along * uy};
+    case 2:
+      return {t.x + diag * (ux - uy), t.y + diag * (uy + ux)};
+    case 3:
+      return {t.x + along * -uy, t.y + along * ux};
+    case 4:
+      return {t.x - along * ux, t.y - along * uy};
+    case 5:
+      return {t.x + along * uy, t.y + along * -ux};
+    case 6:
+      return {t.x + diag * (ux + uy), t.y + diag * (uy - ux)};
+    default:
+      return t;
+  }
+}
+
+const char* ThrowAction::directionText(int die) {
+  static const char* const texts[] = {"too far",   "to the far right", "to the right",
+                                      "too short", "to the left",      "to the far left"};
+  return die >= 1 && die <= 6 ? texts[die - 1] : "";
+}
+
+void ThrowAction::append(const char* format, ...) {
+  const std::size_t used = std::strlen(buffer_);
+  if (used + 1 < sizeof buffer_) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer_ + used, sizeof buffer_ - used, format, args);
+    va_end(args);
+  }
+  if (text != nullptr) text->text = buffer_;
+}
+
+void ThrowAction::refuse(const char* title, const std::string& message) {
+  new MessageBox(&combat, title, message, kCentred, kCentred, 0, 0);
+  visible = false;
+}
+
+void ThrowAction::addOkButton() {
+  if (okButton != nullptr) return;
+  okButton = new Button(this, "OK", (width - kOkWidth) / 2, height - 4, kOkWidth, kOkHeight);
+  okButton->onClick = Callback(this, &ThrowAction::close);
+}

@@ -1,0 +1,157 @@
+// A combat round in the real program: two characters dragged from the character list onto the
+// map join the fight, "Begin Combat" opens one initiative roller after the other (the results
+// typed in), the "Number of Actions" dialogue asks the first combatant, its name shows in the
+// action window, and "End Turn" passes the turn to the second, who is asked in turn.
+//
+// The map is flat, 8 x 5, and the start camera shows the ground point (x, y) at pixel
+// (619 + 50 x, 395.5 + 50 y). The dialogues of the combat tool (which lies 3 units down) sit
+// above the map where it shows no cells, only the tool's grey behind it, so their black title
+// bars tell that they are open:
+//   dice roller, 30 x 24 at (35, 39.5): title bar 39.5 to 42.5, typed-result field
+//   (36, 60.5, 6 x 2), "Done" (44, 60.5);
+//   "Number of Actions", 20 x 10 at (40, 46.5): title bar 46.5 to 49.5, number field
+//   (41.5, 53, 4 x 2).
+// The action window lies at (1, 9) with its right edge at 20; the combatant's name at (11, 10).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e_helper.h"
+
+namespace {
+
+constexpr e2e::Pixel kGrey{178, 178, 178};
+constexpr e2e::Pixel kWhite{255, 255, 255};
+
+// Probes, in units of the screen.
+constexpr double kTypedX = 38, kTypedY = 61.5;
+constexpr double kDoneX = 47, kDoneY = 61.5;
+constexpr double kRequestTitleX = 58, kRequestTitleY = 48;
+constexpr double kRollerTitleX = 62, kRollerTitleY = 41;  // outside the request
+constexpr double kBeginX = 10.5, kBeginY = 44.5;
+constexpr double kEndTurnX = 10.5, kEndTurnY = 37.5;
+
+// The screen unit showing the ground point (x, y) of the map.
+double unitX(double x) {
+  return (619 + 50 * x) / e2e::kPixelsPerUnitX;
+}
+double unitY(double y) {
+  return (395.5 + 50 * y) / e2e::kPixelsPerUnitY;
+}
+
+std::string character(const std::string& perception) {
+  return "[Stats]\nPerception|" + perception +
+         "|0\nStrength|3|0\n[Health]\n0|0|0\n[Points]\n0|0|0\n"
+         "[Penalties]\n[Inventory]\n[endInventory]\n";
+}
+
+std::string flatMap() {
+  std::string text = "6|8|5|0|0|back.dds\n";
+  for (int i = 0; i < 8 * 5; ++i) text += "0|0|0|0|0|1|1|1|1|1|1|0\n";
+  return text;
+}
+
+struct Ink {
+  int dark = 0;
+  int white = 0;
+};
+
+Ink inkIn(const e2e::Image& image, double x, double y, double width, double height) {
+  Ink ink;
+  for (int py = e2e::pixelY(y); py < e2e::pixelY(y + height); ++py) {
+    for (int px = e2e::pixelX(x); px < e2e::pixelX(x + width); ++px) {
+      const e2e::Pixel p = image.at(px, py);
+      if (p.r <= 90 && p.g <= 90 && p.b <= 90) ++ink.dark;
+      if (p.r >= 200 && p.g >= 200 && p.b >= 200) ++ink.white;
+    }
+  }
+  return ink;
+}
+
+// The dark pixels of the name in the action window, as a pattern to compare.
+std::string namePattern(e2e::Program& program) {
+  const e2e::Image image = program.capture();
+  std::string pattern;
+  for (int py = e2e::pixelY(10); py < e2e::pixelY(12); ++py) {
+    for (int px = e2e::pixelX(11); px < e2e::pixelX(19.5); ++px) {
+      const e2e::Pixel p = image.at(px, py);
+      pattern += (p.r <= 90 && p.g <= 90 && p.b <= 90) ? '#' : '.';
+    }
+  }
+  return pattern;
+}
+
+// Types `total` into the open dice roller and presses "Done".
+void typeRoll(e2e::Program& program, const std::string& total) {
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kWhite; }))
+      << "a dice roller with its typed-result field";
+  program.click(kTypedX, kTypedY);
+  program.typeText(total + "\n");
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kGrey; }))
+      << "rolled: the typed-result field is hidden";
+  program.click(kDoneX, kDoneY);
+}
+
+bool rollerOpen(e2e::Program& program) {
+  return program.pixelAt(kRollerTitleX, kRollerTitleY).near(e2e::kBlack);
+}
+bool requestOpen(e2e::Program& program) {
+  return program.pixelAt(kRequestTitleX, kRequestTitleY).near(e2e::kBlack) && !rollerOpen(program);
+}
+
+TEST(CombatRounds, TwoFightersRollInitiativeDeclareActionsAndPassTheTurn) {
+  e2e::Campaign campaign;
+  campaign.write("characters.idx", "Ann\nBob\n");
+  campaign.write("npcs.idx", "");
+  campaign.write("factions.dat", "");
+  campaign.write("Ann.chr", character("3"));
+  campaign.write("Bob.chr", character("2"));
+  campaign.write("korvan.map6", flatMap());
+  e2e::Program program(campaign);
+  ASSERT_TRUE(program.started());
+
+  // The character list below "Characters": rows "Ann" at y 7.5 and "Bob" at 9.5.
+  program.click(5, 1.5);
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+  program.drag(1.5, 7.5, unitX(1), unitY(1));
+  program.drag(1.5, 9.5, unitX(3.5), unitY(1));
+  // A right click on the list closes it; it covered the top of the action window.
+  program.rightClick(15, 8);
+  ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+  EXPECT_EQ(inkIn(program.capture(), 11, 10, 8.5, 2).dark, 0) << "no turn yet";
+
+  program.click(kBeginX, kBeginY);
+  ASSERT_TRUE(program.waitUntil([&] { return rollerOpen(program); }))
+      << "the first initiative roller";
+  typeRoll(program, "14");
+  typeRoll(program, "9");
+
+  // Ann rolled higher and is asked first.
+  ASSERT_TRUE(program.waitUntil([&] { return requestOpen(program); }));
+  program.settle();
+  const e2e::Image asked = program.capture();
+  EXPECT_TRUE(asked.at(e2e::pixelX(41), e2e::pixelY(47)).near(e2e::kBlack))
+      << "the black title bar of \"Number of Actions\" from its left end";
+  EXPECT_EQ(asked.at(e2e::pixelX(50), e2e::pixelY(45.5)), kGrey) << "nothing above it";
+  EXPECT_GT(inkIn(asked, 40.5, 46.5, 14, 3).white, 20) << "its white title";
+  EXPECT_GT(inkIn(asked, 41, 50.5, 10, 1.5).dark, 10) << "\"How many actions?\"";
+  EXPECT_EQ(asked.at(e2e::pixelX(42), e2e::pixelY(54)), kWhite) << "the number field";
+  EXPECT_GT(inkIn(asked, 11, 10, 8.5, 2).dark, 8) << "Ann's name in the action window";
+  const std::string annsName = namePattern(program);
+
+  program.typeText("2\n");
+  ASSERT_TRUE(program.waitUntil([&] { return !requestOpen(program); }));
+
+  program.click(kEndTurnX, kEndTurnY);
+  ASSERT_TRUE(program.waitUntil([&] { return requestOpen(program); })) << "Bob is asked";
+  program.settle();
+  EXPECT_NE(namePattern(program), annsName) << "the action window shows Bob";
+  EXPECT_GT(inkIn(program.capture(), 11, 10, 8.5, 2).dark, 8);
+  program.typeText("1\n");
+  ASSERT_TRUE(program.waitUntil([&] { return !requestOpen(program); }));
+
+  EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+}  // namespace

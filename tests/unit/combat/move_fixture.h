@@ -1,0 +1,104 @@
+#pragma once
+// Test support for the movement dialogue: a combat tool without a map file of its own, a
+// hexagonal map inside it (21 x 50 cells, where every step straight down a column is 1.0 long),
+// a runner standing on (10, 2) with "Running" and "Strength", ways searched and previewed as the
+// combat tool does before it starts a move, and the dice rollers worked with typed results.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "combat/combat.h"
+#include "combat/move_action.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "roll_fixture.h"
+#include "rules/random_source.h"
+#include "ui/message_box.h"
+#include "ui/text.h"
+
+namespace move_test {
+
+class MoveTest : public roll_test::RollTest {
+ protected:
+  MoveTest() {
+    // The combat tool loads "korvan.map6" from the working directory: build it in an empty one,
+    // so that it has no map and this test's map is the only one.
+    namespace fs = std::filesystem;
+    const fs::path previous = fs::current_path();
+    const fs::path empty =
+        fs::temp_directory_path() / ("tavrel-move-" + std::to_string(getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(empty);
+    fs::current_path(empty);
+    combat = new Combat(&root);
+    fs::current_path(previous);
+    fs::remove_all(empty);
+
+    map = new HexMap(combat);
+    EXPECT_TRUE(map->layOutHexagons(21, 50));
+    // Out of the way of the pointer: these tests click dialogues, not cells.
+    map->visible = false;
+    placeCharacter(*runner, *at(10, 2));
+    runner->actionsLeft = 2;
+    savedRandom = sharedRandom;
+  }
+  ~MoveTest() override {
+    sharedRandom = savedRandom;
+    // The map is destroyed before the characters, which lose their cell with it.
+  }
+
+  Cell* at(int column, int row) { return map->cellAtIndex(column, row); }
+
+  // Previews the way from the runner to the cell `rows` below its start, over ground of the given
+  // difficulty on the way (on the cell one row down), as the pointer entering that cell does.
+  void previewDown(int rows, int difficulty = 0) {
+    at(10, 3)->difficulty = difficulty;
+    map->hoveredCell = at(10, 2 + rows);
+    map->computePreview(*runner);
+    ASSERT_EQ(map->preview.size(), static_cast<std::size_t>(rows + 1));
+  }
+
+  // The move the combat tool starts on a click on the previewed cell.
+  MoveAction* startMove() { return new MoveAction(*runner, *combat, *map); }
+
+  // The children of the combat tool of one kind, in order.
+  template <class T>
+  std::vector<T*> childrenOf() const {
+    std::vector<T*> found;
+    for (Window* w : combat->children) {
+      if (auto* t = dynamic_cast<T*>(w)) found.push_back(t);
+    }
+    return found;
+  }
+  Roll* openRoller() {
+    auto rollers = childrenOf<Roll>();
+    return rollers.empty() ? nullptr : rollers.back();
+  }
+
+  // Types `result` into the open roller, rolls and presses "Done".
+  void rollTyped(int result) {
+    Roll* roll = openRoller();
+    ASSERT_NE(roll, nullptr);
+    clickOn(roll->typedField);
+    typeNumber(result);
+    pressEnter();
+    ASSERT_EQ(roll->total, result);
+    clickOn(roll->mainButton);
+  }
+
+  // Scripts the die faces of the tumble damage, which is rolled from the shared random source.
+  static void damageDice(const std::vector<int>& faces) {
+    sharedRandom = scriptedSource(dieWords(faces));
+  }
+
+  Combat* combat = nullptr;  // owned by root
+  HexMap* map = nullptr;     // owned by combat
+  Character* runner =
+      character("Runner", {{"Running", {3, 0}}, {"Strength", {3, 0}}, {"Dexterity", {2, 0}}});
+  RandomSource savedRandom;
+};
+
+}  // namespace move_test

@@ -1,0 +1,179 @@
+#pragma once
+// Test support for the combat tool's rounds: a combat tool over a small flat hexagonal map of its
+// own (loaded from a campaign directory made for the test), fighters made in the rosters, and the
+// gestures of a round: initiative results typed into the dice roller, the number of actions typed
+// into its dialogue, and clicks on the action window's controls.
+//
+// Every die roll of the flow is typed, so whole rounds are exact.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "combat/action_window.h"
+#include "combat/combat.h"
+#include "combat/list_window.h"
+#include "combat/num_action_request.h"
+#include "combat/roll.h"
+#include "editors/delete_button.h"
+#include "editors/list_entry.h"
+#include "map/map.h"
+#include "map/map_file.h"
+#include "map/texture_cache.h"
+#include "rules/character.h"
+#include "rules/faction.h"
+#include "rules/item.h"
+#include "rules/skill.h"
+#include "rules/updatable.h"
+#include "ui/button.h"
+#include "ui/label.h"
+#include "ui/message_box.h"
+#include "ui/num_edit.h"
+#include "ui/select_button.h"
+#include "unit/ui/widget_fixture.h"
+
+namespace rounds_test {
+
+namespace fs = std::filesystem;
+
+// The windows of type W among `parent`'s children, in child order.
+template <class W>
+std::vector<W*> childrenOf(const Window& parent) {
+  std::vector<W*> found;
+  for (Window* child : parent.children) {
+    if (auto* w = dynamic_cast<W*>(child)) found.push_back(w);
+  }
+  return found;
+}
+
+// The names of the combatants, in turn order, joined by spaces.
+inline std::string namesOf(const std::list<Character*>& characters) {
+  std::string names;
+  for (const Character* c : characters) names += (names.empty() ? "" : " ") + c->name;
+  return names;
+}
+
+class RoundsTest : public ui_test::WidgetTest {
+ public:
+  static constexpr int kColumns = 6;
+  static constexpr int kRows = 4;
+
+  RoundsTest() {
+    dir = fs::temp_directory_path() /
+          ("tavrel-rounds-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    previousDir = fs::current_path();
+    fs::current_path(dir);
+    // No image library here: the background's texture is already known to the cache.
+    textureCache().textureFor(kBackgroundFileName, [](const std::string&) { return 7u; });
+    std::ofstream out(kHexMapFileName, std::ios::binary);
+    out << "6|" << kColumns << "|" << kRows << "|0|0|back.dds\n";
+    for (int i = 0; i < kColumns * kRows; ++i) out << "0|0|0|0|0|1|1|1|1|1|1|0\n";
+  }
+  ~RoundsTest() override {
+    root.destroyChildren();  // the windows go before the characters they show
+    inputState.reset();
+    playerCharacters.deleteAll();
+    nonPlayerCharacters.deleteAll();
+    factionList.deleteAll();
+    skillGroups.clear();
+    fs::current_path(previousDir);
+    fs::remove_all(dir);
+  }
+
+  Combat* build() {
+    combat = new Combat(&root);
+    return combat;
+  }
+
+  // A player character with a Perception code (and Strength, so that it is not knocked out by
+  // the first stun should a test hit it).
+  Character* fighter(const std::string& name, DiceCode perception = {2, 0}) {
+    auto* c = new Character(false);
+    c->name = name;
+    c->addSkill(new Skill("Perception", perception));
+    c->addSkill(new Skill("Strength", {3, 0}));
+    return c;
+  }
+
+  Cell& cell(int column, int row) { return *combat->map->cellAtIndex(column, row); }
+
+  // Drags `c` onto a cell of the map, as the map reports a drop: the character stands there and
+  // the map raises its drop event.
+  void join(Character* c, int column, int row) {
+    placeCharacter(*c, cell(column, row));
+    combat->map->hoveredCell = &cell(column, row);
+    combat->map->droppedOnCell(combat->map);
+  }
+
+  void pressBegin() { clickOn(combat->beginButton); }
+
+  // The dice rollers and action-count dialogues open in the combat tool.
+  std::vector<Roll*> rollers() const { return childrenOf<Roll>(*combat); }
+  std::vector<NumActionRequest*> requests() const { return childrenOf<NumActionRequest>(*combat); }
+  std::vector<MessageBox*> messageBoxes() const { return childrenOf<MessageBox>(*combat); }
+
+  // The one open dice roller; fails the test when there is none or more than one.
+  Roll* roller() const {
+    const auto open = rollers();
+    EXPECT_EQ(open.size(), 1u);
+    return open.empty() ? nullptr : open.back();
+  }
+
+  // Types `total` into the open roller's typed-result field, which rolls it, then presses
+  // "Done": the roller closes and reports to whoever opened it.
+  void typeRoll(int total) {
+    Roll* roll = roller();
+    ASSERT_NE(roll, nullptr);
+    clickOn(roll->typedField);
+    typeNumber(total);
+    typeKeys({glfw2::kKeyEnter});
+    ASSERT_EQ(roll->total, total);
+    clickOn(roll->mainButton);  // "Done"
+  }
+
+  // Types the number of actions into the open request (its field has the keyboard focus) and
+  // commits it.
+  void declare(int actions) {
+    ASSERT_EQ(requests().size(), 1u);
+    typeNumber(actions);
+    typeKeys({glfw2::kKeyEnter});
+  }
+
+  // The name the action window shows, or "" for an empty panel.
+  std::string shownName() const {
+    const Label* label = combat->actionWindow->nameLabel;
+    return label != nullptr ? label->caption : std::string();
+  }
+
+  // Clicks the centre of `w`, having moved the pointer off it first: a window created where
+  // another was destroyed is found under the pointer only at the next motion.
+  void clickOn(const Window* w) {
+    ASSERT_NE(w, nullptr);
+    moveTo(0.5f, 0.5f);
+    WidgetTest::clickOn(w);
+  }
+
+  void typeNumber(int value) {
+    std::vector<int> keys;
+    for (char c : std::to_string(value)) keys.push_back(c);
+    typeKeys(keys);
+  }
+
+  // "End Turn", "Other" and "Reload" of the action window.
+  void endTurn() { clickOn(combat->actionWindow->endTurnButton); }
+  void other() { clickOn(combat->actionWindow->otherButton); }
+
+  Combat* combat = nullptr;  // owned by root
+  fs::path dir;
+  fs::path previousDir;
+};
+
+}  // namespace rounds_test

@@ -1,0 +1,166 @@
+#pragma once
+// Test support for the grenade throw: the combat tool on a 100 x 100 root under the scripted
+// window library, with a 16 x 12 hexagonal map of its own; a thrower "Ann" with "Throwing" 4D
+// who wields the grenade "Frag" (throwing ranges 3/5/7/9) and stands on cell (0, 2); the target
+// cell (4, 5) under the pointer, 4.24 m away (difficulty 9, inside the second band, so a miss
+// scatters 1D); and the shared random source scripted for the scatter dice.
+//
+// Every dice roller of the flow is resolved by typing its total, so whole throws are exact.
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "combat/combat.h"
+#include "combat/roll.h"
+#include "combat/throw_action.h"
+#include "map/map.h"
+#include "rules/character.h"
+#include "rules/item.h"
+#include "rules/observed.h"
+#include "rules/random_source.h"
+#include "rules/skill.h"
+#include "rules/updatable.h"
+#include "ui/button.h"
+#include "ui/label.h"
+#include "ui/message_box.h"
+#include "ui/num_edit.h"
+#include "ui/text.h"
+#include "unit/rules/scripted_random.h"
+#include "unit/ui/widget_fixture.h"
+
+namespace throw_test {
+
+// Learns when its record is destroyed: a record going away makes its observers delete themselves.
+class DeletionWatch : public Observer {
+ public:
+  DeletionWatch(Observed& record, bool& gone) : gone_(gone) { observe(record); }
+  ~DeletionWatch() override { gone_ = true; }
+  void refresh() override {}
+
+ private:
+  bool& gone_;
+};
+
+class ThrowTest : public ui_test::WidgetTest {
+ public:
+  ThrowTest() {
+    combat = new Combat(&root);
+    // A map file in the working directory would have given the tool a map of its own.
+    delete combat->map;
+    map = new HexMap(combat);
+    EXPECT_TRUE(map->layOutHexagons(16, 12));
+    map->setGeometry(Combat::kMapX, Combat::kMapY, Combat::kMapWidth, Combat::kMapHeight);
+    combat->map = map;
+
+    ann = new Character(false);
+    ann->name = "Ann";
+    ann->addSkill(new Skill("Throwing", {4, 0}));
+    ann->characterPoints = 5;
+    ann->actionsLeft = 2;
+    ann->actionsTaken = 0;
+    arm();
+    placeCharacter(*ann, cell(0, 2));
+    map->hoveredCell = &cell(4, 5);
+  }
+
+  ~ThrowTest() override {
+    root.destroyChildren();
+    inputState.reset();
+    // A grenade left counting down belongs to nobody.
+    const std::vector<Updatable*> left(updatableRegistry.begin(), updatableRegistry.end());
+    for (Updatable* object : left) delete dynamic_cast<Grenade*>(object);
+    playerCharacters.deleteAll();
+    nonPlayerCharacters.deleteAll();
+    sharedRandom = savedRandom;
+  }
+
+  Cell& cell(int column, int row) { return *map->cellAtIndex(column, row); }
+
+  // Puts a new "Frag" into Ann's hand (for each throw of a table; the last one has gone off).
+  void arm() {
+    grenade = new Grenade("Frag", "Throwing", {5, 4, 3, 2}, {1, 2, 3, 4}, DamageType::Physical,
+                          {3, 5, 7, 9});
+    ann->addItem(grenade);
+    ann->equip(grenade);
+  }
+
+  // The throw as the combat tool starts it: an open dialogue gets the tool's explosion handler on
+  // the grenade.
+  ThrowAction* startThrow() {
+    auto* action = new ThrowAction(*ann, *combat, *map);
+    if (action->visible) grenade->onExplode = Callback(combat, &Combat::grenadeExploded);
+    return action;
+  }
+
+  template <class T>
+  std::vector<T*> childrenOf(const Window* parent) const {
+    std::vector<T*> found;
+    for (Window* child : parent->children) {
+      if (auto* t = dynamic_cast<T*>(child)) found.push_back(t);
+    }
+    return found;
+  }
+  Roll* openRoll() const {
+    const auto rolls = childrenOf<Roll>(combat);
+    return rolls.empty() ? nullptr : rolls.back();
+  }
+  std::vector<MessageBox*> messageBoxes() const { return childrenOf<MessageBox>(combat); }
+  bool registered(const Grenade* g) const {
+    for (const Updatable* object : updatableRegistry) {
+      if (object == g) return true;
+    }
+    return false;
+  }
+
+  // A flag that becomes true when `record` is destroyed.
+  const bool& watchDeletion(Observed& record) {
+    bool& gone = deletions.emplace_back(false);
+    new DeletionWatch(record, gone);
+    return gone;
+  }
+
+  // Clicks the window's centre, having moved the pointer off it first: a dialogue created where
+  // another was destroyed is found under the pointer only at the next motion.
+  void clickOn(const Window* w) {
+    moveTo(0.5f, 0.5f);
+    WidgetTest::clickOn(w);
+  }
+  void typeNumber(int value) {
+    std::vector<int> keys;
+    for (char c : std::to_string(value)) keys.push_back(c);
+    typeKeys(keys);
+  }
+  void pressEnter() { typeKeys({glfw2::kKeyEnter}); }
+
+  // Types `fuse` rounds into the timer window and commits it.
+  void setTimer(const ThrowAction* action, int fuse) {
+    clickOn(action->timerWindow->field);
+    typeNumber(fuse);
+    pressEnter();
+  }
+  // Resolves the open dice roller with a typed total, then "Done".
+  void rollTyped(int total) {
+    Roll* roll = openRoll();
+    ASSERT_NE(roll, nullptr);
+    clickOn(roll->typedField);
+    typeNumber(total);
+    pressEnter();
+    ASSERT_EQ(roll->total, total);
+    clickOn(roll->mainButton);
+  }
+  // The scatter dice and then the direction die, drawn from the shared source.
+  void scriptScatter(const std::vector<int>& faces) {
+    sharedRandom = scriptedSource(dieWords(faces));
+  }
+
+  Combat* combat = nullptr;  // owned by root
+  HexMap* map = nullptr;     // owned by combat
+  Character* ann = nullptr;  // owned by the roster
+  Grenade* grenade = nullptr;
+  RandomSource savedRandom = sharedRandom;
+  // The flags of watchDeletion; a list, so that the references stay valid.
+  std::list<bool> deletions;
+};
+
+}  // namespace throw_test
