@@ -39,26 +39,26 @@ inline void putF32(std::vector<std::uint8_t>& out, float f) {
 
 // The whole file; glyph i has texture coordinates (i, i + 0.5) to (i + 0.25, i + 0.75) so that
 // tests can tell glyph records apart.
-inline std::vector<std::uint8_t> makeFontBytes(const FontSpec& spec = {}) {
+inline std::vector<std::uint8_t> makeFontBytes(const FontSpec& layout = {}) {
   std::vector<std::uint8_t> out;
   putI32(out, 77);  // texture name: ignored
-  putI32(out, spec.textureWidth);
-  putI32(out, spec.textureHeight);
-  putI32(out, spec.firstChar);
-  putI32(out, spec.lastChar);
+  putI32(out, layout.textureWidth);
+  putI32(out, layout.textureHeight);
+  putI32(out, layout.firstChar);
+  putI32(out, layout.lastChar);
   putI32(out, 0);  // glyph pointer placeholder
-  for (std::int64_t code = spec.firstChar; code <= spec.lastChar; ++code) {
-    auto it = spec.widths.find(static_cast<char>(code));
-    const float dx = it != spec.widths.end() ? it->second : spec.width;
-    const float i = static_cast<float>(code - spec.firstChar);
+  for (std::int64_t code = layout.firstChar; code <= layout.lastChar; ++code) {
+    auto it = layout.widths.find(static_cast<char>(code));
+    const float dx = it != layout.widths.end() ? it->second : layout.width;
+    const float i = static_cast<float>(code - layout.firstChar);
     putF32(out, dx);
-    putF32(out, spec.lineHeight);
+    putF32(out, layout.lineHeight);
     putF32(out, i);
     putF32(out, i + 0.5f);
     putF32(out, i + 0.25f);
     putF32(out, i + 0.75f);
   }
-  const std::int64_t image = std::int64_t{spec.textureWidth} * spec.textureHeight * 2;
+  const std::int64_t image = std::int64_t{layout.textureWidth} * layout.textureHeight * 2;
   for (std::int64_t i = 0; i < image; ++i) out.push_back(static_cast<std::uint8_t>(i));
   return out;
 }
@@ -66,8 +66,8 @@ inline std::vector<std::uint8_t> makeFontBytes(const FontSpec& spec = {}) {
 // Loads a synthetic font into `textFont` and restores an unloaded font with size 2 afterwards.
 class TestFont {
  public:
-  explicit TestFont(const FontSpec& spec = {}) {
-    const std::vector<std::uint8_t> bytes = makeFontBytes(spec);
+  explicit TestFont(const FontSpec& layout = {}) {
+    const std::vector<std::uint8_t> bytes = makeFontBytes(layout);
     textFont.loadBytes(bytes.data(), bytes.size());
     textFont.textSize = 2;
   }

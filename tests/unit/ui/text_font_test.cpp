@@ -90,10 +90,10 @@ TEST(TextFontMeasure, WithoutAFontEverythingIsZeroWide) {
 }
 
 TEST(TextFontMeasure, OnlyCodesInTheFontsRangeHaveGlyphs) {
-  FontSpec spec;
-  spec.firstChar = 'A';
-  spec.lastChar = 'Z';
-  TestFont font(spec);
+  FontSpec layout;
+  layout.firstChar = 'A';
+  layout.lastChar = 'Z';
+  TestFont font(layout);
   ASSERT_TRUE(textFont.loaded);
   EXPECT_EQ(textFont.glyphs.size(), 26u);
   EXPECT_EQ(textFont.glyph('@'), nullptr);
@@ -106,10 +106,10 @@ TEST(TextFontMeasure, OnlyCodesInTheFontsRangeHaveGlyphs) {
 }
 
 TEST(TextFontMeasure, AFontReachingPastCode127StillGivesNoGlyphToNegativeChars) {
-  FontSpec spec;
-  spec.firstChar = 0;
-  spec.lastChar = 255;
-  TestFont font(spec);
+  FontSpec layout;
+  layout.firstChar = 0;
+  layout.lastChar = 255;
+  TestFont font(layout);
   ASSERT_TRUE(textFont.loaded);
   // A char above 127 is negative where char is signed; it must index by its byte value.
   const Glyph* g = textFont.glyph(static_cast<char>(0xe9));
@@ -262,10 +262,10 @@ TEST(TextFontFile, AWholeFileLoadsWithItsHeader) {
 
 TEST(TextFontFile, AnEmptyImageIsAcceptable) {
   TestFont reset;
-  FontSpec spec;
-  spec.textureWidth = 0;
-  spec.textureHeight = 0;
-  std::vector<std::uint8_t> bytes = makeFontBytes(spec);
+  FontSpec layout;
+  layout.textureWidth = 0;
+  layout.textureHeight = 0;
+  std::vector<std::uint8_t> bytes = makeFontBytes(layout);
   EXPECT_TRUE(textFont.loadBytes(bytes.data(), bytes.size()));
 }
 
