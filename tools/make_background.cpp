@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "map/hex_grid.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -171,27 +173,7 @@ bool neighbourOf(int c, int r, int side, int& nc, int& nr) {
 // The cell containing a ground point (the map's own lookup), or -1.
 int cellIndexAt(double x, double y) {
   if (!(x >= 0.25 && x <= 0.75 * kColumns && y >= 0.5 && y <= kRows)) return -1;
-  double u = x / 1.5;
-  int k = static_cast<int>(u);
-  int column = 2 * k;
-  int row = static_cast<int>(y);
-  double fx = u - k, fy = y - row;
-  if (fx > 0.5) {
-    if (fy < 0.5 && (fx - 0.5) * 3 >= fy) {
-      column += 1;
-      row -= 1;
-    } else if (fy >= 0.5 && (fx - 0.5) * 3 >= 1 - fy) {
-      column += 1;
-    }
-  }
-  if (fx < 1.0 / 6) {
-    if (fy < 0.5 && 0.5 - fy > fx * 3) {
-      column -= 1;
-      row -= 1;
-    } else if (fy >= 0.5 && fy - 0.5 > fx * 3) {
-      column -= 1;
-    }
-  }
+  const auto [column, row] = hexGridPositionAt(x, y);
   if (column < 0 || column >= kColumns || row < 0 || row >= kRows) return -1;
   return row * kColumns + column;
 }

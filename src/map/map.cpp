@@ -1,5 +1,7 @@
 #include "map/map.h"
 
+#include "map/hex_grid.h"
+
 #include <cstdint>
 #include <new>
 
@@ -183,34 +185,6 @@ Cell* HexMap::cellAt(float x, float y) const {
         y <= static_cast<float>(rows))) {
     return nullptr;
   }
-  // One period of 1.5 units holds an even and an odd column; fx is the position inside it and fy
-  // inside the row.
-  double u = x / 1.5;
-  int k = static_cast<int>(u);
-  int column = 2 * k;
-  int row = static_cast<int>(y);
-  double fx = u - k;
-  double fy = y - row;
-  // A point on a slanted side between an even column and the odd column to its right belongs to
-  // the odd column (>=); one on a side between an even column and the odd column to its left
-  // belongs to the even column (>).
-  if (fx > 0.5) {
-    if (fy < 0.5 && (fx - 0.5) * 3 >= fy) {
-      column += 1;
-      row -= 1;
-    } else if (fy >= 0.5 && (fx - 0.5) * 3 >= 1 - fy) {
-      column += 1;
-    }
-  }
-  if (fx < 1.0 / 6) {
-    if (fy < 0.5 && 0.5 - fy > fx * 3) {
-      column -= 1;
-      row -= 1;
-    } else if (fy >= 0.5 && fy - 0.5 > fx * 3) {
-      column -= 1;
-    }
-  }
-  if (fx < 0) column -= 1;
-  if (fy < 0) row -= 1;
-  return cellAtIndex(column, row);
+  const HexGridPosition at = hexGridPositionAt(x, y);
+  return cellAtIndex(at.column, at.row);
 }
