@@ -77,7 +77,9 @@ int ActionWindow::weaponChosen(Window* sender) {
       if (optionName(w) == chosen->name) weapon = w;
     }
   }
-  // Refused: the choice shows the weapon still wielded again.
+  // Refused: the choice shows the weapon still wielded again. A combatant with no action left
+  // spends none: a count below 0 reads as undeclared, and the next pass would ask for a fresh
+  // count and hand out new actions in the same round.
   if (weapon == nullptr || !mayAct() || character->actionsLeft <= 0) {
     weaponChoice->select(optionName(character != nullptr ? character->weapon : nullptr));
     return 0;
@@ -96,6 +98,7 @@ int ActionWindow::reloadPressed(Window*) {
 }
 
 int ActionWindow::otherPressed(Window*) {
+  // No action left: nothing to spend (see weaponChosen); only "End Turn" passes the turn.
   if (!mayAct() || character->actionsLeft <= 0) return 0;
   return spendAction();
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "combat/combat.h"
 #include "combat/roll.h"
@@ -252,14 +251,13 @@ const char* ThrowAction::directionText(int die) {
 }
 
 void ThrowAction::append(const char* format, ...) {
-  const std::size_t used = std::strlen(buffer_);
-  if (used + 1 < sizeof buffer_) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer_ + used, sizeof buffer_ - used, format, args);
-    va_end(args);
-  }
-  if (text != nullptr) text->text = buffer_;
+  // Each line is formatted on its own and added to the account, so a long account (long names)
+  // is never cut off at the size of the buffer; only a single overlong line is.
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer_, sizeof buffer_, format, args);
+  va_end(args);
+  if (text != nullptr) text->text += buffer_;
 }
 
 void ThrowAction::refuse(const char* title, const std::string& message) {

@@ -173,6 +173,45 @@ TEST_F(MapActions, AttacksOnAnotherFigure) {
   EXPECT_EQ(combat->current, b);
 }
 
+// A click on one's own figure only says so; while the tool is busy it does not even do that.
+// The path is searched and shown only for a combatant that may still move.
+TEST_F(MapActions, OwnFigureAndThePathHandlers) {
+  hover(0, 0);
+  EXPECT_FALSE(combat->map->showPath) << "an occupied cell hides the path";
+  clickHovered();
+  auto boxes = messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->title, "Selfreferential");
+  EXPECT_EQ(boxes[0]->messageText->text, "Yes, that's you. What now?");
+  EXPECT_TRUE(childrenOf<AttackAction>(*combat).empty());
+  EXPECT_EQ(combat->current, a);
+  EXPECT_FALSE(combat->busy);
+
+  combat->busy = true;
+  clickHovered();
+  EXPECT_EQ(messageBoxes().size(), 1u) << "busy: no second box";
+  hover(0, 2);
+  EXPECT_TRUE(combat->map->preview.empty()) << "busy: no search";
+  combat->busy = false;
+
+  struct Case {
+    bool hasMoved;
+    int actionsTaken;
+    bool searched;
+  };
+  for (const Case& c :
+       {Case{false, 0, true}, Case{false, 1, true}, Case{true, 0, false}, Case{false, -1, false}}) {
+    SCOPED_TRACE(std::to_string(c.hasMoved) + " " + std::to_string(c.actionsTaken));
+    combat->map->clearPreview();
+    combat->map->showPath = false;
+    a->hasMoved = c.hasMoved;
+    a->actionsTaken = c.actionsTaken;
+    hover(0, 2);
+    EXPECT_EQ(!combat->map->preview.empty(), c.searched);
+    EXPECT_EQ(combat->map->showPath, c.searched);
+  }
+}
+
 // With a grenade, a click on an empty cell throws it: the grenade's explosion is announced by
 // the tool. A throw out of range is refused and leaves the grenade alone.
 TEST_F(MapActions, AThrowSetsTheGrenadesExplosionHandler) {

@@ -142,6 +142,21 @@ TEST_F(ThrowResolveTest, AMissScattersInOneOfSixDirectionsSeenFromTheThrower) {
   }
 }
 
+TEST_F(ThrowResolveTest, ALongAccountIsNotCutOff) {
+  // Three lines carry the thrower's name; together they pass the 512 characters of the buffer
+  // each line is formatted in.
+  ann->name = std::string(150, 'A');
+  scriptScatter({3, 3});
+  ThrowAction* action = startThrow();
+  setTimer(action, 2);
+  rollTyped(8);
+  EXPECT_EQ(action->text->text, ann->name + " throws grenade at 4.2m\nDifficulty is 9\n" +
+                                    ann->name + " sets grenade to explode after 2 rounds\n" +
+                                    ann->name +
+                                    " rolled 8 and missed by 3m\nThrow was to the right\n"
+                                    "Grenade landed at (1.25,8.00)\n");
+}
+
 TEST_F(ThrowResolveTest, TheScatterGrowsWithTheRangeBand) {
   struct Case {
     int column, row;
