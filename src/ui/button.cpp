@@ -14,12 +14,7 @@ void Button::draw(float alpha) {
   // The background's own alpha is deliberately not used: a button is always opaque within its
   // window's opacity.
   glColor4f(background.r, background.g, background.b, alpha);
-  glBegin(GL_QUADS);
-  glVertex3f(0, 0, 0);
-  glVertex3f(0, height, 0);
-  glVertex3f(width, height, 0);
-  glVertex3f(width, 0, 0);
-  glEnd();
+  fillBox(width, height);
 
   const float topLeft = state ? kBevelDark : kBevelLight;
   const float bottomRight = state ? kBevelLight : kBevelDark;

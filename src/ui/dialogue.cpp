@@ -26,12 +26,7 @@ void Dialogue::draw(float alpha) {
   Window::draw(alpha);
 
   glColor4f(0, 0, 0, alpha);
-  glBegin(GL_QUADS);
-  glVertex3f(0, 0, 0);
-  glVertex3f(0, kTitleBarHeight, 0);
-  glVertex3f(width, kTitleBarHeight, 0);
-  glVertex3f(width, 0, 0);
-  glEnd();
+  fillBox(width, kTitleBarHeight);
 
   glColor4f(1, 1, 1, alpha);
   const float s = textSize + kTitleSizeIncrease;

@@ -77,12 +77,7 @@ void DirectEdit::valueChanged() {
 
 void DirectEdit::drawField(float alpha) {
   glColor4f(1, 1, 1, alpha);
-  glBegin(GL_QUADS);
-  glVertex3f(0, 0, 0);
-  glVertex3f(0, height, 0);
-  glVertex3f(width, height, 0);
-  glVertex3f(width, 0, 0);
-  glEnd();
+  fillBox(width, height);
 
   glBegin(GL_LINES);
   glColor4f(kFieldDarkEdge, kFieldDarkEdge, kFieldDarkEdge, alpha);

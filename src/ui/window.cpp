@@ -50,16 +50,22 @@ void Window::drawText(const std::string& text) {
 }
 
 void Window::draw(float alpha) {
-  // Corners go top-left, bottom-left, bottom-right, top-right: counter-clockwise on screen, so
-  // the quad is a front face and survives back-face culling.
   glColor4f(background.r, background.g, background.b, background.a * alpha);
+  fillBox(width, height);
+  glColor4f(border.r, border.g, border.b, border.a * alpha);
+  outlineBox(width, height);
+}
+
+void fillBox(float width, float height) {
   glBegin(GL_QUADS);
   glVertex3f(0, 0, 0);
   glVertex3f(0, height, 0);
   glVertex3f(width, height, 0);
   glVertex3f(width, 0, 0);
   glEnd();
-  glColor4f(border.r, border.g, border.b, border.a * alpha);
+}
+
+void outlineBox(float width, float height) {
   glBegin(GL_LINE_LOOP);
   glVertex3f(0, 0, 0);
   glVertex3f(0, height, 0);

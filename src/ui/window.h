@@ -137,6 +137,13 @@ Window* windowAt(Window* root, float x, float y);
 // or a sibling.
 bool drawTree(Window* window, float alpha);
 
+// A filled box and its outline from (0, 0) to (width, height) in the current colour and
+// coordinates. The corners go top-left, bottom-left, bottom-right, top-right: counter-clockwise on
+// screen, so the quad is a front face and survives back-face culling. Every flat box of the
+// toolkit is drawn through these, so that the winding rule lives in one place.
+void fillBox(float width, float height);
+void outlineBox(float width, float height);
+
 // A non-owning reference that becomes null when its window is destroyed. Hold one across a call
 // that might destroy the window. Trackers are not copyable and must not outlive the frame loop's
 // thread of control (they are registered in a process-wide list).
