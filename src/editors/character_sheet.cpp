@@ -6,11 +6,11 @@
 #include <string>
 #include <system_error>
 
-#include "combat/roll.h"
 #include "editors/delete_button.h"
 #include "editors/item_list.h"
 #include "editors/list_entry.h"
 #include "records/character_file.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/item.h"
 #include "rules/skill.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "combat/roll.h"
+#include "roller/roll.h"
 #include "sheet_fixture.h"
 
 namespace {
