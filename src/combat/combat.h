@@ -93,9 +93,8 @@ class Combat : public Window {
   // onClose of the "Number of Actions" dialogue: the declared count, and the "Actions" penalty
   // for more than one action.
   int actionsChosen(Window* sender);
-  // onExplode of a thrown grenade (the sender is the grenade, see Grenade::fromSender): the
-  // "Kaboom" message box, then the grenade is destroyed.
-  int grenadeExploded(Window* sender);
+  // onExplode of a thrown grenade: the "Kaboom" message box, then the grenade is destroyed.
+  int grenadeExploded(Grenade* grenade);
 
   // Takes `character` out of the fight and off the map (the "X" of its row), then rebuilds the
   // list window. The current combatant cannot be removed: false, nothing changes.
