@@ -125,7 +125,7 @@ void writeSnapshot(std::string& out, const FightSnapshot& s) {
       continue;
     }
     w.word("state").number(c.woundLevel).number(c.stunCount).number(c.unconsciousRounds);
-    w.number(c.move).number(c.characterPoints).number(c.forcePoints).number(c.darkSidePoints);
+    w.number(c.move).number(c.characterPoints).number(c.fatePoints).number(c.shadowPoints);
     w.number(c.actionsLeft).number(c.actionsTaken).number(c.moveSpeed).number(c.dodgeRoll);
     w.number(c.parryRoll).number(c.hasMoved ? 1 : 0).number(c.initiative).number(c.column);
     w.number(c.row).id(c.weapon).id(c.armor).number(static_cast<int64_t>(c.penalties.size()));
@@ -511,8 +511,8 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
     c.unconsciousRounds = in.number();
     c.move = in.number();
     c.characterPoints = in.number();
-    c.forcePoints = in.number();
-    c.darkSidePoints = in.number();
+    c.fatePoints = in.number();
+    c.shadowPoints = in.number();
     c.actionsLeft = in.number();
     c.actionsTaken = in.number();
     c.moveSpeed = in.number();

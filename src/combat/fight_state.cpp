@@ -10,7 +10,7 @@
 #include "combat/fight_file.h"
 #include "combat/list_window.h"
 #include "combat/num_action_request.h"
-#include "combat/roll.h"
+#include "roller/roll.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "rules/faction.h"
@@ -236,8 +236,8 @@ FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnap
     cs.unconsciousRounds = c->unconsciousRounds;
     cs.move = c->move;
     cs.characterPoints = c->characterPoints;
-    cs.forcePoints = c->forcePoints;
-    cs.darkSidePoints = c->darkSidePoints;
+    cs.fatePoints = c->fatePoints;
+    cs.shadowPoints = c->shadowPoints;
     for (const Penalty* p : c->penalties) {
       if (p != nullptr) cs.penalties.push_back(*p);
     }
@@ -544,7 +544,7 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
       delete item;
       continue;
     }
-    grenade->onExplode = Callback(&combat, &Combat::grenadeExploded);
+    grenade->onExplode = DetonationCallback(&combat, &Combat::grenadeExploded);
     registerUpdatable(grenade);
   }
   for (auto& [id, item] : pool) delete item;
@@ -597,8 +597,8 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
     back(c->unconsciousRounds, t.unconsciousRounds, a ? &a->unconsciousRounds : nullptr);
     back(c->move, t.move, a ? &a->move : nullptr);
     back(c->characterPoints, t.characterPoints, a ? &a->characterPoints : nullptr);
-    back(c->forcePoints, t.forcePoints, a ? &a->forcePoints : nullptr);
-    back(c->darkSidePoints, t.darkSidePoints, a ? &a->darkSidePoints : nullptr);
+    back(c->fatePoints, t.fatePoints, a ? &a->fatePoints : nullptr);
+    back(c->shadowPoints, t.shadowPoints, a ? &a->shadowPoints : nullptr);
 
     std::vector<Penalty> now;
     for (const Penalty* p : c->penalties) {
@@ -740,8 +740,8 @@ std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b) {
     d.same(who + "unconsciousRounds", x.unconsciousRounds, y.unconsciousRounds);
     d.same(who + "move", x.move, y.move);
     d.same(who + "characterPoints", x.characterPoints, y.characterPoints);
-    d.same(who + "forcePoints", x.forcePoints, y.forcePoints);
-    d.same(who + "darkSidePoints", x.darkSidePoints, y.darkSidePoints);
+    d.same(who + "fatePoints", x.fatePoints, y.fatePoints);
+    d.same(who + "shadowPoints", x.shadowPoints, y.shadowPoints);
     d.same(who + "actionsLeft", x.actionsLeft, y.actionsLeft);
     d.same(who + "actionsTaken", x.actionsTaken, y.actionsTaken);
     d.same(who + "moveSpeed", x.moveSpeed, y.moveSpeed);

@@ -101,8 +101,8 @@ struct CharacterState {
   int unconsciousRounds = 0;
   int move = 10;
   int characterPoints = 0;
-  int forcePoints = 0;
-  int darkSidePoints = 0;
+  int fatePoints = 0;
+  int shadowPoints = 0;
   int actionsLeft = 0;
   int actionsTaken = 0;
   int moveSpeed = 0;

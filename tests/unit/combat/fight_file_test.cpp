@@ -31,7 +31,7 @@ class FightFileTest : public FightTest {
     auto* frag = itemOf<Grenade>(bob, "Frag");
     bob->inventory.remove(frag);
     frag->timer = 1;
-    frag->onExplode = Callback(combat, &Combat::grenadeExploded);
+    frag->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
     registerUpdatable(frag);
     cid->addPenalty(new Penalty("Odd | reason \\ with\nbreaks\r", {1, -2}, 3, "All|"));
     h.push_back(snap(&h.back()));

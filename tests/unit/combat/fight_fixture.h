@@ -34,8 +34,8 @@ class FightTest : public rounds_test::RoundsTest {
     ann->addPenalty(new Penalty("Wound", {1, 0}, -1, "All"));
     ann->addPenalty(new Penalty("Slip", {0, 2}, 3, "Running"));
     ann->characterPoints = 4;
-    ann->forcePoints = 1;
-    ann->darkSidePoints = 2;
+    ann->fatePoints = 1;
+    ann->shadowPoints = 2;
     bob->stunCount = 1;
     bob->addPenalty(new Penalty("Stun Effect", {0, 0}, 300, "All"));
     cid->move = 12;

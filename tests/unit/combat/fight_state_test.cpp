@@ -36,7 +36,7 @@ class FightStateTest : public FightTest {
     auto* frag = itemOf<Grenade>(bob, "Frag");
     bob->inventory.remove(frag);
     frag->timer = 2;
-    frag->onExplode = Callback(combat, &Combat::grenadeExploded);
+    frag->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
     registerUpdatable(frag);
     return frag;
   }
@@ -77,13 +77,13 @@ TEST_F(FightStateTest, RestoringExactlyBringsBackEveryFieldOnItsOwn) {
       {"points",
        [](auto& t) {
          t.ann->characterPoints = 0;
-         t.ann->forcePoints = 0;
-         t.ann->darkSidePoints = 0;
+         t.ann->fatePoints = 0;
+         t.ann->shadowPoints = 0;
        },
        [](auto& t) {
          EXPECT_EQ(t.ann->characterPoints, 4);
-         EXPECT_EQ(t.ann->forcePoints, 1);
-         EXPECT_EQ(t.ann->darkSidePoints, 2);
+         EXPECT_EQ(t.ann->fatePoints, 1);
+         EXPECT_EQ(t.ann->shadowPoints, 2);
        }},
       {"actions",
        [](auto& t) {
@@ -186,7 +186,7 @@ TEST_F(FightStateTest, RestoringExactlyBringsBackEveryFieldOnItsOwn) {
          ASSERT_EQ(flying.size(), 1u);
          EXPECT_EQ(t.ids.idOf(flying[0]), fragId);
          EXPECT_EQ(flying[0]->timer, 2);
-         EXPECT_EQ(flying[0]->onExplode, Callback(t.combat, &Combat::grenadeExploded));
+         EXPECT_EQ(flying[0]->onExplode, DetonationCallback(t.combat, &Combat::grenadeExploded));
          EXPECT_TRUE(t.messageBoxes().empty()) << "the Kaboom belongs to the state left";
        }},
       {"a grenade's timer", [](auto&) { inFlight()[0]->update(1); },
@@ -322,7 +322,7 @@ TEST_F(FightStateTest, AThrownGrenadeComesBackIntoTheHand) {
   ann->unequip(frag);
   ann->inventory.remove(frag);
   frag->timer = -1;
-  frag->onExplode = Callback(combat, &Combat::grenadeExploded);
+  frag->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
   frag->explode();  // deletes it
   ASSERT_EQ(messageBoxes().size(), 1u);
   const FightSnapshot after = snap(&before);
