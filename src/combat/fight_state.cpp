@@ -10,9 +10,9 @@
 #include "combat/fight_file.h"
 #include "combat/list_window.h"
 #include "combat/num_action_request.h"
-#include "roller/roll.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "roller/roll.h"
 #include "rules/faction.h"
 #include "rules/item.h"
 #include "rules/updatable.h"
@@ -720,6 +720,7 @@ class Differences {
 std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b) {
   Differences d;
   d.same("the phase", a.phase, b.phase);
+  d.same("edit", a.edit, b.edit);
   d.same("busy", a.busy, b.busy);
   d.same("the turn order", a.order, b.order);
   d.same("the current combatant", a.current, b.current);

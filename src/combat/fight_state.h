@@ -146,6 +146,9 @@ struct FightSnapshot {
   };
 
   Phase phase = Phase::NotStarted;
+  // Taken when a step began, because the state then differed from the one the step before left:
+  // it holds the game master's sheet edits between the two steps (see fight_history.h).
+  bool edit = false;
   std::vector<CharacterState> characters;
   std::vector<FactionState> factions;
   std::vector<FlyingGrenade> grenades;

@@ -1,0 +1,121 @@
+#include "combat/fight_history.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "combat/combat.h"
+#include "records/atomic_file.h"
+#include "ui/message_box.h"
+
+void FightHistory::begin() {
+  ids_.clear();
+  snapshots_.clear();
+  snapshots_.push_back(captureFight(combat_, ids_, nullptr));
+  save();
+}
+
+void FightHistory::stepCompleted() {
+  if (!running()) return;
+  snapshots_.push_back(captureFight(combat_, ids_, &snapshots_.back()));
+  save();
+}
+
+bool FightHistory::canUndo() const {
+  for (size_t i = 1; i < snapshots_.size(); ++i) {
+    if (!snapshots_[i].edit) return true;
+  }
+  return false;
+}
+
+void FightHistory::stepStarting() {
+  if (!running()) return;
+  FightSnapshot now = captureFight(combat_, ids_, &snapshots_.back());
+  now.edit = true;
+  FightSnapshot& last = snapshots_.back();
+  // Compared as an edit snapshot, so that only the fight itself counts.
+  const bool lastWasEdit = last.edit;
+  last.edit = true;
+  const bool edited = !describeDifference(now, last).empty();
+  last.edit = lastWasEdit;
+  if (!edited) return;
+  if (last.edit) {
+    last = std::move(now);  // further edits before the same step
+  } else {
+    snapshots_.push_back(std::move(now));
+  }
+}
+
+bool FightHistory::undo() {
+  if (!canUndo()) return false;
+  // An edit snapshot at the end stands before a step that never completed (a refused action):
+  // the state it holds is the state now, and the edits in it are kept by the restoration.
+  while (snapshots_.back().edit) snapshots_.pop_back();
+  const FightSnapshot after = std::move(snapshots_.back());
+  snapshots_.pop_back();
+  restoreFight(combat_, ids_, snapshots_.back(), &after);
+  save();
+  return true;
+}
+
+void FightHistory::end() {
+  ids_.clear();
+  snapshots_.clear();
+  std::vector<FightSnapshot> ended{captureFight(combat_, ids_, nullptr)};
+  ended.front().phase = FightSnapshot::Phase::NotStarted;
+  ended.front().order.clear();
+  ended.front().current = -1;
+  ended.front().position = -1;
+  ids_.clear();
+  saveFailed_ = false;
+  if (!saveFightFile(file, ended)) {
+    new MessageBox(&combat_, "Not saved",
+                   "The end of the fight could not be written to " + file.string() + ": " +
+                       std::strerror(errno),
+                   -1, -1, 0, 0);
+  }
+}
+
+bool FightHistory::readSaved(LoadedFight& fight, std::string& reason) const {
+  reason.clear();
+  std::string bytes;
+  switch (readWholeFile(file, bytes)) {
+    case FileReadResult::Missing:
+      return false;
+    case FileReadResult::Failed:
+      reason = "The saved fight " + file.string() + " cannot be read.";
+      return false;
+    case FileReadResult::Read:
+      break;
+  }
+  if (readFightFile(bytes, programContext(combat_), fight, reason) != FightReadResult::Read) {
+    return false;
+  }
+  // A fight that was ended, or never begun, has nothing to resume.
+  if (fight.history.back().phase == FightSnapshot::Phase::NotStarted && fight.history.size() == 1) {
+    fight = LoadedFight();
+    return false;
+  }
+  return true;
+}
+
+void FightHistory::resume(const LoadedFight& fight) {
+  if (fight.history.empty()) return;
+  resumeFight(combat_, ids_, fight);
+  snapshots_ = fight.history;
+  // The live objects now answer to the file's numbers; the last snapshot is the state restored.
+  save();
+}
+
+void FightHistory::save() {
+  if (saveFightFile(file, snapshots_)) {
+    saveFailed_ = false;
+    return;
+  }
+  const int error = errno;
+  if (saveFailed_) return;
+  saveFailed_ = true;
+  new MessageBox(&combat_, "Not saved",
+                 "The fight could not be written to " + file.string() + ": " +
+                     std::strerror(error) + ". It goes on; the next step tries again.",
+                 -1, -1, 0, 0);
+}
