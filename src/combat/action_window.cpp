@@ -84,6 +84,7 @@ int ActionWindow::weaponChosen(Window* sender) {
     weaponChoice->select(optionName(character != nullptr ? character->weapon : nullptr));
     return 0;
   }
+  if (combat != nullptr) combat->stepStarting();
   character->equip(weapon);
   return spendAction(CombatStep::WeaponChange);
 }
@@ -92,6 +93,7 @@ int ActionWindow::reloadPressed(Window*) {
   if (!mayAct() || character->actionsLeft <= 0) return 0;
   auto* ranged = dynamic_cast<RangedWeapon*>(character->weapon);
   if (ranged == nullptr || ranged->ammo >= ranged->ammoMax) return 0;
+  if (combat != nullptr) combat->stepStarting();
   ranged->ammo = ranged->ammoMax;
   ranged->notify();
   return spendAction(CombatStep::Reload);
@@ -100,11 +102,13 @@ int ActionWindow::reloadPressed(Window*) {
 int ActionWindow::otherPressed(Window*) {
   // No action left: nothing to spend (see weaponChosen); only "End Turn" passes the turn.
   if (!mayAct() || character->actionsLeft <= 0) return 0;
+  if (combat != nullptr) combat->stepStarting();
   return spendAction(CombatStep::Other);
 }
 
 int ActionWindow::endTurnPressed(Window*) {
   if (!mayAct()) return 0;
+  if (combat != nullptr) combat->stepStarting();
   step = CombatStep::EndTurn;
   // Rebuilds this panel: the button that was pressed is gone afterwards.
   Callback done = completion;

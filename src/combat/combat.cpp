@@ -11,6 +11,7 @@
 #include "map/display_switches.h"
 #include "map/map.h"
 #include "map/map_file.h"
+#include "platform/window_library.h"
 #include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/dice_code.h"
@@ -19,11 +20,17 @@
 #include "rules/random_source.h"
 #include "rules/updatable.h"
 #include "ui/button.h"
+#include "ui/input_state.h"
 #include "ui/label.h"
 #include "ui/message_box.h"
 #include "ui/switch.h"
 
 namespace {
+
+constexpr float kUndoX = 9;
+constexpr float kUndoY = 45.875f;
+constexpr float kUndoWidth = 11;
+constexpr float kUndoHeight = 2;
 
 // The state of a toolbar switch that raised its onClick; false for any other sender.
 bool switchState(Window* sender) {
@@ -47,6 +54,12 @@ Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
   nextRoundButton->onClick = Callback(this, &Combat::nextRound);
   nextRoundButton->visible = false;
   new Label(this, "Combatants", 1, 46, 7, 1.5f);
+  // Beside the "Combatants" caption, in the tool's free space.
+  undoButton = new Button(this, "Undo", kUndoX, kUndoY, kUndoWidth, kUndoHeight);
+  undoButton->onClick = Callback(this, &Combat::undoPressed);
+  resumeButton = new Button(this, "Resume Fight", kUndoX, kUndoY, kUndoWidth, kUndoHeight);
+  resumeButton->onClick = Callback(this, &Combat::resumePressed);
+  resumeButton->visible = false;
   listWindow = new ListWindow(this, &combatants, this, 1, 48);
 
   // The map toolbar: two columns of switches, then "Save Map".
@@ -65,6 +78,10 @@ Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
   save->onClick = Callback(this, &Combat::saveMap);
 
   setUpMap();
+
+  inputState.keysWithoutFocus = this;
+  // The characters are loaded before the tool is built, so a saved fight can be checked now.
+  offerSavedFight();
 }
 
 Combat::~Combat() {
@@ -142,6 +159,7 @@ int Combat::occupiedCellClicked(Window*) {
   }
   if (dynamic_cast<const RangedWeapon*>(current->weapon) != nullptr ||
       dynamic_cast<const MeleeWeapon*>(current->weapon) != nullptr) {
+    stepStarting();
     startAttack(*occupant);
   }
   return 0;
@@ -149,6 +167,7 @@ int Combat::occupiedCellClicked(Window*) {
 
 int Combat::emptyCellClicked(Window*) {
   if (current == nullptr || busy || map == nullptr) return 0;
+  stepStarting();
   if (auto* grenade = dynamic_cast<Grenade*>(current->weapon)) {
     startThrow(*grenade);
   } else {
@@ -251,6 +270,64 @@ int Combat::grenadeExploded(Grenade* grenade) {
 void Combat::stepCompleted(CombatStep step) {
   ++completedSteps;
   lastStep = step;
+  // A detonation is part of the step that set the grenade off, and so is whatever is reported
+  // while a step is still open: the history keeps the fight only in its settled states.
+  if (step != CombatStep::Detonation && !stepOpen()) history.stepCompleted();
+}
+
+void Combat::stepStarting() {
+  if (!stepOpen()) history.stepStarting();
+}
+
+bool Combat::undoStep() {
+  if (stepOpen()) return false;
+  return history.undo();
+}
+
+int Combat::undoPressed(Window*) {
+  undoStep();
+  return 0;
+}
+
+void Combat::keyPressed(int key) {
+  using namespace glfw2;
+  const bool ctrl = inputState.keyDown[kKeyLCtrl] || inputState.keyDown[kKeyRCtrl] ||
+                    previousKey_ == kKeyLCtrl || previousKey_ == kKeyRCtrl;
+  previousKey_ = key;
+  if (key == 'Z' && ctrl) undoStep();
+}
+
+void Combat::offerSavedFight() {
+  std::string reason;
+  LoadedFight fight;
+  if (history.readSaved(fight, reason)) {
+    savedFight = std::move(fight);
+    resumeButton->visible = true;
+    undoButton->visible = false;
+    return;
+  }
+  if (!reason.empty()) {
+    new MessageBox(this, "Saved Fight Ignored",
+                   reason + "\nThe fight in " + history.file.string() +
+                       " cannot be resumed; the next fight replaces it.",
+                   -1, -1, 0, 0);
+  }
+}
+
+int Combat::resumePressed(Window*) {
+  resumeButton->visible = false;
+  undoButton->visible = true;
+  if (savedFight.history.empty() || history.running()) return 0;
+  history.resume(savedFight);
+  savedFight = LoadedFight();
+  return 0;
+}
+
+void Combat::reopenInitiativeRoll() {
+  if (current == nullptr) return;
+  initiativeRunning_ = true;
+  if (!pendingStep_) pendingStep_ = CombatStep::NextRound;
+  rollInitiative();
 }
 
 bool Combat::stepOpen() const {
@@ -269,6 +346,7 @@ bool Combat::removeCombatant(Character* character) {
   if (character == nullptr || character == current) return false;
   const auto found = std::find(combatants.begin(), combatants.end(), character);
   if (found == combatants.end()) return false;
+  stepStarting();
   if (position == found) position = combatants.end();
   combatants.erase(found);
   // The figure leaves the map.
@@ -304,6 +382,15 @@ int Combat::beginRound(Window*) {
     nextRoundButton->visible = false;
     return 0;
   }
+  // A new fight: its history starts from the state before it, and it replaces the saved one.
+  if (!history.running()) {
+    resumeButton->visible = false;
+    undoButton->visible = true;
+    savedFight = LoadedFight();
+    history.begin();
+  } else {
+    stepStarting();
+  }
   startRound();
   finishStep(CombatStep::BeginCombat);
   return 0;
@@ -323,6 +410,7 @@ void Combat::startRound() {
 }
 
 int Combat::nextRound(Window*) {
+  stepStarting();
   advanceRound();
   startRound();
   finishStep(CombatStep::NextRound);
@@ -443,6 +531,9 @@ int Combat::actionsChosen(Window* sender) {
     // reaction), costs a die on everything this round. Declaring none gives -1: a die more.
     const int count = declared - 1 + (current->actionsTaken != 0 ? 1 : 0);
     if (count != 0) current->addPenalty(new Penalty("Actions", DiceCode(count, 0), 1, "All"));
+    busy = false;
+    history.actionsDeclared(*current);
+    return 0;
   }
   busy = false;
   return 0;

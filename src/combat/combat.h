@@ -20,6 +20,7 @@
 #include <list>
 #include <optional>
 
+#include "combat/fight_history.h"
 #include "ui/window.h"
 
 class ActionWindow;
@@ -146,6 +147,39 @@ class Combat : public Window {
   // an initiative roll, is on screen. False before the first "Begin Combat" and while only the
   // "Number of Actions" question is open.
   bool stepOpen() const;
+  // Whether an initiative roll is on screen.
+  bool rollingInitiative() const { return static_cast<bool>(initiativeRoller_); }
+
+  // A step begins from the combat tool's own controls (a click on the map, "Next Round", a
+  // control of the action window, a row's "X"): sheet edits made since the last step are kept
+  // apart from it, so that undoing the step does not take them back. Nothing while a step is
+  // open.
+  void stepStarting();
+  // Takes back the last completed step of the fight (FightHistory::undo), and the log says so.
+  // Nothing while a step is open or when the fight has no step to take back. True when a step
+  // was taken back.
+  bool undoStep();
+  // "Undo" (callback form).
+  int undoPressed(Window* sender);
+  // "Resume Fight" (callback form): the saved fight found at start becomes the fight.
+  int resumePressed(Window* sender);
+  // Ctrl+Z while no window has the keyboard focus takes back the last step.
+  void keyPressed(int key) override;
+  // Looks for a saved fight in the campaign directory. One that holds a begun fight of loaded
+  // characters is offered with "Resume Fight"; a damaged, foreign or out-of-date one is named in a
+  // message box and left alone (it is replaced when the next fight begins).
+  void offerSavedFight();
+  // Opens the initiative roll of `current` again, as the round flow does (a restored fight that
+  // was waiting for it).
+  void reopenInitiativeRoll();
+
+  // The undo history and the saved fight.
+  FightHistory history{*this};
+  // "Undo"; "Resume Fight" takes its place while a saved fight is offered.
+  Button* undoButton = nullptr;
+  Button* resumeButton = nullptr;
+  // The fight "Resume Fight" restores.
+  LoadedFight savedFight;
 
   // How many steps have been reported, and the last one; for whoever looks at the fight from
   // outside (and the tests).
@@ -242,4 +276,6 @@ class Combat : public Window {
   // The step that began the running initiative rolls (or ended the round before them), reported
   // when they are over.
   std::optional<CombatStep> pendingStep_;
+  // The key dispatched before: Ctrl and Z may arrive in one batch, after Ctrl was let go.
+  int previousKey_ = 0;
 };

@@ -45,6 +45,27 @@ void FightHistory::stepStarting() {
   }
 }
 
+void FightHistory::actionsDeclared(Character& c) {
+  if (!running()) return;
+  const uint64_t id = ids_.idOf(&c);
+  std::vector<Penalty> penalties;
+  for (const Penalty* p : c.penalties) {
+    if (p != nullptr) penalties.push_back(*p);
+  }
+  size_t from = snapshots_.size() - 1;
+  while (from > 0 && snapshots_[from].edit) --from;
+  for (size_t i = from; i < snapshots_.size(); ++i) {
+    FightSnapshot& s = snapshots_[i];
+    s.busy = combat_.busy;
+    for (CharacterState& cs : s.characters) {
+      if (cs.id != id || !cs.full) continue;
+      cs.actionsLeft = c.actionsLeft;
+      cs.penalties = penalties;
+    }
+  }
+  save();
+}
+
 bool FightHistory::undo() {
   if (!canUndo()) return false;
   // An edit snapshot at the end stands before a step that never completed (a refused action):

@@ -43,6 +43,11 @@ class FightHistory {
   // action window) while no step is open: sheet edits since the last snapshot are kept in an edit
   // snapshot. Nothing while no fight is running.
   void stepStarting();
+  // `c` has declared its number of actions. Declaring is no step: it belongs to the step whose
+  // end asked for it, so the declaration is written into that step's snapshot (and any edit
+  // snapshot after it). Undoing the next step then comes back to the turn as declared, and
+  // undoing that step takes the declaration back with it.
+  void actionsDeclared(Character& c);
   // A combat step has been completed: its snapshot is kept and the fight saved. Nothing while no
   // fight is running.
   void stepCompleted();

@@ -165,17 +165,6 @@ std::vector<Grenade*> flyingGrenades() {
   return grenades;
 }
 
-// Whether the round's initiative is being rolled: a dice roller of the combat tool reports to
-// the initiative handler.
-bool rollingInitiative(Combat& combat) {
-  const Callback initiative(&combat, &Combat::initiativeRolled);
-  for (const Window* child : combat.children) {
-    const auto* roll = dynamic_cast<const Roll*>(child);
-    if (roll != nullptr && roll->onClose == initiative) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnapshot* previous) {
@@ -305,7 +294,7 @@ FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnap
     s.phase = FightSnapshot::Phase::NotStarted;
   } else if (combat.nextRoundButton != nullptr && combat.nextRoundButton->visible) {
     s.phase = FightSnapshot::Phase::Stalled;
-  } else if (rollingInitiative(combat)) {
+  } else if (combat.rollingInitiative()) {
     s.phase = FightSnapshot::Phase::Initiative;
   } else {
     s.phase = FightSnapshot::Phase::Turns;
@@ -680,14 +669,7 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
 
   // The dialogue the phase was waiting in, opened again as the round flow opens it.
   if (target.phase == FightSnapshot::Phase::Initiative && combat.current != nullptr) {
-    Character* roller = combat.current;
-    const Faction* f = roller->faction;
-    if (f != nullptr && !f->members.empty() && f->members.front() != nullptr) {
-      roller = f->members.front();
-    }
-    combat.busy = true;
-    auto* roll = new Roll(*roller, &combat, "Perception", 0, -1, -1);
-    roll->onClose = Callback(&combat, &Combat::initiativeRolled);
+    combat.reopenInitiativeRoll();
   } else if (target.phase == FightSnapshot::Phase::Turns && combat.current != nullptr &&
              combat.current->actionsLeft < 0) {
     combat.busy = true;

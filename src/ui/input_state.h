@@ -59,6 +59,9 @@ struct InputState {
   Window* dragged = nullptr;
   Window* dragParent = nullptr;
   UnitPoint dragOffset;
+  // Receives the queued key presses while no window has the keyboard focus (the combat tool's
+  // keyboard shortcuts); none drops them.
+  Window* keysWithoutFocus = nullptr;
 
   InputState() = default;
   InputState(const InputState&) = delete;

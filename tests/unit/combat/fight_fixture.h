@@ -7,6 +7,7 @@
 // `startFight` places the three, rolls initiative with typed totals (Ann 12, Bob 8, Cid 4) and
 // has Ann declare two actions, so that a test begins on Ann's turn.
 
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -17,11 +18,33 @@
 
 namespace fight_test {
 
-using rounds_test::childrenOf;
+using combat_test::childrenOf;
+namespace fs = std::filesystem;
 
 class FightTest : public rounds_test::RoundsTest {
  public:
-  FightTest() {
+  FightTest() { fresh(); }
+  ~FightTest() override {
+    ids.clear();
+    dropThrownGrenades();
+  }
+
+  // A grenade left counting down belongs to nobody.
+  static void dropThrownGrenades() {
+    const std::vector<Updatable*> left(updatableRegistry.begin(), updatableRegistry.end());
+    for (Updatable* object : left) delete dynamic_cast<Grenade*>(object);
+  }
+
+  // A new combat tool and new characters, as the fixture begins (for each case of a table).
+  void fresh() {
+    root.destroyChildren();
+    inputState.reset();
+    ids.clear();
+    dropThrownGrenades();
+    playerCharacters.deleteAll();
+    nonPlayerCharacters.deleteAll();
+    factionList.deleteAll();
+    fs::remove(kFightFileName);
     build();
     ann = armed("Ann", {3, 0});
     bob = armed("Bob", {2, 0});
@@ -39,12 +62,6 @@ class FightTest : public rounds_test::RoundsTest {
     bob->stunCount = 1;
     bob->addPenalty(new Penalty("Stun Effect", {0, 0}, 300, "All"));
     cid->move = 12;
-  }
-  ~FightTest() override {
-    ids.clear();
-    // A grenade left counting down belongs to nobody.
-    const std::vector<Updatable*> left(updatableRegistry.begin(), updatableRegistry.end());
-    for (Updatable* object : left) delete dynamic_cast<Grenade*>(object);
   }
 
   // A fighter with "Throwing", "Rifles", "Dodge" and "Running", a rifle with 3 of 10 shots
@@ -75,8 +92,8 @@ class FightTest : public rounds_test::RoundsTest {
     join(bob, 5, 3);
     join(cid, 2, 3);
     pressBegin();
-    typeRoll(12);  // Ann
-    typeRoll(8);   // Bob, for the faction; Cid shares it
+    rollTyped(12);  // Ann
+    rollTyped(8);   // Bob, for the faction; Cid shares it
     declare(2);
   }
 

@@ -236,8 +236,8 @@ TEST_F(FightStateTest, EachPhaseOpensWhatItWaitsIn) {
   pressBegin();
   const FightSnapshot rolling = snap();
   EXPECT_EQ(rolling.phase, FightSnapshot::Phase::Initiative);
-  typeRoll(12);
-  typeRoll(8);
+  rollTyped(12);
+  rollTyped(8);
   const FightSnapshot declaring = snap();
   EXPECT_EQ(declaring.phase, FightSnapshot::Phase::Turns);
   ASSERT_EQ(requests().size(), 1u);
@@ -251,8 +251,8 @@ TEST_F(FightStateTest, EachPhaseOpensWhatItWaitsIn) {
   EXPECT_TRUE(combat->busy);
   EXPECT_EQ(describeDifference(rolling, snap()), "");
   // The roll goes on as it would have.
-  typeRoll(13);
-  typeRoll(9);
+  rollTyped(13);
+  rollTyped(9);
   EXPECT_EQ(ann->initiative, 13);
   EXPECT_EQ(combat->current, ann);
   ASSERT_EQ(requests().size(), 1u);
