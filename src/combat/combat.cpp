@@ -31,6 +31,8 @@ constexpr float kUndoX = 9;
 constexpr float kUndoY = 45.875f;
 constexpr float kUndoWidth = 11;
 constexpr float kUndoHeight = 2;
+constexpr const char* kUndoCaption = "Undo";
+constexpr const char* kResumeCaption = "Resume Fight";
 
 // The state of a toolbar switch that raised its onClick; false for any other sender.
 bool switchState(Window* sender) {
@@ -55,11 +57,8 @@ Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
   nextRoundButton->visible = false;
   new Label(this, "Combatants", 1, 46, 7, 1.5f);
   // Beside the "Combatants" caption, in the tool's free space.
-  undoButton = new Button(this, "Undo", kUndoX, kUndoY, kUndoWidth, kUndoHeight);
+  undoButton = new Button(this, kUndoCaption, kUndoX, kUndoY, kUndoWidth, kUndoHeight);
   undoButton->onClick = Callback(this, &Combat::undoPressed);
-  resumeButton = new Button(this, "Resume Fight", kUndoX, kUndoY, kUndoWidth, kUndoHeight);
-  resumeButton->onClick = Callback(this, &Combat::resumePressed);
-  resumeButton->visible = false;
   listWindow = new ListWindow(this, &combatants, this, 1, 48);
 
   // The map toolbar: two columns of switches, then "Save Map".
@@ -302,8 +301,8 @@ void Combat::offerSavedFight() {
   LoadedFight fight;
   if (history.readSaved(fight, reason)) {
     savedFight = std::move(fight);
-    resumeButton->visible = true;
-    undoButton->visible = false;
+    undoButton->caption = kResumeCaption;
+    undoButton->onClick = Callback(this, &Combat::resumePressed);
     return;
   }
   if (!reason.empty()) {
@@ -314,9 +313,17 @@ void Combat::offerSavedFight() {
   }
 }
 
+void Combat::offerUndo() {
+  undoButton->caption = kUndoCaption;
+  undoButton->onClick = Callback(this, &Combat::undoPressed);
+}
+
+bool Combat::offersResume() const {
+  return undoButton->caption == kResumeCaption;
+}
+
 int Combat::resumePressed(Window*) {
-  resumeButton->visible = false;
-  undoButton->visible = true;
+  offerUndo();
   if (savedFight.history.empty() || history.running()) return 0;
   history.resume(savedFight);
   savedFight = LoadedFight();
@@ -384,8 +391,7 @@ int Combat::beginRound(Window*) {
   }
   // A new fight: its history starts from the state before it, and it replaces the saved one.
   if (!history.running()) {
-    resumeButton->visible = false;
-    undoButton->visible = true;
+    offerUndo();
     savedFight = LoadedFight();
     history.begin();
   } else {

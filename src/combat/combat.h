@@ -161,8 +161,11 @@ class Combat : public Window {
   bool undoStep();
   // "Undo" (callback form).
   int undoPressed(Window* sender);
-  // "Resume Fight" (callback form): the saved fight found at start becomes the fight.
+  // "Resume Fight" (callback form): the saved fight found at start becomes the fight, and the
+  // button becomes "Undo".
   int resumePressed(Window* sender);
+  // Whether the button offers "Resume Fight" (else it is "Undo").
+  bool offersResume() const;
   // Ctrl+Z while no window has the keyboard focus takes back the last step.
   void keyPressed(int key) override;
   // Looks for a saved fight in the campaign directory. One that holds a begun fight of loaded
@@ -175,9 +178,9 @@ class Combat : public Window {
 
   // The undo history and the saved fight.
   FightHistory history{*this};
-  // "Undo"; "Resume Fight" takes its place while a saved fight is offered.
+  // "Undo"; it reads "Resume Fight" while a saved fight is offered. One button for both, so that
+  // the click after "Resume Fight" finds "Undo" under the pointer.
   Button* undoButton = nullptr;
-  Button* resumeButton = nullptr;
   // The fight "Resume Fight" restores.
   LoadedFight savedFight;
 
@@ -263,6 +266,8 @@ class Combat : public Window {
   void startMove();
   void startAttack(Character& target);
   void startThrow(Grenade& grenade);
+  // The button back to "Undo".
+  void offerUndo();
   // Starts waiting for an action dialogue that stayed open.
   void actionOpened(Window* action, CombatStep step);
 

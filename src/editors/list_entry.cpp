@@ -96,11 +96,13 @@ void ListEntry<T>::rightClicked() {
   MenuEntry::rightClicked();
   if (!self || this->record == nullptr) return;
   T& record = *this->record;
-  if (!record.observers.empty()) {
-    // An editor is open: bring it to the top instead of opening a second one. An observer that
-    // is not a window has nothing to show.
-    if (auto* open = dynamic_cast<Window*>(record.observers.front())) open->raise();
-    return;
+  // An editor is open: bring it to the top instead of opening a second one. Observers that are
+  // not windows (the combat tool's record of who is who in a fight) show nothing and are passed.
+  for (_Observer* observer : record.observers) {
+    if (auto* open = dynamic_cast<Window*>(observer)) {
+      open->raise();
+      return;
+    }
   }
   openEditor(rootOf(this), record);
 }

@@ -382,20 +382,17 @@ TEST_F(FightUndoTest, AFightResumesExactlyWithItsHistory) {
     c->cell = nullptr;
   }
   build();
-  EXPECT_TRUE(combat->resumeButton->visible);
-  EXPECT_FALSE(combat->undoButton->visible);
-  clickOn(combat->resumeButton);
-  EXPECT_FALSE(combat->resumeButton->visible);
-  EXPECT_TRUE(combat->undoButton->visible);
-  // Numbered afresh by the new tool's history, the fight is as it was.
-  EXPECT_EQ(describeDifference(captureFight(*combat, combat->history.ids(), nullptr),
-                               captureFight(*combat, combat->history.ids(), nullptr)),
-            "");
+  EXPECT_TRUE(combat->offersResume());
+  EXPECT_EQ(combat->undoButton->caption, "Resume Fight");
+  clickOn(combat->undoButton);
+  EXPECT_FALSE(combat->offersResume());
+  EXPECT_EQ(combat->undoButton->caption, "Undo");
+  // The new tool's history numbers everything as the file does: the fight is as it was.
+  EXPECT_EQ(describeDifference(last, state()), "");
   EXPECT_EQ(combat->current, cid);
   EXPECT_EQ(cell(5, 3).occupant, bob);
   EXPECT_EQ(requests().size(), 1u) << "Cid is asked for his count again";
   EXPECT_EQ(combat->history.snapshots().size(), history.size());
-  EXPECT_EQ(last.characters.size(), state().characters.size());
   undo();
   EXPECT_EQ(combat->current, bob);
   EXPECT_EQ(bob->actionsLeft, 3);
@@ -416,7 +413,7 @@ TEST_F(FightUndoTest, ABadSavedFightIsIgnoredWithAMessage) {
     root.destroyChildren();
     ASSERT_TRUE(replaceFileAtomically(kFightFileName, c.bytes));
     build();
-    EXPECT_FALSE(combat->resumeButton->visible);
+    EXPECT_FALSE(combat->offersResume());
     ASSERT_EQ(messageBoxes().size(), 1u);
     EXPECT_EQ(messageBoxes().front()->title, "Saved Fight Ignored");
     EXPECT_EQ(saved(), c.bytes) << "left alone";
@@ -427,7 +424,7 @@ TEST_F(FightUndoTest, ABadSavedFightIsIgnoredWithAMessage) {
   for (Character* c : {ann, bob, cid}) c->cell = nullptr;
   ann->name = "Renamed";
   build();
-  EXPECT_FALSE(combat->resumeButton->visible);
+  EXPECT_FALSE(combat->offersResume());
   ASSERT_EQ(messageBoxes().size(), 1u);
   EXPECT_NE(messageBoxes().front()->messageText->text.find("\"Ann\", who is not loaded"),
             std::string::npos);
