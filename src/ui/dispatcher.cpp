@@ -11,6 +11,7 @@
 
 #include "platform/window_library.h"
 #include "ui/input_state.h"
+#include "ui/screen_state.h"
 #include "ui/window.h"
 
 namespace {
@@ -195,10 +196,10 @@ void drawDragImage() {
 
 UnitPoint balloonPosition(float mx, float my, float w, float h) {
   UnitPoint p;
-  p.x = (mx + 1 + w < 100) ? mx + 0.5f : mx - w - 0.5f;
-  if (p.x < 0) p.x = 100 - w - 0.5f;
+  p.x = (mx + 1 + w < kScreenUnits) ? mx + 0.5f : mx - w - 0.5f;
+  if (p.x < 0) p.x = kScreenUnits - w - 0.5f;
   p.y = (my - 1 - h > 0) ? my - h - 0.5f : my + 0.5f;
-  if (my + h > 100) p.y = 100 - h - 0.5f;
+  if (my + h > kScreenUnits) p.y = kScreenUnits - h - 0.5f;
   return p;
 }
 
