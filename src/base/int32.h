@@ -13,3 +13,12 @@ constexpr int32_t clampToInt32(int64_t value) {
   if (value < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(value);
 }
+
+// `value` clamped to the 32-bit range and truncated towards zero; NaN gives INT32_MIN. For
+// doubles from outside (pointer positions, wheel offsets), whose conversion would otherwise be
+// undefined when out of range.
+constexpr int32_t clampToInt32(double value) {
+  if (!(value > INT32_MIN)) return INT32_MIN;  // also NaN
+  if (!(value < INT32_MAX)) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
