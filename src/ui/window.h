@@ -149,8 +149,8 @@ void outlineBox(float width, float height);
 constexpr float kBevelLight = 0.85f;
 constexpr float kBevelDark = 0.55f;
 
-// The bevel of the box from (0, 0) to (width, height): its top and left edges in grey `topLeft`
-// at opacity `topLeftAlpha`, its bottom and right edges in grey `bottomRight` at `bottomRightAlpha`.
+// The bevel of the box from (0, 0) to (width, height): the top and left edges in grey `topLeft`
+// at opacity `topLeftAlpha`, the bottom and right ones in grey `bottomRight` at its own opacity.
 void drawBevel(float width, float height, float topLeft, float topLeftAlpha, float bottomRight,
                float bottomRightAlpha);
 

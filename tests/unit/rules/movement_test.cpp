@@ -39,8 +39,8 @@ TEST_F(MovementTest, ReachAndMinimumFollowTheSpeedSoFar) {
     ch.moveSpeed = c.moveSpeed;
     ch.actionsLeft = c.actionsLeft;
     ch.actionsTaken = c.actionsTaken;
-    EXPECT_EQ(moveReach(ch), c.reach) << "speed " << c.moveSpeed << ", left " << c.actionsLeft
-                                      << ", taken " << c.actionsTaken;
+    EXPECT_EQ(moveReach(ch), c.reach)
+        << "speed " << c.moveSpeed << ", left " << c.actionsLeft << ", taken " << c.actionsTaken;
     EXPECT_EQ(minimumMove(ch), c.minimum) << "speed " << c.moveSpeed;
   }
 }
