@@ -106,8 +106,8 @@ struct CharacterState {
   int actionsLeft = 0;
   int actionsTaken = 0;
   int moveSpeed = 0;
-  int dodgeRoll = noValue;
-  int parryRoll = noValue;
+  int dodgeRoll = kNoValue;
+  int parryRoll = kNoValue;
   bool hasMoved = false;
   int initiative = -1;
   // The map cell, or -1 and -1 when the character is not on the map.

@@ -104,8 +104,8 @@ TEST_F(FightStateTest, RestoringExactlyBringsBackEveryFieldOnItsOwn) {
        },
        [](auto& t) {
          EXPECT_EQ(t.ann->moveSpeed, 0);
-         EXPECT_EQ(t.ann->dodgeRoll, noValue);
-         EXPECT_EQ(t.ann->parryRoll, noValue);
+         EXPECT_EQ(t.ann->dodgeRoll, kNoValue);
+         EXPECT_EQ(t.ann->parryRoll, kNoValue);
          EXPECT_FALSE(t.ann->hasMoved);
          EXPECT_EQ(t.ann->initiative, 12);
        }},

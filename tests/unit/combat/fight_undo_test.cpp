@@ -149,7 +149,7 @@ TEST_F(FightUndoTest, EveryKindOfStepIsTakenBackExactly) {
        [](auto& t) {
          EXPECT_EQ(t.bob->woundLevel, WoundLevel::Healthy);
          EXPECT_EQ(t.bob->unconsciousRounds, 0);
-         EXPECT_EQ(t.bob->dodgeRoll, noValue);
+         EXPECT_EQ(t.bob->dodgeRoll, kNoValue);
          EXPECT_EQ(t.template itemOf<RangedWeapon>(t.ann, "Rifle")->ammo, 3);
          EXPECT_TRUE(t.template windowsOf<AttackAction>().empty());
        }},
@@ -345,7 +345,7 @@ TEST_F(FightUndoTest, SheetEditsAroundAStepStay) {
   EXPECT_EQ(ann->move, 6);
   EXPECT_NE(itemOf<Item>(bob, "Medkit"), nullptr);
   EXPECT_EQ(cid->woundLevel, WoundLevel::Wounded);
-  EXPECT_EQ(cid->actionsLeft, noValue) << "the step's own change went";
+  EXPECT_EQ(cid->actionsLeft, kNoValue) << "the step's own change went";
   undo();  // Ann's Other
   EXPECT_EQ(combat->current, ann);
   EXPECT_EQ(ann->actionsLeft, 2);
