@@ -596,8 +596,22 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
     const std::vector<Penalty> penalties =
         mergedPenalties(t.penalties, a ? &a->penalties : nullptr, now);
     if (!samePenalties(penalties, now)) {
-      c->penalties.deleteAll();
-      for (const Penalty& p : penalties) c->penalties.push_back(new Penalty(p));
+      // The penalty records are kept where they can be and only their values change: an open
+      // sheet's fields point at them until it rebuilds.
+      auto live = c->penalties.begin();
+      for (const Penalty& p : penalties) {
+        if (live != c->penalties.end()) {
+          if (*live == nullptr) *live = new Penalty(p);
+          **live = p;
+          ++live;
+        } else {
+          c->penalties.push_back(new Penalty(p));
+        }
+      }
+      while (live != c->penalties.end()) {
+        delete *live;
+        live = c->penalties.erase(live);
+      }
     }
 
     // The weapon and the armour, by number, among the items the character now holds.
