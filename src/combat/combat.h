@@ -148,7 +148,7 @@ class Combat : public Window {
   // "Number of Actions" question is open.
   bool stepOpen() const;
   // Whether an initiative roll is on screen.
-  bool rollingInitiative() const { return static_cast<bool>(initiativeRoller_); }
+  bool initiativeRollOpen() const { return static_cast<bool>(initiativeRoller_); }
 
   // A step begins from the combat tool's own controls (a click on the map, "Next Round", a
   // control of the action window, a row's "X"): sheet edits made since the last step are kept

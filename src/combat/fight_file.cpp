@@ -547,7 +547,8 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
       item.value = readItem(in);
       if (!in.ok()) return s;
       if (!itemIds.insert(item.id).second) in.damaged("an item is listed twice");
-      const std::string kind = typeid(*item.value).name();
+      const Item& value = *item.value;
+      const std::string kind = typeid(value).name();
       if (auto [it, fresh] = itemKinds.emplace(item.id, kind); !fresh && it->second != kind) {
         in.damaged("one number stands for items of two kinds");
       }
@@ -603,7 +604,8 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
       in.damaged("something other than a grenade is in flight");
     }
     if (!itemIds.insert(g.item.id).second) in.damaged("an item is listed twice");
-    const std::string kind = typeid(*g.item.value).name();
+    const Item& value = *g.item.value;
+    const std::string kind = typeid(value).name();
     if (auto [it, fresh] = itemKinds.emplace(g.item.id, kind); !fresh && it->second != kind) {
       in.damaged("one number stands for items of two kinds");
     }

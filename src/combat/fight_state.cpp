@@ -294,7 +294,7 @@ FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnap
     s.phase = FightSnapshot::Phase::NotStarted;
   } else if (combat.nextRoundButton != nullptr && combat.nextRoundButton->visible) {
     s.phase = FightSnapshot::Phase::Stalled;
-  } else if (combat.rollingInitiative()) {
+  } else if (combat.initiativeRollOpen()) {
     s.phase = FightSnapshot::Phase::Initiative;
   } else {
     s.phase = FightSnapshot::Phase::Turns;

@@ -12,6 +12,8 @@
 #include "combat/attack_action.h"
 #include "combat/move_action.h"
 #include "combat/throw_action.h"
+#include "editors/character_sheet.h"
+#include "editors/editor_factory.h"
 #include "fight_fixture.h"
 #include "records/atomic_file.h"
 
@@ -356,6 +358,37 @@ TEST_F(FightUndoTest, SheetEditsAroundAStepStay) {
 
 // After every step the whole fight, history included, is in combat.sav; "Begin Combat" of a new
 // fight replaces it.
+// A sheet and an item editor open during the fight: the item editor of a grenade that went off
+// closed with it; undo makes the grenade again, and the sheet, told of the change, rebuilds over
+// the restored penalties and items.
+TEST_F(FightUndoTest, OpenEditorsFollowAnUndo) {
+  startFight();
+  auto* frag = itemOf<Grenade>(ann, "Frag");
+  ann->equip(frag);
+  combat->actionWindow->rebuild();
+  auto* sheet = dynamic_cast<EditWindow<Character>*>(openEditor(&root, *ann));
+  ASSERT_NE(sheet, nullptr);
+  sheet->build();
+  WindowTracker fragEditor(openEditor(&root, *frag));
+  ASSERT_TRUE(fragEditor);
+
+  hover(3, 0);
+  clickHovered();
+  auto* action = only<ThrowAction>();
+  clickOn(action->timerWindow->impactButton);
+  rollTyped(15);
+  clickOn(action->okButton);
+  EXPECT_FALSE(fragEditor) << "closed when its grenade went off";
+  sheet->build();
+
+  sheet->dirty = false;
+  EXPECT_TRUE(combat->undoStep()) << "the sheet covers the button";
+  EXPECT_TRUE(sheet->dirty) << "the sheet learns of the undo";
+  sheet->build();
+  EXPECT_NE(itemOf<Grenade>(ann, "Frag"), nullptr);
+  EXPECT_EQ(sheet->record, ann);
+}
+
 TEST_F(FightUndoTest, TheSavedFightFollowsEveryStep) {
   startFight();
   EXPECT_EQ(saved(), writeFightFile(combat->history.snapshots()));
