@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/atomic_file.h"
+
 class Character;
 
 // Whether a character name may be used to make a file name in the campaign directory. A name is
@@ -56,10 +58,32 @@ Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& 
 // "Armor" penalty is then the last of the character's penalties.
 std::string writeCharacter(Character& character);
 
-// Saves the character to `directory`. First its name is added to its index unless a line of the
-// index already equals it; then its file is written. Both files are replaced atomically (see
-// replaceFileAtomically), so a failed save leaves the old index and the old file whole. An index
-// that exists but cannot be read is left alone rather than rewritten without its lines. Returns
-// whether the character's file was written; nothing is reported to the user. An unsafe name
-// writes nothing at all.
-bool saveCharacter(Character& character, const std::filesystem::path& directory = ".");
+// What became of saving a character.
+struct CharacterSaveResult {
+  enum class Outcome {
+    Saved,
+    UnsafeName,  // the name cannot make a file name (isSafeCharacterName); nothing was written
+    NameTaken,   // another character of the same roster has the name; nothing was written
+    WriteFailed  // `write` says which file could not be written, and why
+  };
+  Outcome outcome = Outcome::Saved;
+  WriteResult write;
+
+  explicit operator bool() const { return outcome == Outcome::Saved; }
+};
+
+// Saves the character to `directory`: its file, and its name as a new line of its index unless a
+// line of the index already equals it. Either both files are written or neither is: a failure
+// leaves the old index and the old file exactly as they were (see FileReplacement). The index is
+// replaced first, so a crash in between leaves at worst an index line without a file, which loads
+// nothing. An index that exists but cannot be read is left alone, and the save fails, rather
+// than rewritten without its lines.
+//
+// Refused, writing nothing: a name that is not safe, and the name of another character of the
+// same roster (player characters and NPCs have their own files and indexes), whose file the save
+// would overwrite. Renaming to a name nobody has and saving makes a copy under the new name.
+CharacterSaveResult saveCharacter(Character& character,
+                                  const std::filesystem::path& directory = ".");
+
+// The message box text for a save that failed: which file and why, or why it was refused.
+std::string saveFailureText(const Character& character, const CharacterSaveResult& result);
