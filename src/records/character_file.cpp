@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "records/atomic_file.h"
 #include "records/item_record.h"
@@ -29,14 +30,17 @@ bool listGoesOn(const RecordReader& in) {
   return !in.atEnd() && in.peek() != '[';
 }
 
-void readStats(RecordReader& in, Character& character) {
+void readStats(RecordReader& in, Character& character, const SkillCatalogueIndex& catalogue) {
+  std::vector<Skill*> section;
   while (listGoesOn(in)) {
     std::string name = in.readField();
     int dice = readInt(in);
     int pips = readLastInt(in);
     // A skill the catalogue does not know is dropped; makeCharacterSkill gives none for it.
-    character.addSkill(makeCharacterSkill(name, DiceCode(dice, pips)));
+    section.push_back(catalogue.makeCharacterSkill(name, DiceCode(dice, pips)));
   }
+  // All at once: one by one, a deep group chain would be walked afresh for every line.
+  character.addSkills(section);
 }
 
 void readHealth(RecordReader& in, Character& character) {
@@ -117,6 +121,7 @@ std::filesystem::path characterFilePath(const std::filesystem::path& directory, 
 }
 
 void loadAllCharacters(const std::filesystem::path& directory) {
+  const SkillCatalogueIndex catalogue;
   for (bool isNPC : {false, true}) {
     std::string index;
     if (readWholeFile(directory / (isNPC ? npcIndex : playerIndex), index) !=
@@ -125,28 +130,32 @@ void loadAllCharacters(const std::filesystem::path& directory) {
     }
     RecordReader in(index);
     // Every line counts, an empty one too (it names the file ".chr" or ".npc").
-    while (!in.atEnd()) loadCharacter(isNPC, in.readLine(), directory);
+    while (!in.atEnd()) loadCharacter(isNPC, in.readLine(), directory, &catalogue);
   }
 }
 
 Character* loadCharacter(bool isNPC, const std::string& name,
-                         const std::filesystem::path& directory) {
+                         const std::filesystem::path& directory,
+                         const SkillCatalogueIndex* catalogue) {
   if (!isSafeCharacterName(name)) return nullptr;
   std::string bytes;
   if (readWholeFile(characterFilePath(directory, isNPC, name), bytes) != FileReadResult::Read) {
     return nullptr;
   }
-  return readCharacter(bytes, isNPC, name);
+  return readCharacter(bytes, isNPC, name, catalogue);
 }
 
-Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& name) {
+Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& name,
+                         const SkillCatalogueIndex* catalogue) {
+  std::optional<SkillCatalogueIndex> ownCatalogue;
+  if (catalogue == nullptr) catalogue = &ownCatalogue.emplace();
   auto* character = new Character(isNPC);
   character->name = name;
   RecordReader in(bytes);
   while (!in.atEnd()) {
     std::string line = in.readLine();
     if (line == "[Stats]") {
-      readStats(in, *character);
+      readStats(in, *character, *catalogue);
     } else if (line == "[Health]") {
       readHealth(in, *character);
     } else if (line == "[Inventory]") {

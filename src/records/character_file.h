@@ -22,6 +22,7 @@
 #include "records/atomic_file.h"
 
 class Character;
+class SkillCatalogueIndex;
 
 // Whether a character name may be used to make a file name in the campaign directory. A name is
 // refused when it holds a '/' or a '\' (a path separator here or on the systems a campaign may be
@@ -45,13 +46,17 @@ void loadAllCharacters(const std::filesystem::path& directory = ".");
 
 // Loads one character from its file in `directory`; it enters its roster and the round-update
 // registry. None, without a message and without creating a character, when the name is unsafe or
-// the file cannot be read.
+// the file cannot be read. Skill lines are resolved through `catalogue`, or through an index of
+// skillCatalogue made for this character when none is given.
 Character* loadCharacter(bool isNPC, const std::string& name,
-                         const std::filesystem::path& directory = ".");
+                         const std::filesystem::path& directory = ".",
+                         const SkillCatalogueIndex* catalogue = nullptr);
 
 // Builds a character from the bytes of a character file (the file reader without the file). The
-// character enters its roster and the round-update registry and is named `name`.
-Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& name);
+// character enters its roster and the round-update registry and is named `name`. The time it
+// takes grows linearly with the file and the skill catalogue, however deep the group chains.
+Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& name,
+                         const SkillCatalogueIndex* catalogue = nullptr);
 
 // The bytes of the character's file. The wielded weapon and the worn armour are put down while
 // writing, so that the armour's "Armor" penalty is not written, and then equipped again: the

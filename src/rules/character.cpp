@@ -1,7 +1,9 @@
 #include "rules/character.h"
 
 #include <algorithm>
-#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rules/dice.h"
@@ -96,13 +98,15 @@ Character::~Character() {
 
 Skill Character::getSkill(const std::string& name) const {
   // Follows the group chain; a chain that comes back to a name already tried (a cycle in the
-  // catalogue file) ends the search like an empty group.
-  std::set<std::string> tried;
+  // catalogue file) ends the search like an empty group. The own skills are looked up by name,
+  // so a deep chain costs its length and not its length times the number of skills.
+  std::unordered_map<std::string_view, const Skill*> own;
+  own.reserve(skills.size());
+  for (const Skill* skill : skills) own.try_emplace(skill->name, skill);
+  std::unordered_set<std::string> tried;
   std::string current = name;
   while (tried.insert(current).second) {
-    for (const Skill* skill : skills) {
-      if (skill->name == current) return *skill;
-    }
+    if (auto found = own.find(current); found != own.end()) return *found->second;
     current = groupOf(current);
     if (current.empty()) break;
   }
@@ -111,16 +115,15 @@ Skill Character::getSkill(const std::string& name) const {
 
 DiceCode Character::penaltyFor(const std::string& skillName) const {
   // The chain of names a penalty may name, each once: the skill, its group, the group's group...
-  std::vector<std::string> chain;
-  for (std::string current = skillName; !current.empty(); current = groupOf(current)) {
-    if (std::find(chain.begin(), chain.end(), current) != chain.end()) break;
-    chain.push_back(current);
+  std::unordered_set<std::string> chain;
+  for (std::string current = skillName; !current.empty() && chain.insert(current).second;
+       current = groupOf(current)) {
   }
   DiceCode sum;
   for (const Penalty* penalty : penalties) {
-    bool applies = penalty->applyTo == "All" ||
-                   std::find(chain.begin(), chain.end(), penalty->applyTo) != chain.end();
-    if (applies) sum = plus(sum, penalty->dice);
+    if (penalty->applyTo == "All" || chain.count(penalty->applyTo) != 0) {
+      sum = plus(sum, penalty->dice);
+    }
   }
   return sum;
 }
@@ -142,6 +145,45 @@ void Character::addSkill(Skill* skill) {
     skill->code = group.empty() ? DiceCode() : getSkill(group).code;
   }
   skills.push_back(skill);
+  notify();
+}
+
+void Character::addSkills(const std::vector<Skill*>& gained) {
+  // The names in the order addSkill would meet them: the own skills (the first of a name, as
+  // getSkill finds it), then the new ones that are not duplicates.
+  std::vector<std::string_view> names;
+  std::vector<DiceCode> codes;
+  std::unordered_set<std::string_view> known;
+  for (const Skill* own : skills) {
+    if (known.insert(own->name).second) {
+      names.push_back(own->name);
+      codes.push_back(own->code);
+    }
+  }
+  const std::size_t ownedAtStart = names.size();
+  std::vector<Skill*> accepted;
+  for (Skill* skill : gained) {
+    if (skill == nullptr) continue;
+    if (!known.insert(skill->name).second) {
+      delete skill;
+      continue;
+    }
+    names.push_back(skill->name);
+    accepted.push_back(skill);
+  }
+  if (accepted.empty()) return;
+
+  const std::vector<int> groupSkill = firstOwnedOnGroupChains(names, ownedAtStart);
+  codes.resize(names.size());
+  for (std::size_t i = 0; i < accepted.size(); ++i) {
+    Skill* skill = accepted[i];
+    const std::size_t step = ownedAtStart + i;
+    // As in addSkill: the group's code as it is at this step, 0D+0 without one.
+    if (isZero(skill->code))
+      skill->code = groupSkill[step] < 0 ? DiceCode() : codes[groupSkill[step]];
+    codes[step] = skill->code;
+    skills.push_back(skill);
+  }
   notify();
 }
 
