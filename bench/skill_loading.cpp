@@ -1,6 +1,6 @@
 // Loading a skill catalogue whose groups form one chain N links deep (each skill's group is the
 // skill before it) and a character who has every skill of it, against the step-by-step reference
-// (tests/unit/rules/reference_skill_loading.h) that adds one line after the other.
+// (tests/support/reference_skill_loading.h) that adds one line after the other.
 //
 //   build/release/bench_skill_loading --benchmark_filter='Character'
 //
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "../tests/unit/rules/reference_skill_loading.h"
 #include "records/catalogue_files.h"
 #include "records/character_file.h"
+#include "reference_skill_loading.h"
 #include "rules/character.h"
 #include "rules/skill.h"
 

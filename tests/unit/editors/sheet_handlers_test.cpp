@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "combat/roll.h"
 #include "editors/editor_factory.h"
 #include "records/atomic_file.h"
+#include "roller/roll.h"
 #include "sheet_fixture.h"
 #include "ui/message_box.h"
 #include "ui/text.h"
