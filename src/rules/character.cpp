@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -97,33 +96,32 @@ Character::~Character() {
 }
 
 Skill Character::getSkill(const std::string& name) const {
-  // Follows the group chain; a chain that comes back to a name already tried (a cycle in the
-  // catalogue file) ends the search like an empty group. The own skills are looked up by name,
-  // so a deep chain costs its length and not its length times the number of skills.
-  std::unordered_map<std::string_view, const Skill*> own;
-  own.reserve(skills.size());
-  for (const Skill* skill : skills) own.try_emplace(skill->name, skill);
-  std::unordered_set<std::string> tried;
-  std::string current = name;
-  while (tried.insert(current).second) {
-    if (auto found = own.find(current); found != own.end()) return *found->second;
-    current = groupOf(current);
-    if (current.empty()) break;
+  // The first own skill along the group chain; the chain ends at an empty group or at a name
+  // already tried (a cycle in the catalogue file). One pass over the skills finds the one nearest
+  // the chain's start, where looking for each link in turn would pass over them once per link.
+  const GroupChain chain(name);
+  const Skill* nearest = nullptr;
+  std::size_t nearestPosition = GroupChain::npos;
+  for (const Skill* skill : skills) {
+    // Strictly nearer: of two skills of one name, the first in the list counts.
+    const std::size_t position = chain.position(skill->name);
+    if (position < nearestPosition) {
+      nearest = skill;
+      nearestPosition = position;
+      if (position == 0) break;
+    }
   }
-  return Skill("Not found", DiceCode(), 0);
+  return nearest != nullptr ? *nearest : Skill("Not found", DiceCode(), 0);
 }
 
 DiceCode Character::penaltyFor(const std::string& skillName) const {
   // The chain of names a penalty may name, each once: the skill, its group, the group's group...
-  std::unordered_set<std::string> chain;
-  for (std::string current = skillName; !current.empty() && chain.insert(current).second;
-       current = groupOf(current)) {
-  }
+  // An empty name has no chain at all.
+  const GroupChain chain(skillName);
   DiceCode sum;
   for (const Penalty* penalty : penalties) {
-    if (penalty->applyTo == "All" || chain.count(penalty->applyTo) != 0) {
-      sum = plus(sum, penalty->dice);
-    }
+    const bool onChain = !skillName.empty() && chain.position(penalty->applyTo) != GroupChain::npos;
+    if (penalty->applyTo == "All" || onChain) sum = plus(sum, penalty->dice);
   }
   return sum;
 }

@@ -22,6 +22,31 @@ Skill* makeCharacterSkill(const std::string& name, const DiceCode& code) {
   return nullptr;
 }
 
+GroupChain::GroupChain(const std::string& start) {
+  std::string current = start;
+  while (position(current) == npos) {
+    names_.push_back(current);
+    if (!index_.empty()) {
+      index_.emplace(names_.back(), names_.size() - 1);
+    } else if (names_.size() == kDirectSearchLimit) {
+      for (std::size_t i = 0; i < names_.size(); ++i) index_.emplace(names_[i], i);
+    }
+    current = groupOf(current);
+    if (current.empty()) break;
+  }
+}
+
+std::size_t GroupChain::position(std::string_view name) const {
+  if (!index_.empty()) {
+    auto found = index_.find(name);
+    return found == index_.end() ? npos : found->second;
+  }
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (names_[i] == name) return i;
+  }
+  return npos;
+}
+
 SkillCatalogueIndex::SkillCatalogueIndex() {
   first_.reserve(skillCatalogue.size());
   // try_emplace keeps the first skill of a name, as makeCharacterSkill finds it.

@@ -6,6 +6,7 @@
 // form a cycle; every walk along a chain stops when it comes back to a name it has seen.
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -44,6 +45,27 @@ std::string groupOf(const std::string& name);
 // A new copy of the first catalogue skill with exactly that name, with `code` as its code; none
 // when the catalogue has no such skill. The caller owns the result (normally for addSkill).
 Skill* makeCharacterSkill(const std::string& name, const DiceCode& code);
+
+// The names of the group chain that starts at a name: the name itself, its group, the group's
+// group and so on, up to an empty group or a name already on the chain (a cycle in the catalogue
+// file), each name once. Positions count from 0 at the start. Short chains, the usual skill ->
+// attribute, are searched directly; long ones through a hash index, so that a deep chain costs
+// its length and not its length squared.
+class GroupChain {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  explicit GroupChain(const std::string& start);
+  // The place of `name` on the chain, or npos.
+  std::size_t position(std::string_view name) const;
+  std::size_t size() const { return names_.size(); }
+
+ private:
+  static constexpr std::size_t kDirectSearchLimit = 8;
+  // A deque, so that the index's views stay valid as names are added.
+  std::deque<std::string> names_;
+  std::unordered_map<std::string_view, std::size_t> index_;  // empty while the chain is short
+};
 
 // The first catalogue skill of every name, found in constant time: for resolving many skill lines
 // at once (a character file), where makeCharacterSkill would walk the catalogue for every line.

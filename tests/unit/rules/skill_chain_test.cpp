@@ -137,6 +137,7 @@ TEST_F(SkillChainTest, RandomCataloguesAndCharactersAgreeWithTheStepwiseReferenc
     std::vector<std::string> probes;
     for (int i = 0; i < size; ++i) probes.push_back(name(i));
     probes.push_back("x1");
+    probes.push_back("");
     expectSameOutcome(lines(below(4)), lines(below(2 * size + 2)), probes);
     if (HasFatalFailure()) return;
   }
