@@ -651,7 +651,8 @@ std::string writeFightFile(const std::vector<FightSnapshot>& history) {
   return out;
 }
 
-bool saveFightFile(const std::filesystem::path& path, const std::vector<FightSnapshot>& history) {
+WriteResult saveFightFile(const std::filesystem::path& path,
+                          const std::vector<FightSnapshot>& history) {
   return replaceFileAtomically(path, writeFightFile(history));
 }
 

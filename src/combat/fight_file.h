@@ -55,6 +55,7 @@
 #include <vector>
 
 #include "combat/fight_state.h"
+#include "records/atomic_file.h"
 
 class Combat;
 class Faction;
@@ -77,9 +78,10 @@ std::string itemFields(const Item& item);
 // The text of a saved fight holding `history` (oldest first, the current state last).
 std::string writeFightFile(const std::vector<FightSnapshot>& history);
 
-// Writes `history` to the file atomically (records/atomic_file.h); false when it failed, and
-// then the old file is whole.
-bool saveFightFile(const std::filesystem::path& path, const std::vector<FightSnapshot>& history);
+// Writes `history` to the file atomically (records/atomic_file.h); on a failure the old file is
+// whole and the result says why.
+WriteResult saveFightFile(const std::filesystem::path& path,
+                          const std::vector<FightSnapshot>& history);
 
 // What a saved fight needs from the running program.
 struct FightFileContext {

@@ -1,10 +1,8 @@
 #include "combat/fight_history.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "combat/combat.h"
 #include "records/atomic_file.h"
+#include "records/save_report.h"
 #include "ui/message_box.h"
 
 void FightHistory::begin() {
@@ -87,13 +85,7 @@ void FightHistory::end() {
   ended.front().current = -1;
   ended.front().position = -1;
   ids_.clear();
-  saveFailed_ = false;
-  if (!saveFightFile(file, ended)) {
-    new MessageBox(&combat_, "Not saved",
-                   "The end of the fight could not be written to " + file.string() + ": " +
-                       std::strerror(errno),
-                   -1, -1, 0, 0);
-  }
+  write(ended);
 }
 
 bool FightHistory::readSaved(LoadedFight& fight, std::string& reason) const {
@@ -127,16 +119,9 @@ void FightHistory::resume(const LoadedFight& fight) {
   save();
 }
 
-void FightHistory::save() {
-  if (saveFightFile(file, snapshots_)) {
-    saveFailed_ = false;
-    return;
-  }
-  const int error = errno;
-  if (saveFailed_) return;
-  saveFailed_ = true;
-  new MessageBox(&combat_, "Not saved",
-                 "The fight could not be written to " + file.string() + ": " +
-                     std::strerror(error) + ". It goes on; the next step tries again.",
-                 -1, -1, 0, 0);
+void FightHistory::write(const std::vector<FightSnapshot>& history) {
+  const WriteResult result = saveFightFile(file, history);
+  if (result || failureReport_) return;
+  failureReport_.reset(
+      new MessageBox(&combat_, kSaveFailedTitle, writeFailureText(result), -1, -1, 0, 0));
 }

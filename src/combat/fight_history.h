@@ -23,6 +23,7 @@
 
 #include "combat/fight_file.h"
 #include "combat/fight_state.h"
+#include "ui/window.h"
 
 class Combat;
 
@@ -68,11 +69,15 @@ class FightHistory {
   std::filesystem::path file = kFightFileName;
 
  private:
-  // Writes the history; a failure is shown once until a save succeeds again.
-  void save();
+  // Writes `history`; a failure is reported as every failed save is ("Not Saved"), unless the
+  // report of an earlier failure is still on screen, so that a full disk does not stack a box
+  // for every step.
+  void write(const std::vector<FightSnapshot>& history);
+  void save() { write(snapshots_); }
 
   Combat& combat_;
   FightIdentities ids_;
   std::vector<FightSnapshot> snapshots_;
-  bool saveFailed_ = false;
+  // The open report of a failed save.
+  WindowTracker failureReport_{nullptr};
 };

@@ -107,7 +107,7 @@ TEST_F(FightFileTest, SavingReplacesTheFileAtomically) {
   ASSERT_EQ(readWholeFile(kFightFileName, bytes), FileReadResult::Read);
   EXPECT_EQ(bytes, writeFightFile(h));
 
-  setAtomicWriteFault(AtomicWriteFault{AtomicWriteFault::Step::Write, 10});
+  setAtomicWriteFault(AtomicWriteFault(AtomicWriteFault::Step::Write, 10));
   EXPECT_FALSE(saveFightFile(kFightFileName, {h.front()}));
   setAtomicWriteFault(std::nullopt);
   std::string after;

@@ -16,6 +16,7 @@
 #include "editors/editor_factory.h"
 #include "fight_fixture.h"
 #include "records/atomic_file.h"
+#include "records/save_report.h"
 
 namespace fight_test {
 namespace {
@@ -398,6 +399,26 @@ TEST_F(FightUndoTest, TheSavedFightFollowsEveryStep) {
   undo();
   EXPECT_EQ(saved(), writeFightFile(combat->history.snapshots()));
   EXPECT_EQ(combat->history.snapshots().size(), 2u);
+}
+
+// A save that fails is reported as every failed save is, once while its report is on screen, and
+// leaves the saved fight of the step before whole; the fight goes on.
+TEST_F(FightUndoTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
+  startFight();
+  const std::string before = saved();
+  setAtomicWriteFault(AtomicWriteFault(AtomicWriteFault::Step::Write, 5, 0, kFightFileName));
+  other();
+  declare(1);
+  endTurn();
+  setAtomicWriteFault(std::nullopt);
+  int reports = 0;
+  for (const MessageBox* box : messageBoxes()) reports += box->title == kSaveFailedTitle;
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(saved(), before);
+  EXPECT_EQ(combat->current, cid);
+  declare(1);
+  other();
+  EXPECT_EQ(saved(), writeFightFile(combat->history.snapshots())) << "written again";
 }
 
 TEST_F(FightUndoTest, AFightResumesExactlyWithItsHistory) {
