@@ -276,7 +276,37 @@ void Combat::stepCompleted(CombatStep step) {
   lastStep = step;
   // A detonation is part of the step that set the grenade off, and so is whatever is reported
   // while a step is still open: the history keeps the fight only in its settled states.
-  if (step != CombatStep::Detonation && !stepOpen()) history.stepCompleted();
+  if (step != CombatStep::Detonation && !stepOpen()) history.stepCompleted(stepName(step));
+}
+
+const char* Combat::stepName(CombatStep step) {
+  switch (step) {
+    case CombatStep::BeginCombat:
+      return "Begin Combat";
+    case CombatStep::NextRound:
+      return "Next Round";
+    case CombatStep::Move:
+      return "Move";
+    case CombatStep::Attack:
+      return "Attack";
+    case CombatStep::Throw:
+      return "Throw";
+    case CombatStep::Detonation:
+      return "Detonation";
+    case CombatStep::EndTurn:
+      return "End Turn";
+    case CombatStep::Other:
+      return "Other";
+    case CombatStep::Reload:
+      return "Reload";
+    case CombatStep::WeaponChange:
+      return "Weapon change";
+    case CombatStep::CombatantAdded:
+      return "Combatant added";
+    case CombatStep::CombatantRemoved:
+      return "Combatant taken out";
+  }
+  return "";
 }
 
 void Combat::stepStarting() {

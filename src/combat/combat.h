@@ -142,6 +142,8 @@ class Combat : public Window {
   //   that set it off (a throw on impact, or a round advance); that step is reported afterwards.
   //   It is the one report that can come while stepOpen() is true.
   void stepCompleted(CombatStep step);
+  // The kind of step as the history and the log name it ("End Turn", "Combatant taken out", ...).
+  static const char* stepName(CombatStep step);
 
   // Whether a step is still open: an action dialogue or one of its dice rollers or requests, or
   // an initiative roll, is on screen. False before the first "Begin Combat" and while only the

@@ -108,7 +108,7 @@ void writeItem(LineWriter& w, const Item& item) {
 
 void writeSnapshot(std::string& out, const FightSnapshot& s) {
   LineWriter w(out);
-  w.word("snapshot").number(s.edit ? 1 : 0).number(static_cast<int>(s.phase));
+  w.word("snapshot").number(s.edit ? 1 : 0).text(s.step).number(static_cast<int>(s.phase));
   w.number(s.busy ? 1 : 0).number(s.current);
   w.number(s.shown).number(s.position).number(static_cast<int64_t>(s.characters.size()));
   w.number(static_cast<int64_t>(s.factions.size()));
@@ -433,8 +433,9 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
                            std::map<uint64_t, Who>& characterIds,
                            std::map<uint64_t, std::string>& itemKinds) {
   FightSnapshot s;
-  in.next("snapshot", 10, true);
+  in.next("snapshot", 11, true);
   s.edit = in.flag();
+  s.step = in.text();
   s.phase = static_cast<FightSnapshot::Phase>(in.number(0, 3));
   s.busy = in.flag();
   const int current = in.number(-1, static_cast<int32_t>(kFightMaxCharacters));

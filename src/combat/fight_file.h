@@ -10,7 +10,8 @@
 //   snapshots|N                          N >= 1: the undo history, oldest first; the last one is
 //                                        the fight as it is now
 //   then N times:
-//   snapshot|edit|phase|busy|current|shown|position|characters|factions|grenades|order|o1|...|oK
+//   snapshot|edit|step|phase|busy|current|shown|position|characters|factions|grenades|order|o1|...
+//                                        step: the kind of step that led to it, or empty
 //     characters C times:
 //     character|id|full|npc|ordinal|name  who (found again among the loaded characters by kind,
 //                                        name and place among the same-named); full 0 is a

@@ -12,9 +12,10 @@ void FightHistory::begin() {
   save();
 }
 
-void FightHistory::stepCompleted() {
+void FightHistory::stepCompleted(const std::string& step) {
   if (!running()) return;
   snapshots_.push_back(captureFight(combat_, ids_, &snapshots_.back()));
+  snapshots_.back().step = step;
   save();
 }
 
@@ -28,13 +29,13 @@ bool FightHistory::canUndo() const {
 void FightHistory::stepStarting() {
   if (!running()) return;
   FightSnapshot now = captureFight(combat_, ids_, &snapshots_.back());
-  now.edit = true;
   FightSnapshot& last = snapshots_.back();
-  // Compared as an edit snapshot, so that only the fight itself counts.
-  const bool lastWasEdit = last.edit;
-  last.edit = true;
+  // Compared with the marks of the last snapshot, so that only the fight itself counts.
+  now.edit = last.edit;
+  now.step = last.step;
   const bool edited = !describeDifference(now, last).empty();
-  last.edit = lastWasEdit;
+  now.edit = true;
+  now.step.clear();
   if (!edited) return;
   if (last.edit) {
     last = std::move(now);  // further edits before the same step
@@ -64,13 +65,14 @@ void FightHistory::actionsDeclared(Character& c) {
   save();
 }
 
-bool FightHistory::undo() {
+bool FightHistory::undo(std::string* undone) {
   if (!canUndo()) return false;
   // An edit snapshot at the end stands before a step that never completed (a refused action):
   // the state it holds is the state now, and the edits in it are kept by the restoration.
   while (snapshots_.back().edit) snapshots_.pop_back();
   const FightSnapshot after = std::move(snapshots_.back());
   snapshots_.pop_back();
+  if (undone != nullptr) *undone = after.step;
   restoreFight(combat_, ids_, snapshots_.back(), &after);
   save();
   return true;

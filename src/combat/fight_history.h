@@ -51,9 +51,10 @@ class FightHistory {
   void actionsDeclared(Character& c);
   // A combat step has been completed: its snapshot is kept and the fight saved. Nothing while no
   // fight is running.
-  void stepCompleted();
-  // Takes back the last step and saves; false, changing nothing, when there is none.
-  bool undo();
+  void stepCompleted(const std::string& step);
+  // Takes back the last step and saves; false, changing nothing, when there is none. `undone`,
+  // when given, gets the kind of the step taken back.
+  bool undo(std::string* undone = nullptr);
   // The fight is over: the history empties and the saved fight is replaced by one that has not
   // begun, which offers nothing to resume.
   void end();

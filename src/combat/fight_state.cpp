@@ -717,6 +717,7 @@ std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b) {
   Differences d;
   d.same("the phase", a.phase, b.phase);
   d.same("edit", a.edit, b.edit);
+  d.same("the step", a.step, b.step);
   d.same("busy", a.busy, b.busy);
   d.same("the turn order", a.order, b.order);
   d.same("the current combatant", a.current, b.current);

@@ -149,6 +149,9 @@ struct FightSnapshot {
   // Taken when a step began, because the state then differed from the one the step before left:
   // it holds the game master's sheet edits between the two steps (see fight_history.h).
   bool edit = false;
+  // The kind of combat step that led to this state ("Attack", "End Turn", ...), for the log of an
+  // undo; empty for the state before a fight and for edit snapshots.
+  std::string step;
   std::vector<CharacterState> characters;
   std::vector<FactionState> factions;
   std::vector<FlyingGrenade> grenades;

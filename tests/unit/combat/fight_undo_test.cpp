@@ -249,6 +249,7 @@ TEST_F(FightUndoTest, EveryKindOfStepIsTakenBackExactly) {
     c.step(*this);
     ASSERT_FALSE(combat->stepOpen());
     EXPECT_EQ(combat->lastStep, c.reported);
+    EXPECT_EQ(combat->history.snapshots().back().step, Combat::stepName(c.reported));
     ASSERT_NE(describeDifference(before, state()), "") << "the step changed the fight";
     undo();
     EXPECT_EQ(describeDifference(before, state()), "");
