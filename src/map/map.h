@@ -36,6 +36,10 @@ class Character;
 inline constexpr int32_t kMaxMapSide = 1 << 20;
 inline constexpr int64_t kMaxMapCells = 1 << 20;
 
+// The camera of a new map looks straight down from this height above the ground origin; Home
+// brings it back there.
+inline constexpr float kMapStartHeight = 20;
+
 // Whether a grid of that size can be built: both sides 0 or more and within the limits above.
 bool isBuildableMapSize(int64_t columns, int64_t rows);
 
@@ -95,6 +99,9 @@ class Map : public Window {
   // after entering (without a motion inside the map) finds the cell under the pointer rather than
   // the one it last left.
   void mouseEntered() override;
+  // Home brings back the start view (the camera as the map was made with it). The arrow and page
+  // keys are read while held, in draw.
+  void keyPressed(int key) override;
 
   // The point of the map seen at a screen pixel: the hit point on a cell when the ray meets one,
   // otherwise the ground plane z = 0. Pan and orbit turn the view about it.
