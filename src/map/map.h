@@ -30,6 +30,12 @@
 #include "ui/window.h"
 
 class Character;
+struct MapDrawCache;
+
+// Deletes the drawing state of a map (map_draw.cpp), with its OpenGL buffers.
+struct MapDrawCacheDeleter {
+  void operator()(MapDrawCache* cache) const;
+};
 
 // Largest grid the program builds, in columns, in rows and in cells. A million cells take a few
 // hundred megabytes; a file asking for more (or for a negative size) gives no map at all.
@@ -92,6 +98,12 @@ class Map : public Window {
   // Direction of the viewing ray through a screen pixel (counted from the graphics window's
   // top-left corner), for the camera's projection of the current viewport. Not normalised.
   Vec3 rayThrough(float px, float py) const;
+
+  // The character whose turn it is: its marker is outlined. Null for none. Forgotten when the
+  // character is destroyed, and at the next draw once it no longer stands on this map or is
+  // killed.
+  void setTurnCharacter(const Character* character);
+  const Character* turnCharacter() const;
 
   // Pointer interaction (map_interaction.cpp).
 
@@ -174,6 +186,10 @@ class Map : public Window {
 
   // The cells themselves; `cells` refers into this block.
   std::unique_ptr<Cell[]> cellBlock_;
+
+  // What the drawing keeps between frames (vertex buffers of the cells, the snapshot of the cell
+  // values they were built from, the turn character); made at the first draw.
+  std::unique_ptr<MapDrawCache, MapDrawCacheDeleter> drawCache_;
 
   // The number of the current path search. Each search takes the next number, and a cell whose
   // searchGeneration differs counts as unvisited, so no search walks over the whole map.
