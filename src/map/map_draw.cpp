@@ -76,7 +76,7 @@ constexpr float kTurnOutlineInnerWidth = 2;
 // The name beside a marker: small text, right of the marker and centred on it, in white (grey for
 // a character out of the fight) with a black rim one pixel wide.
 constexpr float kNameSize = 1.5f;
-constexpr float kNameGap = 0.08f;
+constexpr float kNameGap = 0.18f;
 constexpr float kPixelUnitX = 1 / 10.24f;
 constexpr float kPixelUnitY = 1 / 7.68f;
 
