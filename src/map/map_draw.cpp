@@ -740,8 +740,10 @@ const Character* Map::turnCharacter() const {
 void Map::draw(float) {
   if (inputState.keyboardFocus == this) {
     for (const KeyMove& move : kKeyMoves) {
-      if (inputState.keyDown[move.key])
-        camera.translate(move.right, move.up, move.forward, false, 1);
+      if (!inputState.keyDown[move.key]) continue;
+      camera.translate(move.right, move.up, move.forward, false, 1);
+      // The next frame steps again: the loop must not sleep while the key is held.
+      inputState.redrawWanted = true;
     }
   }
   if (!(viewportWidth >= 1 && viewportHeight >= 1)) return;

@@ -2,6 +2,11 @@
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#include <X11/Xlib.h>
+
+// GLFW's X11 native access. Declared here rather than through glfw3native.h, which pulls in the
+// headers of every X extension GLFW was built with.
+extern "C" Display* glfwGetX11Display(void);
 
 #include <climits>
 #include <cmath>
@@ -247,7 +252,19 @@ void Glfw3Library::swapBuffers() {
   if (window_ == nullptr) return;
   glfwSwapBuffers(window_);
   for (bool& pressed : pressedSincePoll_) pressed = false;
+  // GLFW 3 does not say whether a poll found anything; the X connection does.
+  Display* display = glfwGetX11Display();
+  eventsHandled_ = display != nullptr && XPending(display) > 0;
   glfwPollEvents();
+  reconcileCursor();
+}
+
+void Glfw3Library::swapBuffersAndWait() {
+  if (window_ == nullptr) return;
+  glfwSwapBuffers(window_);
+  for (bool& pressed : pressedSincePoll_) pressed = false;
+  glfwWaitEvents();
+  eventsHandled_ = true;
   reconcileCursor();
 }
 

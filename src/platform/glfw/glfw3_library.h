@@ -75,6 +75,8 @@ class Glfw3Library final : public WindowLibrary {
   int getMouseButton(int button) override;
   int getKey(int key) override;
   void swapBuffers() override;
+  void swapBuffersAndWait() override;
+  bool eventsHandled() override { return eventsHandled_; }
 
  private:
   static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
@@ -96,6 +98,7 @@ class Glfw3Library final : public WindowLibrary {
   int pointerX_ = 0, pointerY_ = 0;
   // Set by the first setMousePos: from then on GLFW 3's own idea of the pointer may be stale.
   bool warped_ = false;
+  bool eventsHandled_ = false;
   WheelAccumulator wheel_;
   // Buttons pressed during the last poll; they read as down until the next poll begins.
   bool pressedSincePoll_[kMouseButtonLast + 1] = {};
