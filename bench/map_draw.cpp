@@ -238,7 +238,7 @@ void frame(benchmark::State& state, MapKind kind, bool whole, bool project) {
   }
 }
 
-#define MAP_CASE(name, kind, whole)                                                        \
+#define MAP_CASE(name, kind, whole)                                                           \
   BENCHMARK_CAPTURE(frame, name##_project, kind, whole, true)->Unit(benchmark::kMillisecond); \
   BENCHMARK_CAPTURE(frame, name##_buffers, kind, whole, false)->Unit(benchmark::kMillisecond)
 
