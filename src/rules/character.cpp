@@ -55,8 +55,8 @@ Character::Character(const Character& source)
       unconsciousRounds(source.unconsciousRounds),
       move(source.move),
       characterPoints(source.characterPoints),
-      forcePoints(source.forcePoints),
-      darkSidePoints(source.darkSidePoints),
+      fatePoints(source.fatePoints),
+      shadowPoints(source.shadowPoints),
       actionsLeft(source.actionsLeft),
       actionsTaken(source.actionsTaken),
       cell(source.cell),
@@ -309,12 +309,18 @@ void Character::setInitiative(int value) {
   }
 }
 
+void Character::spendAction(ActionUse use) {
+  if (use == ActionUse::Declared && actionsLeft > 0) --actionsLeft;
+  if (actionsTaken >= 0 && actionsTaken < INT32_MAX) ++actionsTaken;
+  notify();
+}
+
 void Character::resetForCombat() {
   initiative = -1;
   actionsTaken = 0;
-  actionsLeft = noValue;
-  dodgeRoll = noValue;
-  parryRoll = noValue;
+  actionsLeft = kNoValue;
+  dodgeRoll = kNoValue;
+  parryRoll = kNoValue;
   hasMoved = false;
   if (faction != nullptr && faction->initiative >= 0) {
     faction->initiative = -1;

@@ -21,9 +21,9 @@ struct Detonator {
   int explosions = 0;
   Grenade* last = nullptr;
   bool deletes = false;
-  int onExplode(Window* sender) {
+  int onExplode(Grenade* grenade) {
     ++explosions;
-    last = Grenade::fromSender(sender);
+    last = grenade;
     if (deletes) delete last;
     return 1;
   }
@@ -148,7 +148,7 @@ TEST(Item, ClonesKeepKindAndFieldsButNotObservers) {
   Grenade grenade("Frag", "Grenade", {5, 4, 3, 2}, {1, 3, 5, 7}, 1, {3, 7, 12, 20});
   grenade.timer = 3;
   grenade.price = 40;
-  grenade.onExplode = Callback(&detonator, &Detonator::onExplode);
+  grenade.onExplode = DetonationCallback(&detonator, &Detonator::onExplode);
   auto* watcher = new Watcher;
   watcher->observe(grenade);
 
@@ -176,7 +176,9 @@ TEST(Item, ClonesKeepKindAndFieldsButNotObservers) {
   for (const auto& original : originals) {
     original->price = 7;
     std::unique_ptr<Item> c(original->clone());
-    EXPECT_EQ(typeid(*c), typeid(*original));
+    const Item& copy = *c;
+    const Item& source = *original;
+    EXPECT_EQ(typeid(copy), typeid(source));
     EXPECT_EQ(infoText(*c), infoText(*original));
   }
 }
@@ -185,7 +187,7 @@ TEST(Item, GrenadeTimerRunsDownAndExplodes) {
   Detonator detonator;
   auto* grenade = new Grenade("Frag", "Grenade", {5, 4, 3, 2}, {1, 3, 5, 7}, 0, {3, 7, 12, 20});
   grenade->timer = 2;
-  grenade->onExplode = Callback(&detonator, &Detonator::onExplode);
+  grenade->onExplode = DetonationCallback(&detonator, &Detonator::onExplode);
   detonator.deletes = true;
   registerUpdatable(grenade);
   updateAll();
