@@ -43,7 +43,6 @@
 #include "rules/character.h"
 #include "rules/dice_code.h"
 #include "rules/faction.h"
-#include "rules/observed.h"
 #include "ui/input_state.h"
 #include "ui/screen_state.h"
 #include "ui/text_font.h"
@@ -297,19 +296,15 @@ void appendPrismFaces(std::vector<uint32_t>& f, uint32_t top, uint32_t bottom, i
 
 }  // namespace
 
-// Forgets the turn character when it is destroyed. An Observer of its own kind: the standard one
-// deletes itself when its record goes away, this one only clears the map's reference.
-class TurnWatch final : public Observer {
- public:
-  explicit TurnWatch(const Character*& turn) : turn_(turn) {}
-  void refresh() override {}
-  void changed(Observed* record) override {
-    if (std::find(watched.begin(), watched.end(), record) == watched.end()) turn_ = nullptr;
+// Whether the character still exists: every character stands in one of the two rosters from its
+// construction to its destruction. Answers by address alone, so a character that is gone is
+// never touched.
+bool stillExists(const Character* character) {
+  for (const auto* roster : {&playerCharacters, &nonPlayerCharacters}) {
+    if (std::find(roster->begin(), roster->end(), character) != roster->end()) return true;
   }
-
- private:
-  const Character*& turn_;
-};
+  return false;
+}
 
 struct MapDrawCache {
   // The layout the buffers were built for.
@@ -332,8 +327,10 @@ struct MapDrawCache {
   std::vector<Block> blocks;
 
   std::vector<const Cell*> occupied;
+  // The character whose turn it is. It is not watched (observed): a list row raises the first
+  // observer of its record as the open editor and opens none when that observer is no window,
+  // so a watch would keep the character's sheet from opening. The rosters tell whether it exists.
   const Character* turn = nullptr;
-  std::unique_ptr<TurnWatch> turnWatch;
 
   ~MapDrawCache() { releaseBuffers(); }
 
@@ -387,10 +384,11 @@ void MapDrawCache::sync(const Map& map) {
     }
     old = key;
   }
-  // The turn character left the map: nobody's marker is outlined until the next turn is set.
-  if (turn != nullptr && (!turnSeen || turn->woundLevel == WoundLevel::Killed)) {
+  // The turn character is gone, left the map or was killed: nobody's marker is outlined until
+  // the next turn is set.
+  if (turn != nullptr &&
+      (!stillExists(turn) || !turnSeen || turn->woundLevel == WoundLevel::Killed)) {
     turn = nullptr;
-    turnWatch.reset();
   }
   if (shapeStale) {
     table = map.cells.data();
@@ -720,18 +718,12 @@ void Map::mouseWheel(int delta) {
 
 void Map::setTurnCharacter(const Character* character) {
   if (!drawCache_) drawCache_.reset(new MapDrawCache);
-  MapDrawCache& cache = *drawCache_;
-  cache.turnWatch.reset();
-  cache.turn = character;
-  if (character != nullptr) {
-    cache.turnWatch = std::make_unique<TurnWatch>(cache.turn);
-    // Watching changes only the character's list of observers.
-    cache.turnWatch->observe(const_cast<Character&>(*character));
-  }
+  drawCache_->turn = character;
 }
 
 const Character* Map::turnCharacter() const {
-  return drawCache_ ? drawCache_->turn : nullptr;
+  if (!drawCache_ || drawCache_->turn == nullptr || !stillExists(drawCache_->turn)) return nullptr;
+  return drawCache_->turn;
 }
 
 void Map::draw(float) {

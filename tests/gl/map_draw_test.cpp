@@ -391,6 +391,7 @@ TEST_F(MapDraw, MarkersCarryNamesTheTurnIsOutlinedAndTheFallenAreGreyed) {
   }
 
   map->setTurnCharacter(&ana);
+  EXPECT_TRUE(ana.observers.empty()) << "a list row must still open Ana's sheet";
   drawFrame();
   EXPECT_TRUE(isWhite(gl_test::pixel(719, 449))) << "the outline's white line above the marker";
   EXPECT_TRUE(isWhite(gl_test::pixel(738, 470))) << "and right of it";

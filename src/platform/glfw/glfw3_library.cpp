@@ -251,10 +251,12 @@ void Glfw3Library::swapBuffers() {
   if (window_ == nullptr) return;
   glfwSwapBuffers(window_);
   for (bool& pressed : pressedSincePoll_) pressed = false;
-  // GLFW 3 does not say whether a poll found anything; the X connection does.
+  // GLFW 3 does not say whether a poll found anything; the X connection does. When nothing has
+  // arrived the poll is left out, so that an event arriving just after the look is neither
+  // handled nor missed: it waits for the next poll, which then counts it.
   Display* display = glfwGetX11Display();
-  eventsHandled_ = display != nullptr && XPending(display) > 0;
-  glfwPollEvents();
+  eventsHandled_ = display == nullptr || XPending(display) > 0;
+  if (eventsHandled_) glfwPollEvents();
   reconcileCursor();
 }
 
