@@ -369,8 +369,11 @@ void MapDrawCache::sync(const Map& map) {
   occupied.clear();
   bool turnSeen = false;
   for (std::size_t i = 0; i < map.cells.size(); ++i) {
-    const Cell* cell = map.cells[i];
+    Cell* cell = map.cells[i];
     if (cell == nullptr) continue;
+    // A character destroyed while it stands here (deleted from its list) is not told of its cell,
+    // so its link is dropped here, before the marker, a click or a hover would follow it.
+    if (cell->occupant != nullptr && !stillExists(cell->occupant)) cell->occupant = nullptr;
     if (cell->occupant != nullptr) {
       occupied.push_back(cell);
       turnSeen = turnSeen || cell->occupant == turn;

@@ -423,6 +423,24 @@ TEST_F(MapDraw, MarkersCarryNamesTheTurnIsOutlinedAndTheFallenAreGreyed) {
   root.destroyChildren();  // the map goes before its occupants
 }
 
+// A character destroyed while standing on the map (deleted from its list) leaves the cell empty
+// at the next frame instead of a link to freed memory.
+TEST_F(MapDraw, ADestroyedOccupantLeavesItsCell) {
+  auto* gone = new Character(false);
+  gone->name = "Gone";
+  Character stays(false);
+  placeCharacter(*gone, cell(2, 1));
+  placeCharacter(stays, cell(5, 2));
+  drawFrame();
+  EXPECT_TRUE(isBlack(at(2.1f, 1.6f))) << "its marker";
+  delete gone;
+  drawFrame();
+  EXPECT_EQ(cell(2, 1).occupant, nullptr);
+  EXPECT_TRUE(looksLike(at(2.1f, 1.6f), imageAt(2.1f, 1.6f))) << "no marker any more";
+  EXPECT_EQ(cell(5, 2).occupant, &stays);
+  root.destroyChildren();  // the map goes before its occupants
+}
+
 // The cells are drawn in blocks that are skipped outside the view: cells far from the start
 // view show once the camera gets there, also after a change made while they were out of view.
 TEST_F(MapDraw, DistantCellsShowWhenTheCameraGetsThere) {
