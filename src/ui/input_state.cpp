@@ -46,6 +46,7 @@ void InputState::reset() {
   keyQueue.clear();
   keyboardFocus = hovered = pressed = dragged = dragParent = keysWithoutFocus = nullptr;
   dragOffset = {};
+  redrawWanted = false;
 }
 
 void keyEvent(int key, int action) {
