@@ -15,11 +15,28 @@ ActionWindow::ActionWindow(Window* parent, Combat* combat, float x, float y)
     : Window(parent, x, y, kWidth, kHeight), combat(combat), step(CombatStep::EndTurn) {}
 
 void ActionWindow::show(Character* shown) {
+  if (character != nullptr && character != shown) unwatch(*character);
   character = shown;
+  if (character != nullptr) watch(*character);
   rebuild();
 }
 
+void ActionWindow::characterChanged(Character&) {
+  dirty = true;
+}
+
+void ActionWindow::characterGone(Character& gone) {
+  if (character == &gone) character = nullptr;
+  dirty = true;
+}
+
+void ActionWindow::draw(float alpha) {
+  if (dirty) rebuild();
+  Window::draw(alpha);
+}
+
 void ActionWindow::rebuild() {
+  dirty = false;
   destroyChildren();
   nameLabel = nullptr;
   weaponChoice = nullptr;
@@ -69,19 +86,30 @@ std::string ActionWindow::optionName(const Weapon* weapon) const {
   return std::string();
 }
 
+Weapon* ActionWindow::weaponNamed(const std::string& option) const {
+  if (character == nullptr) return nullptr;
+  const Weapon* listed = nullptr;
+  for (const Weapon* w : weapons) {
+    if (optionName(w) == option) listed = w;
+  }
+  if (listed == &unarmedWeapon) return &unarmedWeapon;
+  // Found again among the items the character has now, or it is gone (deleted, handed over).
+  for (Item* item : character->inventory) {
+    if (item == listed) return dynamic_cast<Weapon*>(item);
+  }
+  return nullptr;
+}
+
 int ActionWindow::weaponChosen(Window* sender) {
   const auto* chosen = dynamic_cast<const Button*>(sender);
-  Weapon* weapon = nullptr;
-  if (chosen != nullptr) {
-    for (Weapon* w : weapons) {
-      if (optionName(w) == chosen->name) weapon = w;
-    }
-  }
+  Weapon* weapon = chosen != nullptr ? weaponNamed(chosen->name) : nullptr;
   // Refused: the choice shows the weapon still wielded again. A combatant with no action left
   // spends none: a count below 0 reads as undeclared, and the next pass would ask for a fresh
   // count and hand out new actions in the same round.
   if (weapon == nullptr || !mayAct() || character->actionsLeft <= 0) {
     weaponChoice->select(optionName(character != nullptr ? character->weapon : nullptr));
+    // A weapon that has gone: the list is out of date, and the next draw brings it up to date.
+    if (weapon == nullptr) dirty = true;
     return 0;
   }
   character->equip(weapon);

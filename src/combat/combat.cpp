@@ -126,6 +126,7 @@ int Combat::addCombatant(Window*) {
   if (character == nullptr) return 0;
   if (std::find(combatants.begin(), combatants.end(), character) != combatants.end()) return 0;
   combatants.push_back(character);
+  watch(*character);
   character->resetForCombat();
   listWindow->rebuild();
   stepCompleted(CombatStep::CombatantAdded);
@@ -271,6 +272,7 @@ bool Combat::removeCombatant(Character* character) {
   if (found == combatants.end()) return false;
   if (position == found) position = combatants.end();
   combatants.erase(found);
+  if (character != initiativeRollerFor_) unwatch(*character);
   // The figure leaves the map.
   if (character->cell != nullptr && character->cell->occupant == character) {
     character->cell->occupant = nullptr;
@@ -350,21 +352,84 @@ void Combat::rollInitiative() {
     }
     return;
   }
-  // The faction's first member rolls for all of them, whether it fights or not.
+  // The faction's first member rolls for all of them, whether it fights or not (one that is going
+  // away passes the roll to the next).
   Character* roller = current;
-  if (current->faction != nullptr && !current->faction->members.empty() &&
-      current->faction->members.front() != nullptr) {
-    roller = current->faction->members.front();
+  if (current->faction != nullptr) {
+    for (Character* member : current->faction->members) {
+      if (member != nullptr && member != leaving_) {
+        roller = member;
+        break;
+      }
+    }
   }
   busy = true;
   initiativeRunning_ = true;
   auto* roll = new Roll(*roller, this, "Perception", 0, -1, -1);
   roll->onClose = Callback(this, &Combat::initiativeRolled);
   initiativeRoller_.reset(roll);
+  initiativeRollerFor_ = roller;
+  watch(*roller);
+}
+
+void Combat::forgetInitiativeRoller() {
+  initiativeRoller_.reset(nullptr);
+  Character* roller = initiativeRollerFor_;
+  initiativeRollerFor_ = nullptr;
+  if (roller != nullptr &&
+      std::find(combatants.begin(), combatants.end(), roller) == combatants.end()) {
+    unwatch(*roller);
+  }
+}
+
+void Combat::characterGone(Character& gone) {
+  leaving_ = &gone;
+  // An initiative roll by or for it goes; the rolls go on without it.
+  bool rollAgain = false;
+  if (Window* roll = initiativeRoller_.get();
+      roll != nullptr && (initiativeRollerFor_ == &gone || current == &gone)) {
+    roll->onClose = Callback();
+    forgetInitiativeRoller();
+    delete roll;
+    rollAgain = true;
+  }
+  if (initiativeRollerFor_ == &gone) initiativeRollerFor_ = nullptr;
+  if (actionWindow->character == &gone) actionWindow->show(nullptr);
+
+  bool removed = false;
+  if (const auto found = std::find(combatants.begin(), combatants.end(), &gone);
+      found != combatants.end()) {
+    if (position == found) position = combatants.end();
+    combatants.erase(found);
+    if (gone.cell != nullptr && gone.cell->occupant == &gone) gone.cell->occupant = nullptr;
+    listWindow->rebuild();
+    removed = true;
+  }
+
+  bool passTurn = false;
+  if (current == &gone) {
+    current = nullptr;
+    if (Window* request = request_.get()) {
+      request->onClose = Callback();
+      request_.reset(nullptr);
+      delete request;
+    }
+    // An action dialogue of its turn calls itself off and passes the turn with its "OK".
+    passTurn = !stepOpen();
+  }
+
+  if (removed) stepCompleted(CombatStep::CombatantRemoved);
+  if (rollAgain) {
+    if (current == nullptr) current = nextEligible(false);
+    rollInitiative();
+  } else if (passTurn) {
+    nextTurn(this);
+  }
+  leaving_ = nullptr;
 }
 
 int Combat::initiativeRolled(Window* sender) {
-  if (initiativeRoller_.get() == sender) initiativeRoller_.reset(nullptr);
+  if (initiativeRoller_.get() == sender) forgetInitiativeRoller();
   if (const auto* roll = dynamic_cast<const Roll*>(sender); roll != nullptr && current != nullptr) {
     current->setInitiative(roll->total);
   }
@@ -430,11 +495,13 @@ int Combat::nextTurn(Window*) {
     busy = true;
     auto* request = new NumActionRequest(this);
     request->onClose = Callback(this, &Combat::actionsChosen);
+    request_.reset(request);
   }
   return 0;
 }
 
 int Combat::actionsChosen(Window* sender) {
+  if (request_.get() == sender) request_.reset(nullptr);
   const auto* request = dynamic_cast<const NumActionRequest*>(sender);
   if (request != nullptr && current != nullptr && request->value() >= 0) {
     const int declared = request->value();
