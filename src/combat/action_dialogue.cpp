@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "combat/combat.h"
-#include "combat/roll.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "ui/button.h"
 #include "ui/message_box.h"

@@ -4,14 +4,14 @@
 
 #include "combat/action_window.h"
 #include "combat/attack_action.h"
-#include "combat/display_switches.h"
 #include "combat/list_window.h"
 #include "combat/move_action.h"
 #include "combat/num_action_request.h"
-#include "combat/roll.h"
 #include "combat/throw_action.h"
+#include "map/display_switches.h"
 #include "map/map.h"
 #include "map/map_file.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/dice_code.h"
 #include "rules/faction.h"
@@ -236,15 +236,15 @@ void Combat::startThrow(Grenade& grenade) {
     return;
   }
   actionOpened(action, CombatStep::Throw);
-  grenade.onExplode = Callback(this, &Combat::grenadeExploded);
+  grenade.onExplode = DetonationCallback(this, &Combat::grenadeExploded);
 }
 
-int Combat::grenadeExploded(Window* sender) {
+int Combat::grenadeExploded(Grenade* grenade) {
   new MessageBox(this, "Kaboom", "A grenade went off and all I got was this lousy message box", -1,
                  -1, 0, 0);
   // The thrown grenade belongs to nobody else: the throw took it out of the inventory. Its
   // destructor takes it out of the round updates, which skip it if they are walking.
-  delete Grenade::fromSender(sender);
+  delete grenade;
   stepCompleted(CombatStep::Detonation);
   return 0;
 }

@@ -124,9 +124,8 @@ class Combat : public Window, public CharacterWatch {
   // onClose of the "Number of Actions" dialogue: the declared count, and the "Actions" penalty
   // for more than one action.
   int actionsChosen(Window* sender);
-  // onExplode of a thrown grenade (the sender is the grenade, see Grenade::fromSender): the
-  // "Kaboom" message box, then the grenade is destroyed.
-  int grenadeExploded(Window* sender);
+  // onExplode of a thrown grenade: the "Kaboom" message box, then the grenade is destroyed.
+  int grenadeExploded(Grenade* grenade);
 
   // Called exactly once at the end of every completed combat step, with its kind: the one place
   // where whatever follows the fight as a whole (a log of it, a saved copy of it) learns that the

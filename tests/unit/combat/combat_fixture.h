@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "combat/combat.h"
-#include "combat/roll.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/skill.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/num_edit.h"
 #include "ui/switch.h"
-#include "unit/rules/scripted_random.h"
-#include "unit/ui/widget_fixture.h"
+#include "scripted_random.h"
+#include "widget_fixture.h"
 
 namespace combat_test {
 

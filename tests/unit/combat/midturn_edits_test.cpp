@@ -21,7 +21,7 @@
 #include "editors/item_list.h"
 #include "editors/list_entry.h"
 #include "rounds_fixture.h"
-#include "unit/ui/text_font_fixture.h"
+#include "text_font_fixture.h"
 
 namespace rounds_test {
 namespace {
