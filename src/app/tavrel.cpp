@@ -136,7 +136,7 @@ bool runFrame(Tavrel& tavrel) {
 
   dispatchWheel();
   dispatchMotion(&tavrel);
-  dispatchButtons();
+  dispatchButtons(&tavrel);
   dispatchKeys();
 
   library.swapBuffers();

@@ -118,9 +118,24 @@ void recordPress() {
   in.pressY = in.pointerY;
 }
 
+// The hover change of a motion, for a pointer that has not moved while the tree under it may have
+// changed.
+void hoverAgain(Window* root) {
+  if (root == nullptr) return;
+  WindowTracker target(windowAt(root, in.pointerUnitsX, in.pointerUnitsY));
+  if (target.get() == in.hovered) return;
+  in.destroyBalloon();
+  if (in.hovered != nullptr) in.hovered->mouseLeft();
+  // mouseLeft may have destroyed the window found.
+  if (target.get() == nullptr) target.reset(windowAt(root, in.pointerUnitsX, in.pointerUnitsY));
+  in.hovered = target.get();
+  if (in.hovered != nullptr) in.hovered->mouseEntered();
+  placeBalloon();
+}
+
 }  // namespace
 
-void dispatchButtons() {
+void dispatchButtons(Window* root) {
   glfw2::WindowLibrary& library = glfw2::library();
 
   const bool left = library.getMouseButton(glfw2::kMouseButtonLeft) == glfw2::kPress;
@@ -138,6 +153,7 @@ void dispatchButtons() {
     }
   }
   if (!in.leftDown && left) {
+    hoverAgain(root);
     recordPress();
     in.leftDown = true;
     in.pressed = in.hovered;
@@ -153,6 +169,7 @@ void dispatchButtons() {
     in.rightDown = false;
   }
   if (!in.rightDown && right) {
+    hoverAgain(root);
     recordPress();
     in.rightDown = true;
     in.pressed = in.hovered;
@@ -165,6 +182,7 @@ void dispatchButtons() {
     in.middleDown = false;
   }
   if (!in.middleDown && middle) {
+    hoverAgain(root);
     if (in.hovered != nullptr) in.hovered->buttonPressed(glfw2::kMouseButtonMiddle);
     recordPress();
     in.middleDown = true;

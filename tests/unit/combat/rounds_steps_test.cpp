@@ -258,3 +258,23 @@ TEST_F(Steps, ARefusedActionIsNotReported) {
 
 }  // namespace
 }  // namespace rounds_test
+
+namespace rounds_test {
+namespace {
+
+// "Other" for one combatant and again for the next, without the pointer moving in between: the
+// rebuilt panel's button is found under the pointer for the second press.
+TEST_F(Steps, OtherTwiceOnTheSameSpotActsForBothCombatants) {
+  beginFight();
+  const Window* other = combat->actionWindow->otherButton;
+  WidgetTest::clickOn(other);
+  ASSERT_EQ(combat->current, b);
+  declare(2);
+  WidgetTest::clickOn(combat->actionWindow->otherButton);
+  EXPECT_EQ(a->actionsLeft, 1);
+  EXPECT_EQ(b->actionsLeft, 1);
+  EXPECT_EQ(combat->current, a);
+}
+
+}  // namespace
+}  // namespace rounds_test
