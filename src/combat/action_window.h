@@ -60,6 +60,9 @@ class ActionWindow : public Window, public CharacterWatch {
   int otherPressed(Window* sender);
   int endTurnPressed(Window* sender);
 
+  // `name` as it fits in `room` units at text size `size`: whole, or cut and ended with "...".
+  static std::string fittedName(const std::string& name, float room, float size);
+
   // The option name of `weapon` in the weapon choice ("unarmed", or "item" and its place in the
   // inventory).
   std::string optionName(const Weapon* weapon) const;
@@ -87,6 +90,8 @@ class ActionWindow : public Window, public CharacterWatch {
   void characterGone(Character& gone) override;
 
  private:
+  // The "No more actions this round" message box of a control used with no action left.
+  void noActionLeft();
   // The weapon of option `optionName` if the character still has it, else none.
   Weapon* weaponNamed(const std::string& optionName) const;
   // One action spent, then the completion callback for a step of kind `kind`. Nothing may be

@@ -144,6 +144,14 @@ int Combat::occupiedCellClicked(Window*) {
   if (dynamic_cast<const RangedWeapon*>(current->weapon) != nullptr ||
       dynamic_cast<const MeleeWeapon*>(current->weapon) != nullptr) {
     startAttack(*occupant);
+  } else if (dynamic_cast<const Grenade*>(current->weapon) != nullptr) {
+    // A grenade goes to a cell, not at a figure: the click would otherwise do nothing at all.
+    if (current->actionsLeft == 0) {
+      new MessageBox(this, "Nope", "No more actions this round", -1, -1, 0, 0);
+    } else {
+      new MessageBox(this, "Occupied", "A grenade is thrown at an empty cell.\nPick one nearby.",
+                     -1, -1, 0, 0);
+    }
   }
   return 0;
 }
@@ -201,8 +209,12 @@ int Combat::panelStepDone(Window*) {
 }
 
 void Combat::startMove() {
-  if (map->preview.empty()) return;
   Character* mover = current;
+  // A combatant that may not move gets no way searched under the pointer; its click still says
+  // why ("No more actions this round", "You already moved this round").
+  const bool mayNotMove = mover->actionsLeft == 0 || mover->hasMoved || mover->actionsTaken < 0;
+  const bool wayShown = !map->preview.empty();
+  if (!wayShown && !mayNotMove) return;
   const Cell* from = mover->cell;
   auto* action = new MoveAction(*mover, *this, *map);
   if (action->visible) {
@@ -212,7 +224,7 @@ void Combat::startMove() {
   // The dialogue's destruction clears the map's path, and with it the difficulty of the way, so
   // it is read first. -100 is a move at normal speed that needed no roll: the turn is over. A
   // cautious move leaves the combatant its turn.
-  const bool normalMove = map->moveDifficulty == -100;
+  const bool normalMove = wayShown && map->moveDifficulty == -100;
   delete action;
   // A move made without a roll is a step; a refused one changes nothing.
   const bool moved = mover->cell != from;
