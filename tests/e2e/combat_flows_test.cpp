@@ -1,5 +1,6 @@
 // Whole combat steps in the real program, every die typed into the dice roller, each checked in
-// the character file that the character's sheet saves afterwards: a move that slips, a ranged
+// the character file that the character's sheet saves afterwards: moves that slip, fall and
+// tumble, a ranged
 // attack dodged, a melee blow parried in full with the round advance that follows, a grenade on
 // impact, and a grenade on a timer that goes off two round advances later while a timed penalty
 // counts down.
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "e2e_helper.h"
 
@@ -73,6 +76,8 @@ class CombatFlows : public ::testing::Test {
  protected:
   // Ann and Bob in a campaign of their own, on a map whose every cell has `difficulty`.
   void writeCampaign(const std::string& ann, const std::string& bob, int difficulty = 0) {
+    fresh = std::make_unique<e2e::Campaign>();
+    e2e::Campaign& campaign = *fresh;
     campaign.write("characters.idx", "Ann\nBob\n");
     campaign.write("npcs.idx", "");
     campaign.write("factions.dat", "");
@@ -81,12 +86,14 @@ class CombatFlows : public ::testing::Test {
     campaign.write("korvan.map6", flatMap(difficulty));
   }
 
-  // Drags Ann onto cell (1, 1) and Bob onto `bobColumn`, `bobRow` from the character list, closes
-  // the list, begins the fight with Ann rolling 14 and Bob 9, and declares `annActions` for Ann.
-  void startFight(e2e::Program& program, int bobColumn, int bobRow, int annActions) {
+  // Drags Ann onto cell (`annColumn`, `annRow`) and Bob onto (`bobColumn`, `bobRow`) from the
+  // character list, closes the list, begins the fight with Ann rolling 14 and Bob 9, and declares
+  // `annActions` for Ann.
+  void startFight(e2e::Program& program, int bobColumn, int bobRow, int annActions,
+                  int annColumn = 1, int annRow = 1) {
     program.click(5, 1.5);
     ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
-    program.drag(1.5, 7.5, cellX(1), cellY(1, 1));
+    program.drag(1.5, 7.5, cellX(annColumn), cellY(annColumn, annRow));
     program.drag(1.5, 9.5, cellX(bobColumn), cellY(bobColumn, bobRow));
     program.rightClick(15, 8);
     ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(19, 4.5).near(e2e::kBlack); }));
@@ -147,6 +154,7 @@ class CombatFlows : public ::testing::Test {
         << "the sheet";
     program.settle();
     program.click(23.25, 58.5 + 2 * penalties + 1.25);
+    const e2e::Campaign& campaign = *fresh;
     const bool saved = e2e::waitFor([&] {
       const auto text = campaign.read(file);
       if (!text) return false;
@@ -158,26 +166,67 @@ class CombatFlows : public ::testing::Test {
     EXPECT_TRUE(saved) << campaign.read(file).value_or("(no file)");
   }
 
-  e2e::Campaign campaign;
+  // The campaign of the fight under way: made anew by writeCampaign.
+  std::unique_ptr<e2e::Campaign> fresh;
 };
 
-// A cautious move over rough ground (difficulty 20, less 5 for the careful pace: 15) rolled 13:
-// a slight slip, -1D for the rest of the round.
-TEST_F(CombatFlows, ACautiousMoveThatSlips) {
-  writeCampaign(fighter("", kMedkit), fighter("", ""), 20);
-  e2e::Program program(campaign);
-  ASSERT_TRUE(program.started());
-  startFight(program, 6, 3, 1);
+// Moves over rough ground (every cell of difficulty 20) from cell (0, 1), with the "Running" roll
+// typed: a cautious one to (2, 1) (15 to make: 20 less 5 for the careful pace) and normal-speed
+// ones of 5.4 m to (6, 2) (20 to make), each missed by its margin, and the mishap it leaves in
+// Ann's file.
+TEST_F(CombatFlows, MovesThatGoWrong) {
+  struct Case {
+    const char* what;
+    int column, row;
+    const char* running;
+    // The "PResist" roll after a tumble, or none.
+    const char* resist;
+    int penalties;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"cautious, slight slip",
+       2,
+       1,
+       "13",
+       nullptr,
+       1,
+       {"[Health]\n0|0|0\n", "[Penalties]\nSlight Slip|1|0|1|All\n[Inventory]"}},
+      {"normal, slip",
+       6,
+       2,
+       "15",
+       nullptr,
+       2,
+       {"[Health]\n0|0|0\n", "[Penalties]\nSlip|2|0|1|All\nSlip|1|0|2|All\n[Inventory]"}},
+      {"normal, fall",
+       6,
+       2,
+       "11",
+       nullptr,
+       1,
+       {"[Health]\n0|0|0\n", "[Penalties]\nFall|2|0|2|All\n[Inventory]"}},
+      // Out for two rounds, though the damage is resisted.
+      {"normal, tumble", 6, 2, "0", "99", 0, {"[Health]\n0|0|2\n", "[Penalties]\n[Inventory]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeCampaign(fighter("", kMedkit), fighter("", ""), 20);
+    e2e::Program program(*fresh);
+    ASSERT_TRUE(program.started());
+    startFight(program, 6, 0, 1, 0, 1);
 
-  program.moveTo(cellX(3), cellY(3, 1));
-  program.settle();
-  program.click(cellX(3), cellY(3, 1));
-  rollTyped(program, "13");
-  ok(program);
-  declare(program, 1);  // Bob's turn: the move ended Ann's
-  saveAndExpect(program, 0, 1, "Ann.chr",
-                {"[Penalties]\nSlight Slip|1|0|1|All\n", "[Health]\n0|0|0\n"});
-  EXPECT_EQ(program.closeAndWait(), 0);
+    program.moveTo(cellX(c.column), cellY(c.column, c.row));
+    program.settle();
+    program.click(cellX(c.column), cellY(c.column, c.row));
+    rollTyped(program, c.running);
+    if (c.resist != nullptr) rollTyped(program, c.resist);
+    ok(program);
+    declare(program, 1);  // Bob's turn: the move ended Ann's
+    saveAndExpect(program, 0, c.penalties, "Ann.chr", c.expected);
+    EXPECT_EQ(program.closeAndWait(), 0);
+    if (HasFailure()) return;
+  }
 }
 
 // Ann shoots Bob 3 m away; Bob, who has not declared yet, dodges with an extra action (8), Ann
@@ -185,7 +234,7 @@ TEST_F(CombatFlows, ACautiousMoveThatSlips) {
 // left to act and the next round's initiative roll opens.
 TEST_F(CombatFlows, ARangedAttackDodgedAndStillWounding) {
   writeCampaign(fighter("", kNeedler), fighter("", ""));
-  e2e::Program program(campaign);
+  e2e::Program program(*fresh);
   ASSERT_TRUE(program.started());
   startFight(program, 5, 1, 1);
 
@@ -210,7 +259,7 @@ TEST_F(CombatFlows, ARangedAttackDodgedAndStillWounding) {
 // advances at once, the stun's penalties count down a round, and the next initiative roll opens.
 TEST_F(CombatFlows, AMeleeBlowParriedInFullThenTheRoundAdvances) {
   writeCampaign(fighter("", kKnife), fighter("", kKnife));
-  e2e::Program program(campaign);
+  e2e::Program program(*fresh);
   ASSERT_TRUE(program.started());
   startFight(program, 1, 2, 1);
 
@@ -233,7 +282,7 @@ TEST_F(CombatFlows, AMeleeBlowParriedInFullThenTheRoundAdvances) {
 // A grenade set to go off on impact: thrown (20 hits), it goes off at once and is no longer Ann's.
 TEST_F(CombatFlows, AGrenadeOnImpact) {
   writeCampaign(fighter("", std::string(kPlasma) + kMedkit), fighter("", ""));
-  e2e::Program program(campaign);
+  e2e::Program program(*fresh);
   ASSERT_TRUE(program.started());
   startFight(program, 6, 3, 1);
 
@@ -254,7 +303,7 @@ TEST_F(CombatFlows, AGrenadeOnImpact) {
 // three-round bruise counts down with the rounds.
 TEST_F(CombatFlows, AGrenadeOnATimerGoesOffTwoRoundsLater) {
   writeCampaign(fighter("Bruise|1|0|3|All\n", kPlasma), fighter("", ""));
-  e2e::Program program(campaign);
+  e2e::Program program(*fresh);
   ASSERT_TRUE(program.started());
   startFight(program, 6, 3, 1);
 
