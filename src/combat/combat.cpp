@@ -11,11 +11,13 @@
 #include "map/display_switches.h"
 #include "map/map.h"
 #include "map/map_file.h"
+#include "records/save_report.h"
 #include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/dice_code.h"
 #include "rules/faction.h"
 #include "rules/item.h"
+#include "rules/movement.h"
 #include "rules/random_source.h"
 #include "rules/updatable.h"
 #include "ui/button.h"
@@ -116,7 +118,10 @@ int Combat::wallsSwitched(Window* sender) {
 }
 
 int Combat::saveMap(Window*) {
-  if (map != nullptr) map->save();
+  if (map == nullptr) return 0;
+  if (WriteResult saved = map->save(); !saved) {
+    new MessageBox(this, kSaveFailedTitle, writeFailureText(saved), -1, -1, 0, 0);
+  }
   return 0;
 }
 
@@ -222,9 +227,9 @@ void Combat::startMove() {
     return;
   }
   // The dialogue's destruction clears the map's path, and with it the difficulty of the way, so
-  // it is read first. -100 is a move at normal speed that needed no roll: the turn is over. A
+  // it is read first. kNoRoll is a move at normal speed that needed no roll: the turn is over. A
   // cautious move leaves the combatant its turn.
-  const bool normalMove = wayShown && map->moveDifficulty == -100;
+  const bool normalMove = wayShown && map->moveDifficulty == kNoRoll;
   delete action;
   // A move made without a roll is a step; a refused one changes nothing.
   const bool moved = mover->cell != from;

@@ -11,7 +11,9 @@
 #include <list>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "base/int32.h"
 #include "rules/dice_code.h"
 #include "rules/observed.h"
 #include "rules/owned_list.h"
@@ -23,10 +25,6 @@ class Cell;
 class Faction;
 class Item;
 class Weapon;
-
-// "No value" in number fields, in the declared number of actions and in the round's dodge and
-// parry rolls.
-inline constexpr int32_t noValue = INT32_MIN;
 
 struct Penalty {
   Penalty() = default;
@@ -96,6 +94,12 @@ class Character : public Observed, public Updatable {
   // Ignores a null skill. A name the character already has discards (deletes) the new skill and
   // notifies nobody. A skill with a zero code takes its group's current code.
   void addSkill(Skill* skill);
+  // Adds the skills in order with exactly the outcome of addSkill for each, one after the other
+  // (duplicates deleted, zero codes taken from the group as it is at that step), in time about
+  // linear in their number and the length of their group chains; addSkill one by one walks the
+  // chain and the skill list at every step. Takes ownership; null entries are ignored. Notifies
+  // once when any skill was added.
+  void addSkills(const std::vector<Skill*>& skills);
   // Takes ownership; ignores null.
   void addItem(Item* item);
   // Takes ownership; ignores null.
@@ -158,16 +162,16 @@ class Character : public Observed, public Updatable {
   int characterPoints = 0;
   int fatePoints = 0;
   int shadowPoints = 0;
-  // noValue: the number of actions has not been declared yet.
+  // kNoValue: the number of actions has not been declared yet.
   int actionsLeft = 0;
   // -1: the character may do nothing more this round.
   int actionsTaken = 0;
   Cell* cell = nullptr;
   // A MoveSpeed index; 0 is no movement.
   int moveSpeed = 0;
-  // This round's dodge and parry totals; noValue means none.
-  int dodgeRoll = noValue;
-  int parryRoll = noValue;
+  // This round's dodge and parry totals; kNoValue means none.
+  int dodgeRoll = kNoValue;
+  int parryRoll = kNoValue;
   bool hasMoved = false;
   // -1: not rolled.
   int initiative = -1;
