@@ -426,6 +426,7 @@ void Combat::characterGone(Character& gone) {
   bool passTurn = false;
   if (current == &gone) {
     current = nullptr;
+    if (map != nullptr) map->setTurnCharacter(nullptr);
     if (Window* request = request_.get()) {
       request->onClose = Callback();
       request_.reset(nullptr);
