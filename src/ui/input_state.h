@@ -94,7 +94,11 @@ void pointerEvent(int x, int y);
 // One frame of dispatch.
 void dispatchWheel();
 void dispatchMotion(Window* root);
-void dispatchButtons();
+// Before a button goes down, the window under the pointer is found again in `root`'s tree: a
+// handler since the last motion may have built, destroyed, raised or hidden windows there (a
+// button whose click rebuilt its own panel), and the press must reach the window that is there
+// now, as if the pointer had just moved onto it.
+void dispatchButtons(Window* root);
 void dispatchKeys();
 
 // Draws the dragged window (if any) at 62.5 % opacity with its top-left corner at the pointer
