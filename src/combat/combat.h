@@ -14,20 +14,32 @@
 // The map knows no rules: it reports drops, clicks and the pointer entering cells, and the
 // handlers here decide what they mean in the fight.
 //
+// A fight runs from "Begin Combat" to "End Combat", which stops the rounds, puts every
+// combatant's round state back to what it is outside a fight and empties the list; the figures
+// stay on the map. Everything that happens in between is written to the fight log (`log`): every
+// roll of the dice roller, round starts, turns, fighters joining and leaving, detonations and
+// blasts.
+//
 // Ownership: the map and every widget are child windows, owned through the window tree. The
 // combatants and `current` belong to the record lists; the combat tool only points at them.
 
 #include <list>
+#include <map>
+#include <optional>
+#include <string>
 
+#include "combat/fight_log.h"
 #include "ui/window.h"
 
 class ActionWindow;
 class Button;
 class Character;
 class Grenade;
+class Label;
 class ListWindow;
 class Map;
 class RandomSource;
+class Roll;
 class Switch;
 
 class Combat : public Window {
@@ -40,6 +52,9 @@ class Combat : public Window {
   // Destroys every other child before the map: the action dialogues clear the map's path when
   // they go, so they must not outlive it.
   ~Combat() override;
+
+  // Brings the round and turn lines of the panel up to date, then draws as every window does.
+  void draw(float alpha) override;
 
   // Destroys any map there is, loads "korvan.map6" as a child of this window, places it to the
   // right of the tool and registers the six map event handlers. Without a readable map file there
@@ -97,6 +112,24 @@ class Combat : public Window {
   // "Kaboom" message box, then the grenade is destroyed.
   int grenadeExploded(Window* sender);
 
+  // "End Combat": the open dialogues of the fight go without reporting back, grenades still
+  // counting down are discarded, every combatant's round state goes back to its value outside a
+  // fight, the list empties and "Begin Combat" is offered again. The figures stay on the map.
+  int endCombat(Window* sender);
+  // onClose of the "Kaboom" box dismissed without resolving the blast: the log says so.
+  int blastSkipped(Window* sender);
+
+  // The roll watcher (see rollWatcher in combat/roll.h): during a fight, every finished roll of
+  // the dice roller is written to the log.
+  int rollFinished(Window* sender);
+
+  // Where a thrown grenade lies, for its detonation and blast; none when it fell off the map.
+  // The throw starts with the target cell and tells where the grenade landed.
+  void grenadeLanded(const Grenade& grenade, std::optional<fight_log::Spot> spot);
+
+  // Writes `event` to the log with the current round.
+  void logEvent(const fight_log::Event& event);
+
   // Takes `character` out of the fight and off the map (the "X" of its row), then rebuilds the
   // list window. The current combatant cannot be removed: false, nothing changes.
   //
@@ -145,6 +178,22 @@ class Combat : public Window {
   // combatant when others are removed; the removal of its own combatant moves it to the end.
   std::list<Character*>::iterator position = combatants.end();
 
+  // The fight log of this run: every fight, one line per event, also appended to "combat.log".
+  fight_log::FightLog log;
+  // From "Begin Combat" to "End Combat".
+  bool fighting = false;
+  // The round of the fight, counted from 1; 0 outside a fight.
+  int round = 0;
+  // While initiative is rolled: whose roll it is ("Blue Hand (Teodor Kell rolls)"); else empty.
+  std::string initiativeRoller;
+  Button* endButton = nullptr;
+  // The panel lines: the round, and whose turn it is with the actions left, or who is rolling
+  // initiative.
+  Label* roundLabel = nullptr;
+  Label* turnLabel = nullptr;
+  // Where thrown grenades lie, until they go off or are discarded.
+  std::map<const Grenade*, std::optional<fight_log::Spot>> grenadeSpots;
+
   // The toolbar switches, in their order on screen.
   Switch* lightSwitch = nullptr;
   Switch* smokeSwitch = nullptr;
@@ -160,6 +209,10 @@ class Combat : public Window {
   static constexpr float kMapWidth = 78.90625f;
   static constexpr float kMapHeight = 97.00521f;
 
+  // The panel lines, as they read now.
+  std::string roundText() const;
+  std::string turnText() const;
+
  private:
   // The initiative roll of `current`, or straight on when its faction has rolled this round.
   void rollInitiative();
@@ -169,4 +222,6 @@ class Combat : public Window {
   void startMove();
   void startAttack(Character& target);
   void startThrow(Grenade& grenade);
+  // The purpose of a roll that its opener did not name, from its name and roller.
+  std::string purposeOf(const Roll& roll) const;
 };
