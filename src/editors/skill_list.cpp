@@ -57,4 +57,5 @@ void SkillList::build() {
     }
   }
   setSize(kSkillListWidth, *std::max_element(bottom.begin(), bottom.end()) + kBottomMargin);
+  fitToScreen();
 }
