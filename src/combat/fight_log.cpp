@@ -89,8 +89,12 @@ std::string describe(const Event& event) {
           [](const ActionsDeclared& e) {
             std::string text = e.who + " declares " + std::to_string(e.actions) +
                                (e.actions == 1 ? " action" : " actions");
-            if (e.penaltyDice != 0) {
+            // The count of a declaration of none is -1: a die more, not less.
+            if (e.penaltyDice > 0) {
               text += ", -" + std::to_string(e.penaltyDice) + "D on everything this round";
+            } else if (e.penaltyDice < 0) {
+              text += ", +" + std::to_string(-static_cast<long long>(e.penaltyDice)) +
+                      "D on everything this round";
             }
             return text;
           },

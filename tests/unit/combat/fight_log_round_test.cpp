@@ -1,0 +1,100 @@
+// The fight log over one whole round played with typed dice: every roll, the faction's roll made
+// by a member who does not fight, the declarations, every turn, the next round's start and the end
+// of the fight, line for line, in memory and in "combat.log"; and the panel's round and turn lines
+// along the way.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "combat/fight_log.h"
+#include "rounds_fixture.h"
+
+namespace {
+
+using rounds_test::RoundsTest;
+
+std::vector<std::string> linesOf(const fight_log::FightLog& log) {
+  std::vector<std::string> lines;
+  for (const auto& entry : log.entries()) lines.push_back(entry.line);
+  return lines;
+}
+
+std::vector<std::string> fileLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(RoundsTest, OneRoundIsLoggedLineForLineAndAppendedToTheFile) {
+  build();
+  Character* teo = fighter("Teo", {4, 0});
+  Character* ann = fighter("Ann", {2, 0});
+  Character* bob = fighter("Bob", {3, 1});
+  auto* blue = new Faction("Blue Hand", 0, 0, 1);
+  addMember(*blue, ann);
+  addMember(*blue, teo);
+  join(ann, 0, 0);
+  join(bob, 2, 1);
+  EXPECT_EQ(combat->roundText(), "");
+  EXPECT_EQ(combat->turnText(), "");
+
+  pressBegin();
+  EXPECT_EQ(combat->roundText(), "Round 1");
+  EXPECT_EQ(combat->turnText(), "Initiative: Blue Hand (Teo rolls)");
+  typeRoll(11);
+  EXPECT_EQ(combat->turnText(), "Initiative: Bob");
+  typeRoll(8);
+  // Ann's faction goes first; she has not declared yet.
+  EXPECT_EQ(combat->turnText(), "Ann: actions not declared");
+  declare(2);
+  EXPECT_EQ(combat->turnText(), "Ann: 2 actions left");
+  other();
+  EXPECT_EQ(combat->turnText(), "Bob: actions not declared");
+  declare(1);
+  EXPECT_EQ(combat->turnText(), "Bob: 1 action left");
+  other();
+  EXPECT_EQ(combat->turnText(), "Ann: 1 action left");
+  other();
+  // Nobody has actions left: the round advances and the next one's initiative starts.
+  EXPECT_EQ(combat->roundText(), "Round 2");
+  EXPECT_EQ(combat->turnText(), "Initiative: Blue Hand (Teo rolls)");
+  clickOn(combat->endButton);
+  EXPECT_EQ(combat->roundText(), "");
+  EXPECT_EQ(combat->turnText(), "");
+
+  std::vector<std::string> lines = linesOf(combat->log);
+  ASSERT_GE(lines.size(), 2u);
+  // The first line carries the local time: only its frame is fixed.
+  EXPECT_EQ(lines[2].rfind("--- Combat begins ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[2].substr(lines[2].size() - 4), " ---");
+  lines[2] = "--- Combat begins ---";
+  const std::vector<std::string> expected = {
+      "Ann joins the fight at (0.50,0.50)",
+      "Bob joins the fight at (2.00,1.50)",
+      "--- Combat begins ---",
+      "Round 1 begins",
+      "Round 1: Teo rolls Perception (4D+0) for initiative of Blue Hand: typed 11; total 11",
+      "Round 1: Bob rolls Perception (3D+1) for initiative: typed 8; total 8",
+      "Round 1: Ann's turn, actions not declared yet",
+      "Round 1: Ann declares 2 actions, -1D on everything this round",
+      "Round 1: Bob's turn, actions not declared yet",
+      "Round 1: Bob declares 1 action",
+      "Round 1: Ann's turn, 1 action left",
+      "Round 2 begins",
+      "--- Combat ends after round 2 ---",
+  };
+  EXPECT_EQ(lines, expected);
+
+  // The file holds the same lines, the first one with its time.
+  std::vector<std::string> file = fileLines("combat.log");
+  ASSERT_EQ(file.size(), expected.size());
+  EXPECT_EQ(file[2], combat->log.entries()[2].line);
+  file[2] = "--- Combat begins ---";
+  EXPECT_EQ(file, expected);
+}
+
+}  // namespace
