@@ -16,8 +16,8 @@
 #include <map>
 #include <memory>
 
-#include "../tests/unit/map/reference_path_search.h"
 #include "map/map.h"
+#include "reference_path_search.h"
 #include "rules/character.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "combat/combat.h"
-#include "combat/roll.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/dice.h"
 #include "rules/item.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "combat/combat.h"
-#include "combat/roll.h"
+#include "roller/roll.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "rules/character.h"

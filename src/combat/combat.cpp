@@ -6,14 +6,14 @@
 #include "combat/action_window.h"
 #include "combat/attack_action.h"
 #include "combat/blast.h"
-#include "combat/display_switches.h"
 #include "combat/list_window.h"
 #include "combat/move_action.h"
 #include "combat/num_action_request.h"
-#include "combat/roll.h"
 #include "combat/throw_action.h"
+#include "map/display_switches.h"
 #include "map/map.h"
 #include "map/map_file.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/dice_code.h"
 #include "rules/faction.h"
@@ -248,7 +248,7 @@ void Combat::startThrow(Grenade& grenade) {
   }
   busy = true;
   action->onClose = Callback(this, &Combat::nextTurn);
-  grenade.onExplode = Callback(this, &Combat::grenadeExploded);
+  grenade.onExplode = DetonationCallback(this, &Combat::grenadeExploded);
   grenadeSpots[&grenade] = target;
 }
 
@@ -256,8 +256,7 @@ void Combat::grenadeLanded(const Grenade& grenade, std::optional<fight_log::Spot
   grenadeSpots[&grenade] = spot;
 }
 
-int Combat::grenadeExploded(Window* sender) {
-  Grenade* grenade = Grenade::fromSender(sender);
+int Combat::grenadeExploded(Grenade* grenade) {
   std::optional<fight_log::Spot> at;
   if (const auto known = grenadeSpots.find(grenade); known != grenadeSpots.end()) {
     at = known->second;

@@ -108,9 +108,8 @@ class Combat : public Window {
   // onClose of the "Number of Actions" dialogue: the declared count, and the "Actions" penalty
   // for more than one action.
   int actionsChosen(Window* sender);
-  // onExplode of a thrown grenade (the sender is the grenade, see Grenade::fromSender): the
-  // "Kaboom" message box, then the grenade is destroyed.
-  int grenadeExploded(Window* sender);
+  // onExplode of a thrown grenade: the "Kaboom" message box, then the grenade is destroyed.
+  int grenadeExploded(Grenade* grenade);
 
   // "End Combat": the open dialogues of the fight go without reporting back, grenades still
   // counting down are discarded, every combatant's round state goes back to its value outside a

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "combat/combat.h"
-#include "combat/roll.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "map/path_search.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/dice.h"
 #include "rules/difficulty_level.h"

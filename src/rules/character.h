@@ -143,8 +143,8 @@ class Character : public Observed, public Updatable {
   int unconsciousRounds = 0;
   int move = 10;
   int characterPoints = 0;
-  int forcePoints = 0;
-  int darkSidePoints = 0;
+  int fatePoints = 0;
+  int shadowPoints = 0;
   // noValue: the number of actions has not been declared yet.
   int actionsLeft = 0;
   // -1: the character may do nothing more this round.

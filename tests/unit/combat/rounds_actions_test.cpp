@@ -243,7 +243,7 @@ TEST_F(MapActions, AGrenadeGoingOffIsAnnouncedAndDestroyed) {
   auto* grenade = new Grenade("Frag", "Grenade", {4, 3, 2, 1}, {1, 2, 3, 4}, DamageType::Physical,
                               {1, 2, 3, 4});
   grenade->timer = 0;
-  grenade->onExplode = Callback(combat, &Combat::grenadeExploded);
+  grenade->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
   registerUpdatable(grenade);
   updateAll();
   const auto boxes = messageBoxes();

@@ -19,12 +19,12 @@
 #include "combat/combat.h"
 #include "combat/list_window.h"
 #include "combat/num_action_request.h"
-#include "combat/roll.h"
 #include "editors/delete_button.h"
 #include "editors/list_entry.h"
 #include "map/map.h"
 #include "map/map_file.h"
 #include "map/texture_cache.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/faction.h"
 #include "rules/item.h"
@@ -35,7 +35,7 @@
 #include "ui/message_box.h"
 #include "ui/num_edit.h"
 #include "ui/select_button.h"
-#include "unit/ui/widget_fixture.h"
+#include "widget_fixture.h"
 
 namespace rounds_test {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "rounds_fixture.h"
-#include "unit/rules/scripted_random.h"
+#include "scripted_random.h"
 
 namespace rounds_test {
 namespace {

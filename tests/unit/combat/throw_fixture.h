@@ -12,22 +12,22 @@
 #include <vector>
 
 #include "combat/combat.h"
-#include "combat/roll.h"
 #include "combat/throw_action.h"
 #include "map/map.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/item.h"
 #include "rules/observed.h"
 #include "rules/random_source.h"
 #include "rules/skill.h"
 #include "rules/updatable.h"
+#include "scripted_random.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/message_box.h"
 #include "ui/num_edit.h"
 #include "ui/text.h"
-#include "unit/rules/scripted_random.h"
-#include "unit/ui/widget_fixture.h"
+#include "widget_fixture.h"
 
 namespace throw_test {
 
@@ -89,7 +89,7 @@ class ThrowTest : public ui_test::WidgetTest {
   // the grenade.
   ThrowAction* startThrow() {
     auto* action = new ThrowAction(*ann, *combat, *map);
-    if (action->visible) grenade->onExplode = Callback(combat, &Combat::grenadeExploded);
+    if (action->visible) grenade->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
     return action;
   }
 
