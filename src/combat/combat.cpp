@@ -534,7 +534,9 @@ std::string Combat::purposeOf(const Roll& roll) const {
 
 int Combat::rollFinished(Window* sender) {
   const auto* roll = dynamic_cast<const Roll*>(sender);
-  if (roll == nullptr || !fighting) return 0;
+  // The combat tool's own rollers belong to the fight; another roller (a skill rolled from a
+  // character sheet) is logged while a fight runs.
+  if (roll == nullptr || (!fighting && roll->parent != this)) return 0;
   fight_log::Rolled event;
   event.who = roll->character.name;
   event.rollName = roll->rollName;

@@ -118,8 +118,8 @@ class Combat : public Window {
   // onClose of the "Kaboom" box dismissed without resolving the blast: the log says so.
   int blastSkipped(Window* sender);
 
-  // The roll watcher (see rollWatcher in combat/roll.h): during a fight, every finished roll of
-  // the dice roller is written to the log.
+  // The roll watcher (see rollWatcher in roller/roll.h): every finished roll of the combat tool's
+  // own dice rollers, and during a fight every other roll too (a sheet's), is written to the log.
   int rollFinished(Window* sender);
 
   // Where a thrown grenade lies, for its detonation and blast; none when it fell off the map.
