@@ -309,6 +309,12 @@ void Character::setInitiative(int value) {
   }
 }
 
+void Character::spendAction(ActionUse use) {
+  if (use == ActionUse::Declared && actionsLeft > 0) --actionsLeft;
+  if (actionsTaken >= 0 && actionsTaken < INT32_MAX) ++actionsTaken;
+  notify();
+}
+
 void Character::resetForCombat() {
   initiative = -1;
   actionsTaken = 0;

@@ -109,11 +109,11 @@ TEST_F(BlastTest, EveryoneWithinTheRadiiTakesTheDamageOfTheirBandNearestFirst) {
     ASSERT_NE(roller(), nullptr);
     EXPECT_EQ(roller()->heading->caption, p.heading);
     EXPECT_EQ(roller()->pointLimit, 0);
-    typeRoll(14);
+    rollTyped(14);
     ASSERT_NE(roller(), nullptr);
     EXPECT_EQ(roller()->rollName, "PResist");
     EXPECT_EQ(roller()->code, DiceCode(3, 0));
-    typeRoll(8);
+    rollTyped(8);
     EXPECT_EQ(people[i]->woundLevel, WoundLevel::Wounded);
   }
   EXPECT_TRUE(rollers().empty());
@@ -145,9 +145,9 @@ TEST_F(BlastTest, AnEnergyGrenadeIsResistedWithEnergyResistanceAndAMissedBlastCa
   placeCharacter(*ann, cell(3, 1));
   combat->grenadeExploded(liveGrenade(DamageType::Energy));
   clickOn(kaboom()->resolveButton);
-  typeRoll(3);
+  rollTyped(3);
   EXPECT_EQ(roller()->rollName, "EResist");
-  typeRoll(5);  // resisted: nothing happens
+  rollTyped(5);  // resisted: nothing happens
   EXPECT_EQ(ann->woundLevel, WoundLevel::Healthy);
   clickOn(blastDialogue()->okButton);
 

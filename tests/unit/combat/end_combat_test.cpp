@@ -34,8 +34,8 @@ TEST_F(RoundsTest, EndCombatLeavesNoRoundStateBehind) {
   pressBegin();
   EXPECT_TRUE(combat->endButton->visible);
   EXPECT_FALSE(combat->beginButton->visible);
-  typeRoll(12);
-  typeRoll(7);
+  rollTyped(12);
+  rollTyped(7);
   declare(3);  // Ann: an "Actions" penalty of 2D for the round
   ASSERT_TRUE(hasPenalty(*ann, "Actions"));
   // What a round leaves on a fighter: a dodge, a move at speed, a slip, a reaction's die; and
@@ -112,7 +112,7 @@ TEST_F(RoundsTest, EndCombatLeavesNoRoundStateBehind) {
   EXPECT_TRUE(combat->fighting);
   EXPECT_EQ(combat->round, 1);
   EXPECT_EQ(combat->roundText(), "Round 1");
-  typeRoll(5);
+  rollTyped(5);
   declare(1);
   EXPECT_EQ(combat->current, bob);
   EXPECT_EQ(bob->actionsLeft, 1);

@@ -45,9 +45,9 @@ TEST_F(RoundsTest, OneRoundIsLoggedLineForLineAndAppendedToTheFile) {
   pressBegin();
   EXPECT_EQ(combat->roundText(), "Round 1");
   EXPECT_EQ(combat->turnText(), "Initiative: Blue Hand (Teo rolls)");
-  typeRoll(11);
+  rollTyped(11);
   EXPECT_EQ(combat->turnText(), "Initiative: Bob");
-  typeRoll(8);
+  rollTyped(8);
   // Ann's faction goes first; she has not declared yet.
   EXPECT_EQ(combat->turnText(), "Ann: actions not declared");
   declare(2);

@@ -23,8 +23,8 @@ class MapActions : public RoundsTest {
     join(a, 0, 0);
     join(b, 5, 3);
     pressBegin();
-    typeRoll(14);
-    typeRoll(9);
+    rollTyped(14);
+    rollTyped(9);
     declare(2);
   }
 
@@ -121,7 +121,7 @@ TEST_F(MapActions, AMoveWithARollPassesTheTurnWhenItCloses) {
   clickHovered();
   EXPECT_EQ(open<MoveAction>().size(), 1u) << "no second move while busy";
 
-  typeRoll(60);
+  rollTyped(60);
   EXPECT_EQ(cell(3, 1).occupant, a);
   MoveAction* move = open<MoveAction>().front();
   ASSERT_NE(move->okButton, nullptr);
