@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "combat/combat.h"
-#include "roller/roll.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/item.h"
 #include "ui/button.h"

@@ -13,6 +13,7 @@
 #include "map/display_switches.h"
 #include "map/map.h"
 #include "map/map_file.h"
+#include "map/path_search.h"
 #include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/dice_code.h"
@@ -35,10 +36,6 @@ bool isRoundPenalty(const Penalty& penalty) {
   if (penalty.duration <= 0) return false;
   return std::any_of(std::begin(kReasons), std::end(kReasons),
                      [&](const char* reason) { return penalty.reason == reason; });
-}
-
-fight_log::Spot spotOf(const Cell& cell) {
-  return {cell.centre.x, cell.centre.y};
 }
 
 std::string localTime() {
@@ -162,7 +159,7 @@ int Combat::addCombatant(Window*) {
   combatants.push_back(character);
   character->resetForCombat();
   listWindow->rebuild();
-  logEvent(fight_log::CombatantAdded{character->name, spotOf(*map->hoveredCell)});
+  logEvent(fight_log::CombatantAdded{character->name, spotOf(map->hoveredCell)});
   stepCompleted(CombatStep::CombatantAdded);
   return 0;
 }
@@ -250,6 +247,10 @@ void Combat::startMove() {
   delete action;
   // A move made without a roll is a step; a refused one changes nothing.
   const bool moved = mover->cell != from;
+  if (moved) {
+    logEvent(fight_log::Moved{mover->name, spotOf(from), spotOf(mover->cell),
+                              moveSpeedName(mover->moveSpeed), ""});
+  }
   if (normalMove || mover->actionsLeft == 0) nextTurn(this);
   if (moved) finishStep(CombatStep::Move);
 }
@@ -266,7 +267,7 @@ void Combat::startAttack(Character& target) {
 void Combat::startThrow(Grenade& grenade) {
   // Until the throw says where it landed, the grenade lies where it was aimed.
   std::optional<fight_log::Spot> target;
-  if (map->hoveredCell != nullptr) target = spotOf(*map->hoveredCell);
+  if (map->hoveredCell != nullptr) target = spotOf(map->hoveredCell);
   auto* action = new ThrowAction(*current, *this, *map);
   if (!action->visible) {
     delete action;
@@ -578,6 +579,11 @@ int Combat::endCombat(Window*) {
   beginButton->visible = true;
   endButton->visible = false;
   return 0;
+}
+
+fight_log::Spot Combat::spotOf(const Cell* cell) {
+  if (cell == nullptr) return {};
+  return {cell->centre.x, cell->centre.y};
 }
 
 void Combat::logEvent(const fight_log::Event& event) {

@@ -32,6 +32,7 @@
 #include "ui/window.h"
 
 class ActionWindow;
+class Cell;
 class Button;
 class Character;
 class Grenade;
@@ -155,6 +156,8 @@ class Combat : public Window {
 
   // Writes `event` to the log with the current round.
   void logEvent(const fight_log::Event& event);
+  // The middle of `cell` as the log writes places; (0, 0) for none.
+  static fight_log::Spot spotOf(const Cell* cell);
 
   // Called exactly once at the end of every completed combat step, with its kind: the one place
   // where whatever follows the fight as a whole (a log of it, a saved copy of it) learns that the

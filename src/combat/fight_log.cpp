@@ -109,9 +109,17 @@ std::string describe(const Event& event) {
           [](const Attacked& e) {
             std::string text = e.who + " attacks " + e.target + " with " + e.weapon + ": ";
             text += e.hit ? "hit" : "miss";
-            text += " by " + std::to_string(std::abs(e.margin));
+            text += " by " + std::to_string(std::abs(static_cast<long long>(e.margin)));
+            if (e.damage && e.resist) {
+              text += ", damage " + std::to_string(*e.damage) + " against resist " +
+                      std::to_string(*e.resist);
+            }
             text += ", " + e.target + " " + levelChange(e.levelBefore, e.levelAfter);
             return text;
+          },
+          [](const Tumbled& e) {
+            return e.who + " takes tumble damage " + std::to_string(e.damage) + " against resist " +
+                   std::to_string(e.resist) + ", " + levelChange(e.levelBefore, e.levelAfter);
           },
           [](const Thrown& e) {
             std::string text = e.who + " throws " + e.grenade + " at " + spotText(e.target) + ", ";

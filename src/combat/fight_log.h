@@ -91,14 +91,24 @@ struct Moved {
   std::string speed;
   std::string mishap;
 };
-// An attack: `margin` is the roll less the difficulty (a hit at 0 or more). The wound levels are
-// the target's before and after, equal on a miss.
+// An attack: `margin` is the roll less the difficulty (a hit at 0 or more); a hit also has its
+// damage and resist totals. The wound levels are the target's before and after, equal on a miss.
 struct Attacked {
   std::string who;
   std::string target;
   std::string weapon;
   bool hit = false;
   int margin = 0;
+  std::optional<int> damage;
+  std::optional<int> resist;
+  std::string levelBefore;
+  std::string levelAfter;
+};
+// The damage of a tumble after a failed move, against the resist total.
+struct Tumbled {
+  std::string who;
+  int damage = 0;
+  int resist = 0;
   std::string levelBefore;
   std::string levelAfter;
 };
@@ -140,8 +150,8 @@ struct GrenadeDiscarded {
 };
 
 using Event = std::variant<FightBegan, FightEnded, RoundBegan, Rolled, TurnPassed, ActionsDeclared,
-                           CombatantAdded, CombatantRemoved, Moved, Attacked, Thrown, Detonated,
-                           BlastHit, BlastEmpty, GrenadeDiscarded>;
+                           CombatantAdded, CombatantRemoved, Moved, Attacked, Tumbled, Thrown,
+                           Detonated, BlastHit, BlastEmpty, GrenadeDiscarded>;
 
 // The text of an event, without the round prefix and without a line break.
 std::string describe(const Event& event);

@@ -86,10 +86,17 @@ TEST(FightLogLines, EveryKindOfEventHasItsLine) {
       {Moved{"Ann", {0.5f, 0.5f}, {2, 1.5f}, "full out", "Slip, -3D for remaining round"}, 1,
        "Round 1: Ann moves from (0.50,0.50) to (2.00,1.50) at full out speed: Slip, -3D for "
        "remaining round"},
-      {Attacked{"Ann", "Bob", "Blaster", true, 3, "Healthy", "Wounded"}, 1,
-       "Round 1: Ann attacks Bob with Blaster: hit by 3, Bob Healthy -> Wounded"},
-      {Attacked{"Ann", "Bob", "Blaster", false, -4, "Wounded", "Wounded"}, 1,
-       "Round 1: Ann attacks Bob with Blaster: miss by 4, Bob still Wounded"},
+      {Attacked{"Ann", "Bob", "Blaster", true, 3, 14, 9, "Healthy", "Wounded"}, 1,
+       "Round 1: Ann attacks Bob with Blaster: hit by 3, damage 14 against resist 9, Bob Healthy "
+       "-> Wounded"},
+      {Attacked{"Ann", "Bob", "Blaster", true, 0, 5, 9, "Healthy", "Healthy"}, 1,
+       "Round 1: Ann attacks Bob with Blaster: hit by 0, damage 5 against resist 9, Bob still "
+       "Healthy"},
+      {Attacked{"Ann", "Bob", "Blaster", false, -4, std::nullopt, std::nullopt, "Wounded",
+                "Wounded"},
+       1, "Round 1: Ann attacks Bob with Blaster: miss by 4, Bob still Wounded"},
+      {Tumbled{"Ann", 5, 3, "Healthy", "Stunned"}, 2,
+       "Round 2: Ann takes tumble damage 5 against resist 3, Healthy -> Stunned"},
       {Thrown{"Ann", "Frag", {2, 1.5f}, Spot{3.5f, 1}, 2}, 1,
        "Round 1: Ann throws Frag at (2.00,1.50), lands at (3.50,1.00), timer 2 rounds"},
       {Thrown{"Ann", "Frag", {2, 1.5f}, std::nullopt, -1}, 1,
