@@ -88,6 +88,7 @@ BlastAction::BlastAction(Combat& combat, Blast blast)
   text = new Text(this, 1, 4, 28, 21);
   if (combat.map != nullptr) victims = blastVictims(*combat.map, this->blast);
   text->text = placeText(this->blast) + "\n";
+  if (!victims.empty()) combat.blastOpened(this);
   if (victims.empty()) {
     text->text += "Nobody is caught in the blast\n";
     combat.logEvent(fight_log::BlastEmpty{this->blast.grenade, false});
@@ -110,6 +111,8 @@ void BlastAction::openRoll(Character& who, const std::string& rollName, DiceCode
 
 void BlastAction::resolveNext() {
   if (next >= victims.size()) {
+    // Nothing changed when nobody was caught: no step to report.
+    if (!victims.empty()) combat.blastResolved();
     okButton =
         new Button(this, "OK", (width - kOkWidth) / 2, height - kOkHeight - 1, kOkWidth, kOkHeight);
     okButton->onClick = Callback(this, &BlastAction::close);

@@ -311,7 +311,8 @@ void Combat::stepCompleted(CombatStep step) {
 }
 
 bool Combat::stepOpen() const {
-  return static_cast<bool>(action_) || static_cast<bool>(initiativeRoller_);
+  return static_cast<bool>(action_) || static_cast<bool>(initiativeRoller_) ||
+         static_cast<bool>(blast_);
 }
 
 void Combat::finishStep(CombatStep step) {
@@ -562,6 +563,8 @@ int Combat::endCombat(Window*) {
     character->notify();
   }
   logEvent(fight_log::FightEnded{round});
+  initiativeRunning_ = false;
+  pendingStep_.reset();
   combatants.clear();
   position = combatants.end();
   current = nullptr;
@@ -578,7 +581,17 @@ int Combat::endCombat(Window*) {
   nextRoundButton->visible = false;
   beginButton->visible = true;
   endButton->visible = false;
+  stepCompleted(CombatStep::EndCombat);
   return 0;
+}
+
+void Combat::blastOpened(Window* blast) {
+  blast_.reset(blast);
+}
+
+void Combat::blastResolved() {
+  blast_.reset(nullptr);
+  stepCompleted(CombatStep::Blast);
 }
 
 fight_log::Spot Combat::spotOf(const Cell* cell) {

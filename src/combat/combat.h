@@ -62,6 +62,10 @@ enum class CombatStep {
   WeaponChange,
   CombatantAdded,
   CombatantRemoved,
+  // "Resolve Blast": every character caught has taken the damage of its band.
+  Blast,
+  // "End Combat": the fight is over and its round state is gone.
+  EndCombat,
 };
 
 class Combat : public Window {
@@ -153,6 +157,11 @@ class Combat : public Window {
   // Where a thrown grenade lies, for its detonation and blast; none when it fell off the map.
   // The throw starts with the target cell and tells where the grenade landed.
   void grenadeLanded(const Grenade& grenade, std::optional<fight_log::Spot> spot);
+
+  // The "Resolving Blast" dialogue opened, and its last character has been dealt with. While it is
+  // open a step is open (stepOpen).
+  void blastOpened(Window* blast);
+  void blastResolved();
 
   // Writes `event` to the log with the current round.
   void logEvent(const fight_log::Event& event);
@@ -292,6 +301,8 @@ class Combat : public Window {
   // The open action dialogue (move, attack, throw) and the kind of its step.
   WindowTracker action_{nullptr};
   CombatStep actionStep_ = CombatStep::Move;
+  // The open "Resolving Blast" dialogue.
+  WindowTracker blast_{nullptr};
   // The open initiative dice roller.
   WindowTracker initiativeRoller_{nullptr};
   // True from a round's first initiative roll until its ordering.

@@ -98,6 +98,8 @@ TEST_F(BlastTest, EveryoneWithinTheRadiiTakesTheDamageOfTheirBandNearestFirst) {
   BlastAction* blast = blastDialogue();
   ASSERT_NE(blast, nullptr);
   EXPECT_EQ(blast->title, "Resolving Blast");
+  EXPECT_TRUE(combat->stepOpen());
+  const int stepsBefore = combat->completedSteps;
 
   // Nearest first: the table from its end. Damage 14 against resist 8 wounds (margin 6).
   std::vector<std::string> caught;
@@ -117,6 +119,10 @@ TEST_F(BlastTest, EveryoneWithinTheRadiiTakesTheDamageOfTheirBandNearestFirst) {
     EXPECT_EQ(people[i]->woundLevel, WoundLevel::Wounded);
   }
   EXPECT_TRUE(rollers().empty());
+  // The blast is one step, reported once the last character is done.
+  EXPECT_FALSE(combat->stepOpen());
+  EXPECT_EQ(combat->completedSteps, stepsBefore + 1);
+  EXPECT_EQ(combat->lastStep, CombatStep::Blast);
   EXPECT_EQ(people[0]->woundLevel, WoundLevel::Healthy) << "Gus stands beyond the blast";
   ASSERT_NE(blast->okButton, nullptr);
   EXPECT_NE(blast->text->text.find("Abe at 0.0m takes 14 against resist 8, is Wounded and is now "

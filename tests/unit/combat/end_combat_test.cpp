@@ -57,8 +57,12 @@ TEST_F(RoundsTest, EndCombatLeavesNoRoundStateBehind) {
   other();  // Bob's turn: his action count is being asked for
   ASSERT_EQ(requests().size(), 1u);
 
+  const int stepsBefore = combat->completedSteps;
   clickOn(combat->endButton);
 
+  EXPECT_EQ(combat->completedSteps, stepsBefore + 1);
+  EXPECT_EQ(combat->lastStep, CombatStep::EndCombat);
+  EXPECT_FALSE(combat->stepOpen());
   EXPECT_TRUE(combat->combatants.empty());
   EXPECT_TRUE(combat->listWindow->children.empty());
   EXPECT_EQ(combat->current, nullptr);
@@ -124,8 +128,11 @@ TEST_F(RoundsTest, EndCombatDuringTheInitiativeRollsStopsThemUnheard) {
   join(ann, 0, 0);
   pressBegin();
   ASSERT_EQ(rollers().size(), 1u);
+  ASSERT_TRUE(combat->stepOpen());
   clickOn(combat->endButton);
   EXPECT_TRUE(rollers().empty());
+  EXPECT_FALSE(combat->stepOpen());
+  EXPECT_EQ(combat->lastStep, CombatStep::EndCombat) << "not the begin step cut short";
   EXPECT_EQ(combat->turnText(), "");
   EXPECT_EQ(ann->initiative, -1);
   EXPECT_EQ(ann->actionsLeft, 0);
