@@ -83,8 +83,8 @@ TEST_F(RoundsTest, EndCombatLeavesNoRoundStateBehind) {
     EXPECT_EQ(c->getInitiative(), -1);
     EXPECT_EQ(c->actionsLeft, 0);
     EXPECT_EQ(c->actionsTaken, 0);
-    EXPECT_EQ(c->dodgeRoll, noValue);
-    EXPECT_EQ(c->parryRoll, noValue);
+    EXPECT_EQ(c->dodgeRoll, kNoValue);
+    EXPECT_EQ(c->parryRoll, kNoValue);
     EXPECT_FALSE(c->hasMoved);
     EXPECT_EQ(c->moveSpeed, 0);
     EXPECT_FALSE(hasPenalty(*c, "Actions"));

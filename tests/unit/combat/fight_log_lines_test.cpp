@@ -74,7 +74,7 @@ TEST(FightLogLines, EveryKindOfEventHasItsLine) {
        "total 30 (set by hand, dice gave 24)"},
       {TurnPassed{"Ann", 2}, 1, "Round 1: Ann's turn, 2 actions left"},
       {TurnPassed{"Ann", 1}, 1, "Round 1: Ann's turn, 1 action left"},
-      {TurnPassed{"Ann", noValue}, 1, "Round 1: Ann's turn, actions not declared yet"},
+      {TurnPassed{"Ann", kNoValue}, 1, "Round 1: Ann's turn, actions not declared yet"},
       {ActionsDeclared{"Ann", 3, 2}, 1,
        "Round 1: Ann declares 3 actions, -2D on everything this round"},
       {ActionsDeclared{"Ann", 0, -1}, 1,
