@@ -27,6 +27,7 @@
 #include "ui/label.h"
 #include "ui/message_box.h"
 #include "ui/switch.h"
+#include "ui/text_font.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
   nextRoundButton->visible = false;
   // In the free strips above and below the panel, and between the round buttons and the list.
   roundLabel = new Label(this, "", 1, 4.25f, 19, 1.5f);
-  turnLabel = new Label(this, "", 1, 37.5f, 19, 1.75f);
+  turnLabel = new Label(this, "", 1, 37.25f, 19, 2.75f);
   turnLabel->textSize = 1.25f;
   endButton = new Button(this, "End Combat", 1, 43.25f, 19, 2.5f);
   endButton->onClick = Callback(this, &Combat::endCombat);
@@ -655,6 +656,7 @@ std::string Combat::turnText() const {
 
 void Combat::draw(float alpha) {
   roundLabel->caption = roundText();
-  turnLabel->caption = turnText();
+  // A faction's name and its roller's may not fit on one line: the text wraps to a second.
+  turnLabel->caption = textFont.wrap(turnText(), turnLabel->width - 1.5f, turnLabel->textSize);
   Window::draw(alpha);
 }

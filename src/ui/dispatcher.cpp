@@ -84,6 +84,18 @@ void dispatchMotion(Window* root) {
   in.pointerDeltaY = 0;
 }
 
+void hoverAgain(Window* root) {
+  WindowTracker target(windowAt(root, in.pointerUnitsX, in.pointerUnitsY));
+  if (target.get() == in.hovered) return;
+  in.destroyBalloon();
+  if (in.hovered != nullptr) in.hovered->mouseLeft();
+  // mouseLeft may have destroyed the window found: look again.
+  if (target.get() == nullptr) target.reset(windowAt(root, in.pointerUnitsX, in.pointerUnitsY));
+  in.hovered = target.get();
+  if (in.hovered != nullptr) in.hovered->mouseEntered();
+  placeBalloon();
+}
+
 namespace {
 
 void endDrag() {

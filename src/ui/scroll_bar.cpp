@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ui/input_state.h"
 #include "ui/window.h"
 
 bool ScrollRange::scroll(int wheelDelta, int rowsPerStep) {
@@ -63,6 +64,10 @@ bool RowScroll::scroll(Window& window, int wheelDelta, float step) {
   if (next == offset_) return false;
   place(window, next - offset_);
   offset_ = next;
+  // Other rows lie under the resting pointer now: the highlight and balloon follow.
+  Window* root = &window;
+  while (root->parent != nullptr) root = root->parent;
+  hoverAgain(root);
   return true;
 }
 

@@ -66,6 +66,7 @@ TEST_F(ListsScrollTest, AFourHundredItemCatalogueShowsTheRowsThatFitAndScrollsTh
     EXPECT_EQ(shown(*list), items(step.first, step.last));
     EXPECT_FLOAT_EQ(list->height, 97);
   }
+
   // The last row ends just above the list's bottom edge; every shown row lies below the title.
   const Window* last = list->children.back();
   EXPECT_NEAR(last->y + last->height, 96.9f, 0.01f);
@@ -75,6 +76,21 @@ TEST_F(ListsScrollTest, AFourHundredItemCatalogueShowsTheRowsThatFitAndScrollsTh
       EXPECT_LE(row->y + row->height, 96.9f + 0.01f);
     }
   }
+
+  // The pointer rests on the second row in view (y 10: the row from 8.5 to 10.5); a step of the
+  // wheel brings another row under it, and the highlight and balloon go with it.
+  wheelAt(5, 10, 1000);
+  ASSERT_NE(inputState.hovered, nullptr);
+  auto* before = static_cast<MenuEntry*>(inputState.hovered);
+  EXPECT_EQ(before->caption, "Item 1");
+  const Colour plain = list->children.back()->background;
+  EXPECT_NE(before->background, plain) << "highlighted";
+  library.scrollWheel(-1);
+  frame();
+  ASSERT_NE(inputState.hovered, nullptr);
+  EXPECT_EQ(static_cast<MenuEntry*>(inputState.hovered)->caption, "Item 4");
+  EXPECT_NE(inputState.hovered->background, plain);
+  EXPECT_EQ(before->background, plain) << "the row that left the pointer is plain again";
 }
 
 TEST_F(ListsScrollTest, ARowInViewIsHitWhereItIsShownAndAHiddenOneNowhere) {
