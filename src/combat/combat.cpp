@@ -433,7 +433,11 @@ void Combat::rollInitiative() {
   initiativeRoller_.reset(roll);
   // The faction's roll is made by a member who may not fight at all: say whom it is for.
   if (current->faction != nullptr) {
-    roll->purpose = "initiative of " + current->faction->name;
+    std::string fighters;
+    for (const Character* c : combatants) {
+      if (c->faction == current->faction) fighters += (fighters.empty() ? "" : ", ") + c->name;
+    }
+    roll->purpose = "initiative of " + current->faction->name + " (" + fighters + ")";
     rollingInitiative = current->faction->name + " (" + roller->name + " rolls)";
   } else {
     roll->purpose = "initiative";

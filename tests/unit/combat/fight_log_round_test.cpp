@@ -34,11 +34,14 @@ TEST_F(RoundsTest, OneRoundIsLoggedLineForLineAndAppendedToTheFile) {
   Character* teo = fighter("Teo", {4, 0});
   Character* ann = fighter("Ann", {2, 0});
   Character* bob = fighter("Bob", {3, 1});
+  Character* cyd = fighter("Cyd", {1, 0});
   auto* blue = new Faction("Blue Hand", 0, 0, 1);
   addMember(*blue, ann);
   addMember(*blue, teo);
+  addMember(*blue, cyd);
   join(ann, 0, 0);
   join(bob, 2, 1);
+  join(cyd, 4, 2);
   EXPECT_EQ(combat->roundText(), "");
   EXPECT_EQ(combat->turnText(), "");
 
@@ -52,6 +55,9 @@ TEST_F(RoundsTest, OneRoundIsLoggedLineForLineAndAppendedToTheFile) {
   EXPECT_EQ(combat->turnText(), "Ann: actions not declared");
   declare(2);
   EXPECT_EQ(combat->turnText(), "Ann: 2 actions left");
+  other();
+  EXPECT_EQ(combat->turnText(), "Cyd: actions not declared");
+  declare(1);
   other();
   EXPECT_EQ(combat->turnText(), "Bob: actions not declared");
   declare(1);
@@ -69,18 +75,22 @@ TEST_F(RoundsTest, OneRoundIsLoggedLineForLineAndAppendedToTheFile) {
   std::vector<std::string> lines = linesOf(combat->log);
   ASSERT_GE(lines.size(), 2u);
   // The first line carries the local time: only its frame is fixed.
-  EXPECT_EQ(lines[2].rfind("--- Combat begins ", 0), 0u) << lines[2];
-  EXPECT_EQ(lines[2].substr(lines[2].size() - 4), " ---");
-  lines[2] = "--- Combat begins ---";
+  EXPECT_EQ(lines[3].rfind("--- Combat begins ", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[3].substr(lines[3].size() - 4), " ---");
+  lines[3] = "--- Combat begins ---";
   const std::vector<std::string> expected = {
       "Ann joins the fight at (0.50,0.50)",
       "Bob joins the fight at (2.00,1.50)",
+      "Cyd joins the fight at (3.50,2.50)",
       "--- Combat begins ---",
       "Round 1 begins",
-      "Round 1: Teo rolls Perception (4D+0) for initiative of Blue Hand: typed 11; total 11",
+      "Round 1: Teo rolls Perception (4D+0) for initiative of Blue Hand (Ann, Cyd): typed 11; "
+      "total 11",
       "Round 1: Bob rolls Perception (3D+1) for initiative: typed 8; total 8",
       "Round 1: Ann's turn, actions not declared yet",
       "Round 1: Ann declares 2 actions, -1D on everything this round",
+      "Round 1: Cyd's turn, actions not declared yet",
+      "Round 1: Cyd declares 1 action",
       "Round 1: Bob's turn, actions not declared yet",
       "Round 1: Bob declares 1 action",
       "Round 1: Ann's turn, 1 action left",
@@ -92,8 +102,8 @@ TEST_F(RoundsTest, OneRoundIsLoggedLineForLineAndAppendedToTheFile) {
   // The file holds the same lines, the first one with its time.
   std::vector<std::string> file = fileLines("combat.log");
   ASSERT_EQ(file.size(), expected.size());
-  EXPECT_EQ(file[2], combat->log.entries()[2].line);
-  file[2] = "--- Combat begins ---";
+  EXPECT_EQ(file[3], combat->log.entries()[3].line);
+  file[3] = "--- Combat begins ---";
   EXPECT_EQ(file, expected);
 }
 
