@@ -17,8 +17,8 @@
 // A fight runs from "Begin Combat" to "End Combat", which stops the rounds, puts every
 // combatant's round state back to what it is outside a fight and empties the list; the figures
 // stay on the map. Everything that happens in between is written to the fight log (`log`): every
-// roll of the dice roller, round starts, turns, fighters joining and leaving, detonations and
-// blasts.
+// roll of the dice roller, round starts, turns, fighters joining and leaving, and the outcome of
+// every move, attack, throw, detonation and blast.
 //
 // Ownership: the map and every widget are child windows, owned through the window tree. The
 // combatants and `current` belong to the record lists; the combat tool only points at them.
@@ -32,8 +32,8 @@
 #include "ui/window.h"
 
 class ActionWindow;
-class Cell;
 class Button;
+class Cell;
 class Character;
 class Grenade;
 class Label;
@@ -184,11 +184,14 @@ class Combat : public Window {
   // - Detonation is reported when a grenade has gone off and been announced, from inside the step
   //   that set it off (a throw on impact, or a round advance); that step is reported afterwards.
   //   It is the one report that can come while stepOpen() is true.
+  // - Blast is reported when the last character a resolved blast caught has taken its damage (a
+  //   blast that catches nobody changes nothing and is not reported); EndCombat when "End Combat"
+  //   has put everything back, in place of any step it cut short.
   void stepCompleted(CombatStep step);
 
-  // Whether a step is still open: an action dialogue or one of its dice rollers or requests, or
-  // an initiative roll, is on screen. False before the first "Begin Combat" and while only the
-  // "Number of Actions" question is open.
+  // Whether a step is still open: an action dialogue or one of its dice rollers or requests, an
+  // initiative roll, or the "Resolving Blast" dialogue, is on screen. False before the first "Begin
+  // Combat" and while only the "Number of Actions" question is open.
   bool stepOpen() const;
 
   // How many steps have been reported, and the last one; for whoever looks at the fight from
