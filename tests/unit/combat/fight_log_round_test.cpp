@@ -108,3 +108,34 @@ TEST_F(RoundsTest, OneRoundIsLoggedLineForLineAndAppendedToTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A skill rolled from a character sheet (a roller outside the combat tool) is part of the log
+// while a fight runs, and only then.
+TEST_F(RoundsTest, ASheetRollIsLoggedDuringAFightOnly) {
+  build();
+  Character* ann = fighter("Ann", {2, 0});
+  const auto sheetRoll = [&](int total) {
+    auto* roll = new Roll(*ann, &root, "Perception", 2, -1, -1);
+    clickOn(roll->typedField);
+    typeNumber(total);
+    pressEnter();
+    clickOn(roll->mainButton);
+  };
+  sheetRoll(5);
+  EXPECT_TRUE(combat->log.entries().empty());
+  join(ann, 0, 0);
+  pressBegin();
+  rollTyped(9);  // initiative
+  declare(1);
+  sheetRoll(6);
+  EXPECT_EQ(combat->log.entries().back().line,
+            "Round 1: Ann rolls Perception (2D+0): typed 6; total 6");
+  clickOn(combat->endButton);
+  const std::size_t ended = combat->log.entries().size();
+  sheetRoll(7);
+  EXPECT_EQ(combat->log.entries().size(), ended);
+}
+
+}  // namespace
