@@ -167,6 +167,28 @@ TEST_F(BlastTest, AnEnergyGrenadeIsResistedWithEnergyResistanceAndAMissedBlastCa
   EXPECT_EQ(logLines().back(), "Frag blast catches nobody");
 }
 
+TEST_F(BlastTest, BeyondTheMapsEdgeTheBlastMeasuresFromWhereItLandedAndUnplacedItCatchesNobody) {
+  build();
+  Character* ann = fighter("Ann");
+  placeCharacter(*ann, cell(0, 1));  // its middle at (0.5, 1.5)
+  Blast blast;
+  blast.grenade = "Frag";
+  blast.bandDice = {DiceCode(5, 0), DiceCode(4, 0), DiceCode(3, 0), DiceCode(2, 0)};
+  blast.radii = {0, 1, 2, 3};
+  blast.at = fight_log::Spot{-1, 1.5f};  // 1.5 to the left of it, off the map
+  const std::vector<BlastVictim> caught = blastVictims(*combat->map, blast);
+  ASSERT_EQ(caught.size(), 1u);
+  EXPECT_EQ(caught[0].who, ann);
+  EXPECT_FLOAT_EQ(caught[0].distance, 1.5f);
+  EXPECT_EQ(caught[0].band, 2);
+  // A band without dice does no harm.
+  blast.bandDice[2] = DiceCode(0, 0);
+  EXPECT_TRUE(blastVictims(*combat->map, blast).empty());
+  blast.at.reset();
+  blast.bandDice[2] = DiceCode(3, 0);
+  EXPECT_TRUE(blastVictims(*combat->map, blast).empty());
+}
+
 TEST_F(BlastTest, ClosingTheKaboomBoxSkipsTheBlast) {
   build();
   Character* ann = fighter("Ann");
