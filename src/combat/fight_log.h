@@ -12,7 +12,6 @@
 // still tells of it.
 
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
