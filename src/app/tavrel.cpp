@@ -12,6 +12,7 @@
 #include "editors/menu_bar.h"
 #include "editors/skill_list.h"
 #include "platform/window_library.h"
+#include "records/atomic_file.h"
 #include "records/campaign.h"
 #include "ui/input_state.h"
 #include "ui/screen_state.h"
@@ -72,6 +73,9 @@ void Tavrel::connectInput() {
 }
 
 void Tavrel::loadRecords() {
+  // A save that was interrupted (the program killed, the machine off) leaves its temporary file
+  // behind; nobody else would ever remove it. Only the writer's own temporary names are touched.
+  removeLeftoverTemporaries(".");
   // Items and skills first, so that characters can refer to them; factions last, since they
   // name their members.
   loadAllRecords();

@@ -14,6 +14,7 @@
 #include "map/map.h"
 #include "map/map_file.h"
 #include "map/path_search.h"
+#include "records/save_report.h"
 #include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/dice_code.h"
@@ -149,7 +150,10 @@ int Combat::wallsSwitched(Window* sender) {
 }
 
 int Combat::saveMap(Window*) {
-  if (map != nullptr) map->save();
+  if (map == nullptr) return 0;
+  if (WriteResult saved = map->save(); !saved) {
+    new MessageBox(this, kSaveFailedTitle, writeFailureText(saved), -1, -1, 0, 0);
+  }
   return 0;
 }
 

@@ -26,6 +26,7 @@
 #include "map/camera.h"
 #include "map/cell.h"
 #include "map/path_search.h"
+#include "records/atomic_file.h"
 #include "ui/callback.h"
 #include "ui/window.h"
 
@@ -70,8 +71,8 @@ class Map : public Window {
   // The cell whose area contains the ground point (x, y), or none. Map: unit squares.
   virtual Cell* cellAt(float x, float y) const;
   // Writes the map to its file ("korvan.map8"; HexMap: "korvan.map6") in the working directory.
-  // Nothing is reported when the file cannot be written; an old file is then left whole.
-  virtual void save();
+  // A file that cannot be written is left whole, and the answer says which file failed and why.
+  virtual WriteResult save();
   // The map text: the header and one line per cell.
   virtual void write(std::ostream& out);
   virtual void setGeometry(float x, float y, float w, float h);
@@ -160,7 +161,7 @@ class Map : public Window {
 
   // Writes the map text to `fileName`, replacing the file atomically (records/atomic_file.h): a
   // failed save leaves the old file whole.
-  void saveTo(const std::string& fileName);
+  WriteResult saveTo(const std::string& fileName);
 
   // Drops the cells and the paths that refer to them; the characters on them lose their cell.
   void releaseCells();
@@ -180,7 +181,7 @@ class HexMap : public Map {
   // Hexagonal lookup; none outside the map rectangle x 0.25 .. 0.75 * columns, y 0.5 .. rows.
   Cell* cellAt(float x, float y) const override;
   // Writes "korvan.map6".
-  void save() override;
+  WriteResult save() override;
 
   // Gives the map columns x rows new hexagonal cells (any earlier cells are deleted): middles,
   // neighbour links and corners at height 0, clipped to the map rectangle. False, and no cells,
