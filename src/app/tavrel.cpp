@@ -14,6 +14,7 @@
 #include "platform/window_library.h"
 #include "records/atomic_file.h"
 #include "records/campaign.h"
+#include "ui/frame_pacer.h"
 #include "ui/input_state.h"
 #include "ui/screen_state.h"
 #include "ui/text_font.h"
@@ -154,23 +155,29 @@ void Tavrel::createCombatTool() {
   combatTool = new Combat(this);
 }
 
+namespace {
+
+// The frame loop's one piece of state: how many frames in a row had nothing to show, so that
+// the loop sleeps once the picture has settled (ui/frame_pacer.h).
+FramePacer framePacer;
+
+}  // namespace
+
 bool runFrame(Tavrel& tavrel) {
   glfw2::WindowLibrary& library = glfw2::library();
   if (library.getWindowParam(glfw2::kOpened) == 0) return false;
 
-  dispatchWheel();
-  dispatchMotion(&tavrel);
-  dispatchButtons();
-  dispatchKeys();
-
-  library.swapBuffers();
+  // Dispatch, then the swap (which polls, or waits once nothing has changed for a few frames).
+  framePacer.dispatchAndSwap(&tavrel);
 
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);
+  framePacer.beginDraw();
   tavrel.visible = drawTree(&tavrel, 1);
   // The balloon lies outside the tree, over everything, and the drag image over that.
   if (inputState.balloon != nullptr) drawTree(inputState.balloon, 1);
   drawDragImage();
+  framePacer.endDraw();
   glEnable(GL_DEPTH_TEST);
   return tavrel.visible;
 }

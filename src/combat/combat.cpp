@@ -500,6 +500,7 @@ int Combat::nextTurn(Window*) {
   Character* next = nextEligible(false);
   if (next == nullptr) next = nextEligible(true);
   current = next;
+  if (map != nullptr) map->setTurnCharacter(current);
   if (current == nullptr) {
     advanceRound();
     startRound();

@@ -31,11 +31,21 @@
 #include "ui/window.h"
 
 class Character;
+struct MapDrawCache;
+
+// Deletes the drawing state of a map (map_draw.cpp), with its OpenGL buffers.
+struct MapDrawCacheDeleter {
+  void operator()(MapDrawCache* cache) const;
+};
 
 // Largest grid the program builds, in columns, in rows and in cells. A million cells take a few
 // hundred megabytes; a file asking for more (or for a negative size) gives no map at all.
 inline constexpr int32_t kMaxMapSide = 1 << 20;
 inline constexpr int64_t kMaxMapCells = 1 << 20;
+
+// The camera of a new map looks straight down from this height above the ground origin; Home
+// brings it back there.
+inline constexpr float kMapStartHeight = 20;
 
 // Whether a grid of that size can be built: both sides 0 or more and within the limits above.
 bool isBuildableMapSize(int64_t columns, int64_t rows);
@@ -90,12 +100,21 @@ class Map : public Window {
   // top-left corner), for the camera's projection of the current viewport. Not normalised.
   Vec3 rayThrough(float px, float py) const;
 
+  // The character whose turn it is: its marker is outlined. Null for none. Forgotten when the
+  // character is destroyed, and at the next draw once it no longer stands on this map or is
+  // killed.
+  void setTurnCharacter(const Character* character);
+  const Character* turnCharacter() const;
+
   // Pointer interaction (map_interaction.cpp).
 
   // Hover tracking starts as soon as the pointer enters the map, so that a click or a drop right
   // after entering (without a motion inside the map) finds the cell under the pointer rather than
   // the one it last left.
   void mouseEntered() override;
+  // Home brings back the start view (the camera as the map was made with it). The arrow and page
+  // keys are read while held, in draw.
+  void keyPressed(int key) override;
 
   // The point of the map seen at a screen pixel: the hit point on a cell when the ray meets one,
   // otherwise the ground plane z = 0. Pan and orbit turn the view about it.
@@ -168,6 +187,10 @@ class Map : public Window {
 
   // The cells themselves; `cells` refers into this block.
   std::unique_ptr<Cell[]> cellBlock_;
+
+  // What the drawing keeps between frames (vertex buffers of the cells, the snapshot of the cell
+  // values they were built from, the turn character); made at the first draw.
+  std::unique_ptr<MapDrawCache, MapDrawCacheDeleter> drawCache_;
 
   // The number of the current path search. Each search takes the next number, and a cell whose
   // searchGeneration differs counts as unvisited, so no search walks over the whole map.
