@@ -586,6 +586,7 @@ int Combat::endCombat(Window*) {
   if (map != nullptr) {
     map->clearPath();
     map->clearPreview();
+    map->setTurnCharacter(nullptr);
   }
   actionWindow->show(nullptr);
   listWindow->rebuild();

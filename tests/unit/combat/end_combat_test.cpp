@@ -56,6 +56,7 @@ TEST_F(RoundsTest, EndCombatLeavesNoRoundStateBehind) {
   registerUpdatable(grenade);
   other();  // Bob's turn: his action count is being asked for
   ASSERT_EQ(requests().size(), 1u);
+  ASSERT_EQ(combat->map->turnCharacter(), bob);
 
   const int stepsBefore = combat->completedSteps;
   clickOn(combat->endButton);
@@ -66,6 +67,7 @@ TEST_F(RoundsTest, EndCombatLeavesNoRoundStateBehind) {
   EXPECT_TRUE(combat->combatants.empty());
   EXPECT_TRUE(combat->listWindow->children.empty());
   EXPECT_EQ(combat->current, nullptr);
+  EXPECT_EQ(combat->map->turnCharacter(), nullptr) << "no marker outlined";
   EXPECT_TRUE(combat->busy) << "no turn: the map's combat handlers rest as before a fight";
   EXPECT_FALSE(combat->fighting);
   EXPECT_EQ(combat->round, 0);
