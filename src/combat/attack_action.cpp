@@ -27,9 +27,14 @@ constexpr float kRequestButtonHeight = 5;
 }  // namespace
 
 AttackAction::AttackAction(Character& attacker, Combat& combat, Character& target, Map& map)
-    : ActionDialogue(combat, "Resolving Attack"), map(map), attacker(attacker), target(target) {
+    : ActionDialogue(combat, "Resolving Attack", "attack"),
+      map(map),
+      attacker(attacker),
+      target(target) {
   open();
   if (refused()) return;
+  watch(attacker);
+  watch(target);
 
   ranged = dynamic_cast<const RangedWeapon*>(weapon()) != nullptr;
 
@@ -51,8 +56,16 @@ AttackAction::AttackAction(Character& attacker, Combat& combat, Character& targe
 
 AttackAction::~AttackAction() {
   // The request belongs to the combat tool and would outlive this dialogue when it is destroyed
-  // out of turn; it must not call back into it afterwards. (The roller goes with the base.)
+  // out of turn; it must not call back into it afterwards. (The base unhooks the roller.)
   delete requestTracker.get();
+}
+
+void AttackAction::closeActionWindows() {
+  Window* open = requestTracker.get();
+  requestTracker.reset(nullptr);
+  request = nullptr;
+  dontReactButton = useActionButton = extraActionButton = fullyReactButton = nullptr;
+  delete open;
 }
 
 const Weapon* AttackAction::weapon() const {
@@ -242,6 +255,10 @@ int AttackAction::attackRollClosed(Window* sender) {
     openDamageRoll();
   } else {
     append("missed\n");
+    const std::string level = WoundLevel::name(target.woundLevel);
+    combat.logEvent(fight_log::Attacked{attacker.name, target.name, weapon()->name, false,
+                                        subtractWrapping(attackRoll, difficulty), std::nullopt,
+                                        std::nullopt, level, level});
     showOk();
   }
   return 0;
@@ -270,8 +287,13 @@ int AttackAction::resistClosed(Window* sender) {
   const Roll* roll = rollerClosed(sender);
   if (roll == nullptr) return 0;
   resist = roll->total;
+  const int damageTotal = damage;
   damage = subtractWrapping(damage, resist);
+  const std::string before = WoundLevel::name(target.woundLevel);
   const int effect = target.applyDamage(damage);
+  combat.logEvent(fight_log::Attacked{attacker.name, target.name, weapon()->name, true,
+                                      subtractWrapping(attackRoll, difficulty), damageTotal, resist,
+                                      before, WoundLevel::name(target.woundLevel)});
   append("%s rolls resist of %d, is %s and is now %s\n", target.name.c_str(), resist,
          WoundLevel::name(effect), WoundLevel::name(target.woundLevel));
   showOk();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <typeinfo>
@@ -67,6 +68,14 @@ class LineWriter {
     return *this;
   }
   LineWriter& code(const DiceCode& c) { return number(c.dice).number(c.pips); }
+  // A map coordinate: the shortest text that reads back as the same float.
+  LineWriter& real(float f) {
+    separate();
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, f);
+    out_.append(buffer, error == std::errc() ? end : buffer);
+    return *this;
+  }
   void end() {
     out_ += '\n';
     first_ = true;
@@ -109,10 +118,11 @@ void writeItem(LineWriter& w, const Item& item) {
 void writeSnapshot(std::string& out, const FightSnapshot& s) {
   LineWriter w(out);
   w.word("snapshot").number(s.edit ? 1 : 0).text(s.step).number(static_cast<int>(s.phase));
-  w.number(s.busy ? 1 : 0).number(s.current);
+  w.number(s.busy ? 1 : 0).number(s.fighting ? 1 : 0).number(s.round).number(s.current);
   w.number(s.shown).number(s.position).number(static_cast<int64_t>(s.characters.size()));
   w.number(static_cast<int64_t>(s.factions.size()));
   w.number(static_cast<int64_t>(s.grenades.size()));
+  w.number(static_cast<int64_t>(s.blasts.size()));
   w.number(static_cast<int64_t>(s.order.size()));
   for (int o : s.order) w.number(o);
   w.end();
@@ -146,8 +156,16 @@ void writeSnapshot(std::string& out, const FightSnapshot& s) {
     for (int m : f.members) w.number(m);
     w.end();
   }
+  for (const Blast& b : s.blasts) {
+    w.word("blast").text(b.grenade);
+    for (const DiceCode& band : b.bandDice) w.code(band);
+    for (int r : b.radii) w.number(r);
+    w.number(b.damageType).number(b.at ? 1 : 0).real(b.at ? b.at->x : 0).real(b.at ? b.at->y : 0);
+    w.end();
+  }
   for (const FlyingGrenade& g : s.grenades) {
-    w.word("grenade").number(g.owner).id(g.item.id);
+    w.word("grenade").number(g.owner).number(static_cast<int>(g.where)).real(g.x).real(g.y);
+    w.id(g.item.id);
     writeItem(w, *g.item.value);
     w.end();
   }
@@ -256,6 +274,17 @@ class LineReader {
   DiceCode code() {
     const int32_t dice = number();
     return DiceCode(dice, number());
+  }
+  // A finite float as `LineWriter::real` writes it.
+  float real() {
+    const std::string_view f = take();
+    float value = 0;
+    const auto [ptr, ec] = std::from_chars(f.data(), f.data() + f.size(), value);
+    if (f.empty() || ec != std::errc() || ptr != f.data() + f.size() || !std::isfinite(value)) {
+      damaged("\"" + std::string(f) + "\" is not a coordinate");
+      return 0;
+    }
+    return value;
   }
   std::string text() {
     const std::string_view f = take();
@@ -433,17 +462,20 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
                            std::map<uint64_t, Who>& characterIds,
                            std::map<uint64_t, std::string>& itemKinds) {
   FightSnapshot s;
-  in.next("snapshot", 11, true);
+  in.next("snapshot", 14, true);
   s.edit = in.flag();
   s.step = in.text();
   s.phase = static_cast<FightSnapshot::Phase>(in.number(0, 3));
   s.busy = in.flag();
+  s.fighting = in.flag();
+  s.round = in.number(0, INT32_MAX);
   const int current = in.number(-1, static_cast<int32_t>(kFightMaxCharacters));
   const int shown = in.number(-1, static_cast<int32_t>(kFightMaxCharacters));
   const int position = in.number(-1, static_cast<int32_t>(kFightMaxCharacters));
   const size_t characters = readCount(in, kFightMaxCharacters);
   const size_t factions = readCount(in, kFightMaxEntries);
   const size_t grenades = readCount(in, kFightMaxEntries);
+  const size_t blasts = readCount(in, kFightMaxEntries);
   const size_t order = readCount(in, characters);
   if (in.fieldsLeft() != order) in.damaged("the turn order has a wrong length");
   std::set<int> inOrder;
@@ -594,10 +626,26 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
     s.factions.push_back(std::move(f));
   }
 
+  for (size_t i = 0; i < blasts && in.ok(); ++i) {
+    Blast b;
+    in.next("blast", 17);
+    b.grenade = in.text();
+    for (DiceCode& band : b.bandDice) band = in.code();
+    for (int& r : b.radii) r = in.number();
+    b.damageType = in.number();
+    const bool placed = in.flag();
+    const float x = in.real();
+    const float y = in.real();
+    if (placed) b.at = fight_log::Spot{x, y};
+    s.blasts.push_back(std::move(b));
+  }
   for (size_t i = 0; i < grenades; ++i) {
     FlyingGrenade g;
-    in.next("grenade", 3, true);
+    in.next("grenade", 6, true);
     g.owner = readIndex(in, characters, true);
+    g.where = static_cast<FlyingGrenade::Where>(in.number(0, 2));
+    g.x = in.real();
+    g.y = in.real();
     g.item.id = in.id(false);
     g.item.value = readItem(in);
     if (!in.ok()) return s;

@@ -10,8 +10,8 @@
 //   snapshots|N                          N >= 1: the undo history, oldest first; the last one is
 //                                        the fight as it is now
 //   then N times:
-//   snapshot|edit|step|phase|busy|current|shown|position|characters|factions|grenades|order|o1|...
-//                                        step: the kind of step that led to it, or empty
+//   snapshot|edit|step|phase|busy|fighting|round|current|shown|position|characters|factions|
+//            grenades|blasts|order|o1|...|oK   step: the kind of step that led to it, or empty
 //     characters C times:
 //     character|id|full|npc|ordinal|name  who (found again among the loaded characters by kind,
 //                                        name and place among the same-named); full 0 is a
@@ -25,8 +25,10 @@
 //     item|id|KIND...                                                 (items times)
 //     factions F times:
 //     faction|id|ordinal|name|initiative|members|m1|...|mM
+//     blasts B times (a "Kaboom" box open, its blast not resolved yet):
+//     blast|grenade|band0 dice|pips|...|band3 pips|radius0..3|damageType|placed|x|y
 //     grenades G times:
-//     grenade|owner|id|grenade...
+//     grenade|owner|where|x|y|id|grenade...   where: 0 not known, 1 off the map, 2 at (x, y)
 //   end
 //
 // Item lines, after "item|id|" (or "grenade|owner|id|"):

@@ -274,6 +274,13 @@ FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnap
     FlyingGrenade g;
     g.item = stateOf(ids, *grenade);
     g.owner = ownerFromPrevious(g.item.id);
+    if (const auto spot = combat.grenadeSpots.find(grenade); spot != combat.grenadeSpots.end()) {
+      g.where = spot->second ? FlyingGrenade::Where::At : FlyingGrenade::Where::OffMap;
+      if (spot->second) {
+        g.x = spot->second->x;
+        g.y = spot->second->y;
+      }
+    }
     s.grenades.push_back(std::move(g));
   }
 
@@ -289,7 +296,12 @@ FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnap
   };
   s.current = indexFor(combat.current);
   s.shown = combat.actionWindow != nullptr ? indexFor(combat.actionWindow->character) : -1;
+  for (const Window* child : combat.children) {
+    if (const auto* box = dynamic_cast<const KaboomBox*>(child)) s.blasts.push_back(box->blast);
+  }
   s.busy = combat.busy;
+  s.fighting = combat.fighting;
+  s.round = combat.round;
   if (combat.beginButton != nullptr && combat.beginButton->visible) {
     s.phase = FightSnapshot::Phase::NotStarted;
   } else if (combat.nextRoundButton != nullptr && combat.nextRoundButton->visible) {
@@ -434,6 +446,7 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
              dynamic_cast<MessageBox*>(w) != nullptr;
     });
     if (open == combat.children.end()) break;
+    (*open)->onClose = Callback();  // nothing of the state left is to report back
     delete *open;
   }
 
@@ -525,7 +538,9 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
     }
   }
 
-  // Grenades in flight are not the game master's to edit: they become the target's exactly.
+  // Grenades in flight are not the game master's to edit: they become the target's exactly,
+  // with where they lie.
+  combat.grenadeSpots.clear();
   for (const FlyingGrenade& g : target.grenades) {
     Item* item = take(g.item.id);
     auto* grenade = dynamic_cast<Grenade*>(item);
@@ -535,6 +550,10 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
     }
     grenade->onExplode = DetonationCallback(&combat, &Combat::grenadeExploded);
     registerUpdatable(grenade);
+    if (g.where == FlyingGrenade::Where::OffMap) combat.grenadeSpots[grenade] = std::nullopt;
+    if (g.where == FlyingGrenade::Where::At) {
+      combat.grenadeSpots[grenade] = fight_log::Spot{g.x, g.y};
+    }
   }
   for (auto& [id, item] : pool) delete item;
   pool.clear();
@@ -668,6 +687,8 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
   }
   combat.current = person(target.current);
   combat.busy = target.busy;
+  combat.fighting = target.fighting;
+  combat.round = target.round;
   combat.beginButton->visible = target.phase == FightSnapshot::Phase::NotStarted;
   combat.nextRoundButton->visible = target.phase == FightSnapshot::Phase::Stalled;
   if (combat.map != nullptr) {
@@ -681,15 +702,13 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
     if (people[i] != nullptr && target.characters[i].full) people[i]->notify();
   }
 
-  // The dialogue the phase was waiting in, opened again as the round flow opens it.
-  if (target.phase == FightSnapshot::Phase::Initiative && combat.current != nullptr) {
-    combat.reopenInitiativeRoll();
-  } else if (target.phase == FightSnapshot::Phase::Turns && combat.current != nullptr &&
-             combat.current->actionsLeft < 0) {
-    combat.busy = true;
-    auto* request = new NumActionRequest(&combat);
-    request->onClose = Callback(&combat, &Combat::actionsChosen);
+  // Blasts still to be resolved get their boxes back; the tool follows the restored combatants
+  // and opens the dialogue the phase was waiting in.
+  for (const Blast& blast : target.blasts) {
+    auto* box = new KaboomBox(combat, blast);
+    box->onClose = Callback(&combat, &Combat::blastSkipped);
   }
+  combat.fightRestored(target.phase);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -719,6 +738,8 @@ std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b) {
   d.same("edit", a.edit, b.edit);
   d.same("the step", a.step, b.step);
   d.same("busy", a.busy, b.busy);
+  d.same("fighting", a.fighting, b.fighting);
+  d.same("the round", a.round, b.round);
   d.same("the turn order", a.order, b.order);
   d.same("the current combatant", a.current, b.current);
   d.same("the combatant shown", a.shown, b.shown);
@@ -774,6 +795,17 @@ std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b) {
     d.same(which + "initiative", x.initiative, y.initiative);
     d.same(which + "members", x.members, y.members);
   }
+  d.same("the number of blasts waiting", a.blasts.size(), b.blasts.size());
+  for (size_t i = 0; !d.any() && i < a.blasts.size(); ++i) {
+    const Blast& x = a.blasts[i];
+    const Blast& y = b.blasts[i];
+    const std::string which = "blast " + std::to_string(i) + ": ";
+    d.same(which + "grenade", x.grenade, y.grenade);
+    d.same(which + "dice", x.bandDice, y.bandDice);
+    d.same(which + "radii", x.radii, y.radii);
+    d.same(which + "damage type", x.damageType, y.damageType);
+    d.same(which + "place", x.at, y.at);
+  }
   d.same("the number of grenades in flight", a.grenades.size(), b.grenades.size());
   for (size_t i = 0; !d.any() && i < a.grenades.size(); ++i) {
     const FlyingGrenade& x = a.grenades[i];
@@ -781,6 +813,9 @@ std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b) {
     const std::string which = "grenade in flight " + std::to_string(i) + ": ";
     d.same(which + "id", x.item.id, y.item.id);
     d.same(which + "owner", x.owner, y.owner);
+    d.same(which + "where it lies", x.where, y.where);
+    d.same(which + "x", x.x, y.x);
+    d.same(which + "y", x.y, y.y);
     d.same(which + "fields", itemFields(*x.item.value), itemFields(*y.item.value));
   }
   return d.result();

@@ -37,6 +37,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "combat/blast.h"
 #include "rules/character.h"
 #include "rules/observed.h"
 
@@ -66,6 +67,8 @@ class FightIdentities : public _Observer {
   void clear();
 
   void refresh() override {}
+  // It follows records for its own work and shows nothing: an open editor is never this.
+  bool showsRecord() const override { return false; }
   // A watched object that is being destroyed arrives here no longer watched: its number goes.
   void changed(Observed* record) override;
 
@@ -135,6 +138,11 @@ struct FlyingGrenade {
   ItemState item;
   // Index into the snapshot's characters of the thrower, or -1 when not known.
   int owner = -1;
+  // Where it lies, for its detonation and blast: not known, off the map, or at (x, y).
+  enum class Where : int { Unknown = 0, OffMap = 1, At = 2 };
+  Where where = Where::Unknown;
+  float x = 0;
+  float y = 0;
 };
 
 struct FightSnapshot {
@@ -163,6 +171,12 @@ struct FightSnapshot {
   // The list position of the passes, as an index into `order`; -1 is the end of the list.
   int position = -1;
   bool busy = true;
+  // The blasts of grenades that went off and whose "Kaboom" box is still open, waiting to be
+  // resolved or skipped: restoring opens their boxes again.
+  std::vector<Blast> blasts;
+  // From "Begin Combat" to "End Combat", and the round of the fight (0 outside one).
+  bool fighting = false;
+  int round = 0;
 };
 
 // Takes a snapshot of the fight the combat tool runs. `previous` (the snapshot before, or none)

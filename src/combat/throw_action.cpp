@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "combat/combat.h"
 #include "map/cell.h"
@@ -59,7 +60,7 @@ int TimerWindow::value() const {
 }
 
 ThrowAction::ThrowAction(Character& current, Combat& combat, Map& map)
-    : ActionDialogue(combat, "Resolving Throw"),
+    : ActionDialogue(combat, "Resolving Throw", "throw"),
       map(map),
       thrower(current),
       target(map.hoveredCell) {
@@ -97,6 +98,7 @@ ThrowAction::ThrowAction(Character& current, Combat& combat, Map& map)
   }
 
   open();
+  watch(thrower);
   append("%s throws grenade at %.1fm\nDifficulty is %d\n", thrower.name.c_str(),
          static_cast<double>(distance), difficulty);
 
@@ -104,10 +106,38 @@ ThrowAction::ThrowAction(Character& current, Combat& combat, Map& map)
   timerWindow->onClose = Callback(this, &ThrowAction::timerClosed);
 }
 
+bool ThrowAction::hasAGrenade() const {
+  return dynamic_cast<const Grenade*>(thrower.weapon) != nullptr ||
+         inInventory(thrower, startGrenade_) != nullptr;
+}
+
+void ThrowAction::callOffWithoutGrenade() {
+  callOff(thrower.name + " no longer holds a grenade: the throw is called off\n");
+}
+
+void ThrowAction::characterChanged(Character&) {
+  // While the fuse is being set nothing is rolled yet: a throw left without any grenade (the one
+  // in hand deleted or handed over) ends at once.
+  if (timerWindow != nullptr && !hasAGrenade()) callOffWithoutGrenade();
+}
+
+void ThrowAction::closeActionWindows() {
+  if (timerWindow == nullptr) return;
+  Window* open = timerWindow;
+  timerWindow = nullptr;
+  open->onClose = Callback();
+  delete open;
+}
+
 int ThrowAction::timerClosed(Window* sender) {
   const auto* window = dynamic_cast<const TimerWindow*>(sender);
   if (window == nullptr) return 0;
   timerWindow = nullptr;
+  // Nothing to throw: called off before any roll.
+  if (!hasAGrenade()) {
+    callOffWithoutGrenade();
+    return 0;
+  }
   const int fuse = window->value();
 
   // The weapon may have been changed in the action window while the timer window was open.
@@ -146,6 +176,7 @@ int ThrowAction::throwRollClosed(Window* sender) {
   grenade->expend();
 
   append("%s rolled %d and ", thrower.name.c_str(), roll);
+  std::optional<fight_log::Spot> landed = Combat::spotOf(target);
   if (roll >= difficulty) {
     append("hit\n");
   } else {
@@ -157,10 +188,16 @@ int ThrowAction::throwRollClosed(Window* sender) {
     if (const Cell* cell = map.cellAt(landing.x, landing.y)) {
       append("Grenade landed at (%.2f,%.2f)\n", static_cast<double>(cell->centre.x),
              static_cast<double>(cell->centre.y));
+      landed = Combat::spotOf(cell);
     } else {
       append("Grenade is off the map");
+      landed.reset();
     }
   }
+  combat.logEvent(fight_log::Thrown{thrower.name, grenade->name, Combat::spotOf(target), landed,
+                                    grenade->timer});
+  // Where it lies is where it goes off, now or when its timer runs out.
+  combat.grenadeLanded(*grenade, landed);
 
   // A grenade picked up in place of the one the throw began with has no handler of its own yet;
   // it takes over the one the combat tool gave the first, so that its detonation is announced and

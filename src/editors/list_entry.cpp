@@ -96,13 +96,12 @@ void ListEntry<T>::rightClicked() {
   MenuEntry::rightClicked();
   if (!self || this->record == nullptr) return;
   T& record = *this->record;
-  // An editor is open: bring it to the top instead of opening a second one. Observers that are
-  // not windows (the combat tool's record of who is who in a fight) show nothing and are passed.
+  // An editor is open: bring it to the top instead of opening a second one. An observer that is
+  // not a window has nothing to show; one that does not show the record at all is passed over.
   for (_Observer* observer : record.observers) {
-    if (auto* open = dynamic_cast<Window*>(observer)) {
-      open->raise();
-      return;
-    }
+    if (!observer->showsRecord()) continue;
+    if (auto* open = dynamic_cast<Window*>(observer)) open->raise();
+    return;
   }
   openEditor(rootOf(this), record);
 }

@@ -16,7 +16,7 @@ void FramePacer::dispatchAndSwap(Window* root) {
 
   dispatchWheel();
   dispatchMotion(root);
-  dispatchButtons();
+  dispatchButtons(root);
   dispatchKeys();
 
   const bool input = moved || keys || wheel != inputState.wheelPosition ||

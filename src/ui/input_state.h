@@ -97,8 +97,17 @@ void pointerEvent(int x, int y);
 // One frame of dispatch.
 void dispatchWheel();
 void dispatchMotion(Window* root);
-void dispatchButtons();
+// Before a button goes down, the window under the pointer is found again in `root`'s tree: a
+// handler since the last motion may have built, destroyed, raised or hidden windows there (a
+// button whose click rebuilt its own panel), and the press must reach the window that is there
+// now, as if the pointer had just moved onto it.
+void dispatchButtons(Window* root);
 void dispatchKeys();
+
+// Finds the window under the pointer again although the pointer has not moved, and moves the
+// hover (and its balloon) there: for a handler that has moved windows under a resting pointer,
+// such as a list scrolled by the wheel. Does nothing when the same window is still there.
+void hoverAgain(Window* root);
 
 // Draws the dragged window (if any) at 62.5 % opacity with its top-left corner at the pointer
 // plus `dragOffset`.

@@ -13,7 +13,7 @@
 //   lib.movePointer(512, 384);
 //   lib.pressButton(glfw2::kMouseButtonLeft);
 //   lib.poll();                          // the pointer callback runs here, the button goes down
-//   dispatchWheel(); dispatchMotion(root); dispatchButtons(); dispatchKeys();
+//   dispatchWheel(); dispatchMotion(root); dispatchButtons(root); dispatchKeys();
 //
 // Deliberate differences from the real library, so that tests need no set-up they do not test:
 // callbacks are accepted and events delivered whether or not a window was opened, and a scripted

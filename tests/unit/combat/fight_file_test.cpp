@@ -34,6 +34,15 @@ class FightFileTest : public FightTest {
     frag->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
     registerUpdatable(frag);
     cid->addPenalty(new Penalty("Odd | reason \\ with\nbreaks\r", {1, -2}, 3, "All|"));
+    // A grenade that went off with its blast not resolved yet, and one in flight with its place.
+    Blast blast;
+    blast.grenade = "Smoke|Pot";
+    blast.bandDice = {DiceCode(3, 0), DiceCode(2, 1), DiceCode(1, 0), DiceCode(0, 0)};
+    blast.radii = {1, 2, 4, 8};
+    blast.damageType = DamageType::Energy;
+    blast.at = fight_log::Spot{2.75f, 1.5f};
+    new KaboomBox(*combat, blast);
+    combat->grenadeSpots[frag] = fight_log::Spot{4.25f, 3.0f};
     h.push_back(snap(&h.back()));
     return h;
   }
@@ -65,6 +74,11 @@ TEST_F(FightFileTest, AHistoryReadsBackFieldByField) {
   EXPECT_EQ(odd.penalties.back().applyTo, "All|");
   EXPECT_EQ(odd.penalties.back().dice, DiceCode(1, -2));
   EXPECT_EQ(writeFightFile(fight.history), text);
+  ASSERT_EQ(fight.history.back().blasts.size(), 1u);
+  EXPECT_EQ(fight.history.back().blasts[0].grenade, "Smoke|Pot");
+  ASSERT_EQ(fight.history.back().grenades.size(), 1u);
+  EXPECT_EQ(fight.history.back().grenades[0].where, FlyingGrenade::Where::At);
+  EXPECT_EQ(fight.history.back().grenades[0].x, 4.25f);
 }
 
 // Resuming makes the fight the last snapshot again, with new objects for the items where the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "combat/attack_action.h"
+#include "combat/blast.h"
 #include "combat/move_action.h"
 #include "combat/throw_action.h"
 #include "editors/character_sheet.h"
@@ -178,6 +179,54 @@ TEST_F(FightUndoTest, EveryKindOfStepIsTakenBackExactly) {
          EXPECT_EQ(t.ann->weapon, frag);
          EXPECT_TRUE(t.messageBoxes().empty());
        }},
+      {"blast resolved",
+       [](auto& t) {
+         t.startFight();
+         t.ann->equip(t.template itemOf<Item>(t.ann, "Frag"));
+         t.combat->actionWindow->rebuild();
+         t.hover(3, 0);
+         t.clickHovered();
+         auto* action = t.template only<ThrowAction>();
+         t.clickOn(action->timerWindow->impactButton);
+         t.rollTyped(15);
+         t.clickOn(action->okButton);
+         ASSERT_EQ(t.template windowsOf<KaboomBox>().size(), 1u);
+       },
+       [](auto& t) {
+         t.clickOn(t.template only<KaboomBox>()->resolveButton);
+         // Ann, Cid and Bob, nearest first: damage, then resistance; Ann is wounded.
+         t.rollAll({10, 2, 3, 10, 3, 10});
+         ASSERT_EQ(t.ann->woundLevel, WoundLevel::WoundedTwice);
+         t.clickOn(t.template only<BlastAction>()->okButton);
+       },
+       CombatStep::Blast,
+       [](auto& t) {
+         EXPECT_EQ(t.ann->woundLevel, WoundLevel::Wounded);
+         ASSERT_EQ(t.template windowsOf<KaboomBox>().size(), 1u)
+             << "the blast can be resolved again";
+         EXPECT_EQ(t.template windowsOf<KaboomBox>().front()->blast.grenade, "Frag");
+       }},
+      {"End Turn with a grenade in flight",
+       [](auto& t) {
+         t.startFight();
+         t.ann->equip(t.template itemOf<Item>(t.ann, "Frag"));
+         t.combat->actionWindow->rebuild();
+         t.hover(3, 0);
+         t.clickHovered();
+         auto* action = t.template only<ThrowAction>();
+         t.clickOn(action->timerWindow->field);
+         t.typeNumber(2);
+         t.pressEnter();
+         t.rollTyped(15);
+         t.clickOn(action->okButton);
+         ASSERT_EQ(t.combat->grenadeSpots.size(), 1u);
+         t.declare(1);  // Bob's turn
+       },
+       [](auto& t) { t.endTurn(); }, CombatStep::EndTurn,
+       [](auto& t) {
+         ASSERT_EQ(t.combat->grenadeSpots.size(), 1u) << "where it lies, for its blast";
+         EXPECT_TRUE(t.combat->grenadeSpots.begin()->second.has_value());
+       }},
       {"a round's end that sets off a grenade in flight",
        [](auto& t) {
          t.startFight();
@@ -293,6 +342,23 @@ TEST_F(FightUndoTest, UndoGoesBackStepByStepToTheStartOfTheFightAndNoFurther) {
   pressBegin();
   rollAll({5, 6});
   EXPECT_EQ(rounds_test::namesOf(combat->combatants), "Bob Cid Ann");
+}
+
+// The log tells of every undo; "End Combat" ends the history and replaces the saved fight with
+// one that offers nothing to resume.
+TEST_F(FightUndoTest, TheLogSaysWhatWasUndoneAndEndCombatEndsTheHistory) {
+  startFight();
+  other();
+  undo();
+  ASSERT_FALSE(combat->log.entries().empty());
+  EXPECT_EQ(combat->log.entries().back().line, "Round 1: Undo: Other taken back");
+  clickOn(combat->endButton);
+  EXPECT_FALSE(combat->history.running());
+  EXPECT_FALSE(combat->undoStep());
+  root.destroyChildren();
+  build();
+  EXPECT_FALSE(combat->offersResume()) << "an ended fight is not offered";
+  EXPECT_TRUE(messageBoxes().empty());
 }
 
 TEST_F(FightUndoTest, NothingIsTakenBackWhileAStepIsOpen) {

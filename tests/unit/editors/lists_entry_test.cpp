@@ -161,23 +161,17 @@ TEST_F(ListEntryTest, TheRightClickRaisesOnRightClickFirst) {
   EXPECT_EQ(editorsOf(medkit), 1);
 }
 
-// An observer that is no window (the combat tool numbers the items and characters of a fight
-// that way) shows nothing: it neither stands for an open editor nor keeps one from opening.
-TEST_F(ListEntryTest, AnObserverThatIsNoWindowIsPassedOver) {
+TEST_F(ListEntryTest, AnObserverThatIsNoWindowLeadsToNothing) {
   struct Watcher : Observer {
     void refresh() override {}
   } watcher;
   Item* medkit = catalogueItem("Medkit");
   watcher.observe(*medkit);
   auto* row = new ListEntry<Item>(&root, medkit, 10, 10, 1, 1.5f);
+  const std::size_t windows = root.children.size();
   rightClickOn(row);
-  ASSERT_EQ(editorsOf(medkit), 1);
-  Window* editor = root.children.back();
-  EXPECT_EQ(medkit->observers.size(), 2u);
-  new Window(&root, 0, 0, 1, 1);
-  rightClickOn(row);
-  EXPECT_EQ(editorsOf(medkit), 1) << "the open editor is raised, not a second one opened";
-  EXPECT_EQ(root.children.back(), editor);
+  EXPECT_EQ(root.children.size(), windows);
+  EXPECT_EQ(medkit->observers.size(), 1u);
 }
 
 TEST_F(ListEntryTest, AnOpenEditorClosesWhenItsRecordIsDestroyed) {
