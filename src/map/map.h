@@ -17,6 +17,7 @@
 // in map_file.cpp, the path search and the move in path_search.cpp, drawing and camera in
 // map_draw.cpp, pointer interaction in map_interaction.cpp.
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -38,6 +39,13 @@ inline constexpr int64_t kMaxMapCells = 1 << 20;
 
 // Whether a grid of that size can be built: both sides 0 or more and within the limits above.
 bool isBuildableMapSize(int64_t columns, int64_t rows);
+
+// Destroys the cells of a map's block and gives its memory back (map.cpp allocates it).
+struct CellBlockRelease {
+  std::size_t count = 0;
+  std::size_t bytes = 0;
+  void operator()(Cell* block) const;
+};
 
 class Map : public Window {
  public:
@@ -166,7 +174,7 @@ class Map : public Window {
   void releaseCells();
 
   // The cells themselves; `cells` refers into this block.
-  std::unique_ptr<Cell[]> cellBlock_;
+  std::unique_ptr<Cell[], CellBlockRelease> cellBlock_;
 
   // The number of the current path search. Each search takes the next number, and a cell whose
   // searchGeneration differs counts as unvisited, so no search walks over the whole map.
