@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "map/map.h"
+#include "reference_path_search.h"
 #include "rules/character.h"
 #include "rules/difficulty_level.h"
 

@@ -12,7 +12,7 @@ constexpr const char* kUnarmedOption = "unarmed";
 }  // namespace
 
 ActionWindow::ActionWindow(Window* parent, Combat* combat, float x, float y)
-    : Window(parent, x, y, kWidth, kHeight), combat(combat) {}
+    : Window(parent, x, y, kWidth, kHeight), combat(combat), step(CombatStep::EndTurn) {}
 
 void ActionWindow::show(Character* shown) {
   character = shown;
@@ -85,7 +85,7 @@ int ActionWindow::weaponChosen(Window* sender) {
     return 0;
   }
   character->equip(weapon);
-  return spendAction();
+  return spendAction(CombatStep::WeaponChange);
 }
 
 int ActionWindow::reloadPressed(Window*) {
@@ -94,25 +94,26 @@ int ActionWindow::reloadPressed(Window*) {
   if (ranged == nullptr || ranged->ammo >= ranged->ammoMax) return 0;
   ranged->ammo = ranged->ammoMax;
   ranged->notify();
-  return spendAction();
+  return spendAction(CombatStep::Reload);
 }
 
 int ActionWindow::otherPressed(Window*) {
   // No action left: nothing to spend (see weaponChosen); only "End Turn" passes the turn.
   if (!mayAct() || character->actionsLeft <= 0) return 0;
-  return spendAction();
+  return spendAction(CombatStep::Other);
 }
 
 int ActionWindow::endTurnPressed(Window*) {
   if (!mayAct()) return 0;
+  step = CombatStep::EndTurn;
   // Rebuilds this panel: the button that was pressed is gone afterwards.
   Callback done = completion;
   return done(this);
 }
 
-int ActionWindow::spendAction() {
-  --character->actionsLeft;
-  character->notify();
+int ActionWindow::spendAction(CombatStep kind) {
+  character->spendAction();
+  step = kind;
   Callback done = completion;
   return done(this);
 }

@@ -22,6 +22,7 @@
 class Button;
 class Character;
 class Combat;
+enum class CombatStep;
 class Label;
 class SelectButton;
 class Weapon;
@@ -64,10 +65,13 @@ class ActionWindow : public Window {
   Button* reloadButton = nullptr;
   Button* otherButton = nullptr;
   Button* endTurnButton = nullptr;
+  // The kind of step of the control used last, set before the completion callback runs.
+  CombatStep step;
   // The weapons offered, by option: the default weapon first, then the inventory's weapons.
   std::vector<Weapon*> weapons;
 
  private:
-  // One action spent, then the completion callback. Nothing may be touched afterwards.
-  int spendAction();
+  // One action spent, then the completion callback for a step of kind `kind`. Nothing may be
+  // touched afterwards.
+  int spendAction(CombatStep kind);
 };

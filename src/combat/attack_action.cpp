@@ -1,13 +1,12 @@
 #include "combat/attack_action.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 
 #include "combat/combat.h"
-#include "combat/roll.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/dice.h"
 #include "rules/item.h"
@@ -19,46 +18,18 @@
 
 namespace {
 
-constexpr float kTextSize = 1.5f;
-
 constexpr float kRequestWidth = 29;
 constexpr float kRequestHeight = 14;
 constexpr float kRequestButtonY = 8;
 constexpr float kRequestButtonWidth = 6;
 constexpr float kRequestButtonHeight = 5;
 
-constexpr float kOkWidth = 5;
-constexpr float kOkHeight = 3;
-
-// A refusal: a standard message box of the combat tool.
-void refuse(Combat& combat, const char* title, const std::string& message) {
-  new MessageBox(&combat, title, message, kCentred, kCentred, 0, 0);
-}
-
-// One action used. A count that is already used up stays so: a character at 0 actions left going
-// to -1 would look undeclared and eligible again, and one that may not act any more (-1 taken)
-// going to 0 would get its round back.
-void spendAction(Character& c) {
-  if (c.actionsLeft > 0) --c.actionsLeft;
-}
-void takeAction(Character& c) {
-  if (c.actionsTaken >= 0) c.actionsTaken = addWrapping(c.actionsTaken, 1);
-}
-
 }  // namespace
 
 AttackAction::AttackAction(Character& attacker, Combat& combat, Character& target, Map& map)
-    : Dialogue(&combat, "Resolving Attack", kCentred, kCentred, kWidth, kHeight),
-      combat(combat),
-      map(map),
-      attacker(attacker),
-      target(target) {
-  textSize = kTextSize;
-  text = new Text(this, 1, 4, 28, 21);
-  if (refused()) {
-    visible = false;
-    return;
-  }
+    : ActionDialogue(combat, "Resolving Attack"), map(map), attacker(attacker), target(target) {
+  open();
+  if (refused()) return;
 
   ranged = dynamic_cast<const RangedWeapon*>(weapon()) != nullptr;
 
@@ -79,10 +50,9 @@ AttackAction::AttackAction(Character& attacker, Combat& combat, Character& targe
 }
 
 AttackAction::~AttackAction() {
-  // The request and the rollers belong to the combat tool and may outlive this dialogue when it
-  // is destroyed out of turn; none of them may call back into it afterwards.
+  // The request belongs to the combat tool and would outlive this dialogue when it is destroyed
+  // out of turn; it must not call back into it afterwards. (The roller goes with the base.)
   delete requestTracker.get();
-  if (Window* roller = rollerTracker.get()) roller->onClose = Callback();
 }
 
 const Weapon* AttackAction::weapon() const {
@@ -91,18 +61,18 @@ const Weapon* AttackAction::weapon() const {
 
 bool AttackAction::refused() {
   if (attacker.actionsLeft == 0) {
-    refuse(combat, "Nope", "No more actions this round");
+    refuse("Nope", "No more actions this round");
     return true;
   }
   if (attacker.actionsTaken < 0) {
-    refuse(combat, "Too exclusive", "You're already doing something exclusive");
+    refuse("Too exclusive", "You're already doing something exclusive");
     return true;
   }
   // A party that stands on no cell is out of everyone's reach, and its cover cannot be read.
   distance = ::distance(attacker.cell, target.cell);
   reaction = weapon()->difficultyAt(distance);
   if (attacker.cell == nullptr || target.cell == nullptr || reaction < 0) {
-    refuse(combat, "Out of Range", "Think of something else");
+    refuse("Out of Range", "Think of something else");
     return true;
   }
   const std::string& skill = weapon()->skill;
@@ -111,12 +81,12 @@ bool AttackAction::refused() {
     std::snprintf(buffer, sizeof buffer,
                   "Due to your penalties your skill is %s.\nBottom line: not gonna happen.",
                   toText(effective).c_str());
-    refuse(combat, "No Dice", buffer);
+    refuse("No Dice", buffer);
     return true;
   }
   const auto* gun = dynamic_cast<const RangedWeapon*>(weapon());
   if (gun != nullptr && gun->ammo <= 0) {
-    refuse(combat, "Out of Ammo", "Permaybehaps try reloading");
+    refuse("Out of Ammo", "Permaybehaps try reloading");
     return true;
   }
   return false;
@@ -204,9 +174,8 @@ int AttackAction::dontReact(Window*) {
 }
 
 int AttackAction::useAction(Window*) {
-  spendAction(target);
-  takeAction(target);
-  text->text += target.name + " is using an action to react\n";
+  target.spendAction();
+  appendText(target.name + " is using an action to react\n");
   openReactionRoll();
   return 0;
 }
@@ -217,8 +186,8 @@ int AttackAction::extraAction(Window*) {
   if (target.actionsLeft > 0 || target.actionsTaken > 0) {
     target.addPenalty(new Penalty("Reaction", DiceCode(1, 0), 1, "All"));
   }
-  takeAction(target);
-  text->text += target.name + " is taking an extra action to react\n";
+  target.spendAction(Character::ActionUse::Extra);
+  appendText(target.name + " is taking an extra action to react\n");
   openReactionRoll();
   return 0;
 }
@@ -226,7 +195,7 @@ int AttackAction::extraAction(Window*) {
 int AttackAction::fullyReact(Window*) {
   target.actionsLeft = 0;
   target.actionsTaken = -1;
-  text->text += target.name + " is doing a full reaction\n";
+  appendText(target.name + " is doing a full reaction\n");
   openReactionRoll();
   return 0;
 }
@@ -238,13 +207,12 @@ void AttackAction::openReactionRoll() {
     skill = dynamic_cast<const MeleeWeapon*>(target.weapon) != nullptr ? "Melee Parry"
                                                                        : "Brawling Parry";
   }
-  openRoll(target, skill, kReactionPoints, &AttackAction::reactionRollClosed);
+  openRoll(target, skill, kReactionPoints, Callback(this, &AttackAction::reactionRollClosed));
 }
 
 int AttackAction::reactionRollClosed(Window* sender) {
-  const auto* roll = dynamic_cast<const Roll*>(sender);
+  const Roll* roll = rollerClosed(sender);
   if (roll == nullptr) return 0;
-  rollerTracker.reset(nullptr);
   reaction = roll->total;
   priorReaction() = reaction;
   if (target.actionsTaken < 0) {
@@ -258,16 +226,15 @@ int AttackAction::reactionRollClosed(Window* sender) {
 }
 
 void AttackAction::openAttackRoll() {
-  openRoll(attacker, weapon()->skill, kAttackPoints, &AttackAction::attackRollClosed);
+  openRoll(attacker, weapon()->skill, kAttackPoints,
+           Callback(this, &AttackAction::attackRollClosed));
 }
 
 int AttackAction::attackRollClosed(Window* sender) {
-  const auto* roll = dynamic_cast<const Roll*>(sender);
+  const Roll* roll = rollerClosed(sender);
   if (roll == nullptr) return 0;
-  rollerTracker.reset(nullptr);
   attackRoll = roll->total;
-  spendAction(attacker);
-  takeAction(attacker);
+  attacker.spendAction();
   if (attacker.weapon != nullptr) attacker.weapon->expend();
   append("%s rolled %d and ", attacker.name.c_str(), attackRoll);
   if (attackRoll >= difficulty) {
@@ -281,13 +248,12 @@ int AttackAction::attackRollClosed(Window* sender) {
 }
 
 void AttackAction::openDamageRoll() {
-  openRoll(attacker, "Damage", kDamagePoints, &AttackAction::damageRollClosed);
+  openRoll(attacker, "Damage", kDamagePoints, Callback(this, &AttackAction::damageRollClosed));
 }
 
 int AttackAction::damageRollClosed(Window* sender) {
-  const auto* roll = dynamic_cast<const Roll*>(sender);
+  const Roll* roll = rollerClosed(sender);
   if (roll == nullptr) return 0;
-  rollerTracker.reset(nullptr);
   damage = roll->total;
   append("%s hits for %d damage\n", attacker.name.c_str(), damage);
   openResistRoll();
@@ -297,13 +263,12 @@ int AttackAction::damageRollClosed(Window* sender) {
 void AttackAction::openResistRoll() {
   // "PResist" or "EResist": the first letter of the damage type's name.
   const std::string rollName = std::string(1, DamageType::name(weapon()->damageType)[0]) + "Resist";
-  openRoll(target, rollName, kDamagePoints, &AttackAction::resistClosed);
+  openRoll(target, rollName, kDamagePoints, Callback(this, &AttackAction::resistClosed));
 }
 
 int AttackAction::resistClosed(Window* sender) {
-  const auto* roll = dynamic_cast<const Roll*>(sender);
+  const Roll* roll = rollerClosed(sender);
   if (roll == nullptr) return 0;
-  rollerTracker.reset(nullptr);
   resist = roll->total;
   damage = subtractWrapping(damage, resist);
   const int effect = target.applyDamage(damage);
@@ -311,26 +276,4 @@ int AttackAction::resistClosed(Window* sender) {
          WoundLevel::name(effect), WoundLevel::name(target.woundLevel));
   showOk();
   return 0;
-}
-
-void AttackAction::openRoll(Character& who, const std::string& rollName, int pointLimit,
-                            int (AttackAction::*handler)(Window*)) {
-  auto* roll = new Roll(who, &combat, rollName, pointLimit, kCentred, kCentred);
-  roll->onClose = Callback(this, handler);
-  rollerTracker.reset(roll);
-}
-
-void AttackAction::showOk() {
-  if (okButton != nullptr) return;
-  okButton =
-      new Button(this, "OK", (width - kOkWidth) / 2, height - kOkHeight - 1, kOkWidth, kOkHeight);
-  okButton->onClick = Callback(this, &AttackAction::close);
-}
-
-void AttackAction::append(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(buffer, sizeof buffer, format, arguments);
-  va_end(arguments);
-  text->text += buffer;
 }

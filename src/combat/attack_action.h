@@ -20,27 +20,21 @@
 // the turn.
 //
 // Lifetime: the request and the dice rollers are windows of the combat tool, not of this
-// dialogue, and their onClose points back here. The combat tool keeps `busy` set while this
-// dialogue is open, and it is closed only by its own "OK" after the last roller, so this
-// dialogue outlives every roller it opens. Should it be destroyed earlier anyway (the tool going
-// away), its destructor destroys an open request and unhooks every roller it started, so no
-// callback reaches a dead dialogue.
+// dialogue, and their onClose points back here. Should the dialogue be destroyed before the chain
+// has ended (the tool going away, the action called off), its destructor destroys an open request
+// and roller with it, so no callback reaches a dead dialogue.
 
 #include <string>
 
-#include "ui/dialogue.h"
+#include "combat/action_dialogue.h"
 
 class Button;
 class Character;
-class Combat;
 class Map;
-class Text;
 class Weapon;
 
-class AttackAction : public Dialogue {
+class AttackAction : public ActionDialogue {
  public:
-  static constexpr float kWidth = 30;
-  static constexpr float kHeight = 30;
   static constexpr int kAttackPoints = 2;
   static constexpr int kReactionPoints = 5;
   static constexpr int kDamagePoints = 2;
@@ -63,7 +57,6 @@ class AttackAction : public Dialogue {
   int damageRollClosed(Window* sender);
   int resistClosed(Window* sender);
 
-  Combat& combat;
   Map& map;
   Character& attacker;
   Character& target;
@@ -77,11 +70,8 @@ class AttackAction : public Dialogue {
   int damage = 0;
   int resist = 0;
   float distance = 0;
-  Text* text = nullptr;
   // The "Reaction Request" dialogue while it is open, else none.
   Dialogue* request = nullptr;
-  // The "OK" button, once the attack is over.
-  Button* okButton = nullptr;
 
   // The request's buttons; none where the button is not offered.
   Button* dontReactButton = nullptr;
@@ -99,21 +89,13 @@ class AttackAction : public Dialogue {
   void openAttackRoll();
   void openDamageRoll();
   void openResistRoll();
-  // Opens a dice roller of the combat tool for `who` with its onClose on `handler`.
-  void openRoll(Character& who, const std::string& rollName, int pointLimit,
-                int (AttackAction::*handler)(Window*));
-  void showOk();
-  // Appends the formatted line to the running account.
-  void append(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // The attacker's weapon as it is now ("Unarmed" should it have none).
   const Weapon* weapon() const;
   // The target's recorded reaction for this kind of attack.
   int& priorReaction() const;
   const char* reactionName() const;
 
-  // The request and the dice roller currently open for this dialogue, if any, so that the
-  // destructor can close or unhook them; trackers, because either may be destroyed first.
+  // The request while it is open, so that the destructor can close it; a tracker, because it may
+  // be destroyed first.
   WindowTracker requestTracker{nullptr};
-  WindowTracker rollerTracker{nullptr};
-  char buffer[512] = {};
 };

@@ -4,14 +4,14 @@
 
 #include "combat/action_window.h"
 #include "combat/attack_action.h"
-#include "combat/display_switches.h"
 #include "combat/list_window.h"
 #include "combat/move_action.h"
 #include "combat/num_action_request.h"
-#include "combat/roll.h"
 #include "combat/throw_action.h"
+#include "map/display_switches.h"
 #include "map/map.h"
 #include "map/map_file.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/dice_code.h"
 #include "rules/faction.h"
@@ -40,7 +40,7 @@ Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
   title->textSize = 2.5f;
 
   actionWindow = new ActionWindow(this, this, 1, 6);
-  actionWindow->completion = Callback(this, &Combat::nextTurn);
+  actionWindow->completion = Callback(this, &Combat::panelStepDone);
   beginButton = new Button(this, "Begin Combat", 1, 40, 19, 3);
   beginButton->onClick = Callback(this, &Combat::beginRound);
   nextRoundButton = new Button(this, "Next Round", 1, 40, 19, 3);
@@ -128,6 +128,7 @@ int Combat::addCombatant(Window*) {
   combatants.push_back(character);
   character->resetForCombat();
   listWindow->rebuild();
+  stepCompleted(CombatStep::CombatantAdded);
   return 0;
 }
 
@@ -176,12 +177,35 @@ int Combat::refreshPath(Window*) {
   return 0;
 }
 
+void Combat::actionOpened(Window* action, CombatStep step) {
+  busy = true;
+  action_.reset(action);
+  actionStep_ = step;
+  action->onClose = Callback(this, &Combat::actionClosed);
+}
+
+int Combat::actionClosed(Window*) {
+  action_.reset(nullptr);
+  const CombatStep step = actionStep_;
+  nextTurn(this);
+  finishStep(step);
+  return 0;
+}
+
+int Combat::panelStepDone(Window*) {
+  const CombatStep step = actionWindow->step;
+  nextTurn(this);
+  finishStep(step);
+  return 0;
+}
+
 void Combat::startMove() {
   if (map->preview.empty()) return;
-  auto* action = new MoveAction(*current, *this, *map);
+  Character* mover = current;
+  const Cell* from = mover->cell;
+  auto* action = new MoveAction(*mover, *this, *map);
   if (action->visible) {
-    busy = true;
-    action->onClose = Callback(this, &Combat::nextTurn);
+    actionOpened(action, CombatStep::Move);
     return;
   }
   // The dialogue's destruction clears the map's path, and with it the difficulty of the way, so
@@ -189,7 +213,10 @@ void Combat::startMove() {
   // cautious move leaves the combatant its turn.
   const bool normalMove = map->moveDifficulty == -100;
   delete action;
-  if (normalMove || current->actionsLeft == 0) nextTurn(this);
+  // A move made without a roll is a step; a refused one changes nothing.
+  const bool moved = mover->cell != from;
+  if (normalMove || mover->actionsLeft == 0) nextTurn(this);
+  if (moved) finishStep(CombatStep::Move);
 }
 
 void Combat::startAttack(Character& target) {
@@ -198,8 +225,7 @@ void Combat::startAttack(Character& target) {
     delete action;
     return;
   }
-  busy = true;
-  action->onClose = Callback(this, &Combat::nextTurn);
+  actionOpened(action, CombatStep::Attack);
 }
 
 void Combat::startThrow(Grenade& grenade) {
@@ -208,18 +234,35 @@ void Combat::startThrow(Grenade& grenade) {
     delete action;
     return;
   }
-  busy = true;
-  action->onClose = Callback(this, &Combat::nextTurn);
-  grenade.onExplode = Callback(this, &Combat::grenadeExploded);
+  actionOpened(action, CombatStep::Throw);
+  grenade.onExplode = DetonationCallback(this, &Combat::grenadeExploded);
 }
 
-int Combat::grenadeExploded(Window* sender) {
+int Combat::grenadeExploded(Grenade* grenade) {
   new MessageBox(this, "Kaboom", "A grenade went off and all I got was this lousy message box", -1,
                  -1, 0, 0);
   // The thrown grenade belongs to nobody else: the throw took it out of the inventory. Its
   // destructor takes it out of the round updates, which skip it if they are walking.
-  delete Grenade::fromSender(sender);
+  delete grenade;
+  stepCompleted(CombatStep::Detonation);
   return 0;
+}
+
+void Combat::stepCompleted(CombatStep step) {
+  ++completedSteps;
+  lastStep = step;
+}
+
+bool Combat::stepOpen() const {
+  return static_cast<bool>(action_) || static_cast<bool>(initiativeRoller_);
+}
+
+void Combat::finishStep(CombatStep step) {
+  if (initiativeRunning_) {
+    pendingStep_ = step;
+    return;
+  }
+  stepCompleted(step);
 }
 
 bool Combat::removeCombatant(Character* character) {
@@ -234,6 +277,7 @@ bool Combat::removeCombatant(Character* character) {
   }
   // Destroys the row whose "X" asked for this.
   listWindow->rebuild();
+  stepCompleted(CombatStep::CombatantRemoved);
   return true;
 }
 
@@ -256,22 +300,32 @@ Character* Combat::nextEligible(bool fromStart) {
 }
 
 int Combat::beginRound(Window*) {
+  if (combatants.empty()) {
+    nextRoundButton->visible = false;
+    return 0;
+  }
+  startRound();
+  finishStep(CombatStep::BeginCombat);
+  return 0;
+}
+
+void Combat::startRound() {
   nextRoundButton->visible = false;
-  if (combatants.empty()) return 0;
+  if (combatants.empty()) return;
   beginButton->visible = false;
   for (Character* character : combatants) character->resetForCombat();
   current = nextEligible(true);
   if (current == nullptr) {
     nextRoundButton->visible = true;
-    return 0;
+    return;
   }
   rollInitiative();
-  return 0;
 }
 
 int Combat::nextRound(Window*) {
   advanceRound();
-  beginRound(this);
+  startRound();
+  finishStep(CombatStep::NextRound);
   return 0;
 }
 
@@ -284,8 +338,16 @@ void Combat::rollInitiative() {
   // dice roller. A loop rather than a chain of calls, so that a long list of them costs no stack.
   while (current != nullptr && current->getInitiative() >= 0) current = nextEligible(false);
   if (current == nullptr) {
+    initiativeRunning_ = false;
     orderByInitiative();
     nextTurn(this);
+    // The step that began these rolls is over, unless the first turn ended the round at once
+    // and a new round's rolls have begun.
+    if (!initiativeRunning_ && pendingStep_) {
+      const CombatStep step = *pendingStep_;
+      pendingStep_.reset();
+      stepCompleted(step);
+    }
     return;
   }
   // The faction's first member rolls for all of them, whether it fights or not.
@@ -295,11 +357,14 @@ void Combat::rollInitiative() {
     roller = current->faction->members.front();
   }
   busy = true;
+  initiativeRunning_ = true;
   auto* roll = new Roll(*roller, this, "Perception", 0, -1, -1);
   roll->onClose = Callback(this, &Combat::initiativeRolled);
+  initiativeRoller_.reset(roll);
 }
 
 int Combat::initiativeRolled(Window* sender) {
+  if (initiativeRoller_.get() == sender) initiativeRoller_.reset(nullptr);
   if (const auto* roll = dynamic_cast<const Roll*>(sender); roll != nullptr && current != nullptr) {
     current->setInitiative(roll->total);
   }
@@ -351,7 +416,7 @@ int Combat::nextTurn(Window*) {
   current = next;
   if (current == nullptr) {
     advanceRound();
-    beginRound(this);
+    startRound();
     return 0;
   }
   busy = false;

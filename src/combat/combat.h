@@ -18,6 +18,7 @@
 // combatants and `current` belong to the record lists; the combat tool only points at them.
 
 #include <list>
+#include <optional>
 
 #include "ui/window.h"
 
@@ -29,6 +30,27 @@ class ListWindow;
 class Map;
 class RandomSource;
 class Switch;
+
+// The kinds of combat step that Combat::stepCompleted reports.
+enum class CombatStep {
+  // "Begin Combat": the round reset, every initiative roll and the ordering.
+  BeginCombat,
+  // "Next Round": the round advance, then the next round's reset, rolls and ordering.
+  NextRound,
+  Move,
+  // An attack with its reaction, damage and resistance, or an attack called off.
+  Attack,
+  // A throw with its timer and roll, or a throw called off.
+  Throw,
+  // A grenade went off (announced; the grenade is gone).
+  Detonation,
+  EndTurn,
+  Other,
+  Reload,
+  WeaponChange,
+  CombatantAdded,
+  CombatantRemoved,
+};
 
 class Combat : public Window {
  public:
@@ -90,12 +112,45 @@ class Combat : public Window {
   // Hazard: rebuilds the action window, so a control of the action window that calls it must
   // not touch itself afterwards.
   int nextTurn(Window* sender);
+  // onClose of every action dialogue: passes the turn and completes the action's step.
+  int actionClosed(Window* sender);
+  // The action window's completion callback: passes the turn and completes the step of the
+  // control that was used (the action window's `step`).
+  int panelStepDone(Window* sender);
+
   // onClose of the "Number of Actions" dialogue: the declared count, and the "Actions" penalty
   // for more than one action.
   int actionsChosen(Window* sender);
-  // onExplode of a thrown grenade (the sender is the grenade, see Grenade::fromSender): the
-  // "Kaboom" message box, then the grenade is destroyed.
-  int grenadeExploded(Window* sender);
+  // onExplode of a thrown grenade: the "Kaboom" message box, then the grenade is destroyed.
+  int grenadeExploded(Grenade* grenade);
+
+  // Called exactly once at the end of every completed combat step, with its kind: the one place
+  // where whatever follows the fight as a whole (a log of it, a saved copy of it) learns that the
+  // fight has reached a new, settled state. It does nothing else yet.
+  //
+  // When it is called:
+  // - A step that the game master starts (a move, an attack, a throw, "End Turn", "Other",
+  //   "Reload", a weapon change, "Begin Combat", "Next Round") is reported once its last dialogue
+  //   and dice roller have closed and the turn has been handed on: the next combatant is shown
+  //   (its "Number of Actions" question may be open; declaring is no step of its own). A step that
+  //   ends the round takes in the round advance and the next round's initiative rolls and
+  //   ordering, and is reported after them. A step that changes nothing (a refused action,
+  //   "Begin Combat" without combatants) is not reported.
+  // - CombatantAdded and CombatantRemoved are reported at once, also while another step is open.
+  // - Detonation is reported when a grenade has gone off and been announced, from inside the step
+  //   that set it off (a throw on impact, or a round advance); that step is reported afterwards.
+  //   It is the one report that can come while stepOpen() is true.
+  void stepCompleted(CombatStep step);
+
+  // Whether a step is still open: an action dialogue or one of its dice rollers or requests, or
+  // an initiative roll, is on screen. False before the first "Begin Combat" and while only the
+  // "Number of Actions" question is open.
+  bool stepOpen() const;
+
+  // How many steps have been reported, and the last one; for whoever looks at the fight from
+  // outside (and the tests).
+  int completedSteps = 0;
+  std::optional<CombatStep> lastStep;
 
   // Takes `character` out of the fight and off the map (the "X" of its row), then rebuilds the
   // list window. The current combatant cannot be removed: false, nothing changes.
@@ -161,6 +216,11 @@ class Combat : public Window {
   static constexpr float kMapHeight = 97.00521f;
 
  private:
+  // Begins a round (the "Begin Combat" work without its report).
+  void startRound();
+  // Reports `step` now, or, while the initiative rolls of a round it began are running, once
+  // they are over.
+  void finishStep(CombatStep step);
   // The initiative roll of `current`, or straight on when its faction has rolled this round.
   void rollInitiative();
   // updateAll: timed penalties, unconsciousness and grenade timers run down; grenades may go off.
@@ -169,4 +229,17 @@ class Combat : public Window {
   void startMove();
   void startAttack(Character& target);
   void startThrow(Grenade& grenade);
+  // Starts waiting for an action dialogue that stayed open.
+  void actionOpened(Window* action, CombatStep step);
+
+  // The open action dialogue (move, attack, throw) and the kind of its step.
+  WindowTracker action_{nullptr};
+  CombatStep actionStep_ = CombatStep::Move;
+  // The open initiative dice roller.
+  WindowTracker initiativeRoller_{nullptr};
+  // True from a round's first initiative roll until its ordering.
+  bool initiativeRunning_ = false;
+  // The step that began the running initiative rolls (or ended the round before them), reported
+  // when they are over.
+  std::optional<CombatStep> pendingStep_;
 };

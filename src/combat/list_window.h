@@ -11,6 +11,7 @@
 
 #include <list>
 
+#include "editors/delete_button.h"
 #include "ui/window.h"
 
 class Character;
@@ -34,3 +35,7 @@ class ListWindow : public Window {
   Combat* combat;
   const std::list<Character*>* combatants;
 };
+
+// The "X" of a row: removeCombatant.
+template <>
+int DeleteButton<Combat, Character>::remove(Window* sender);

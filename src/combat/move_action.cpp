@@ -1,15 +1,14 @@
 #include "combat/move_action.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "combat/combat.h"
-#include "combat/roll.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "map/path_search.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/dice.h"
 #include "rules/difficulty_level.h"
@@ -20,21 +19,10 @@
 
 namespace {
 
-constexpr float kTextSize = 1.5f;
 constexpr int kRunningPointLimit = 2;
 constexpr int kResistPointLimit = 5;
 // A modifier at or below this means the move needs no roll.
 constexpr int kNoRoll = -100;
-constexpr float kOkWidth = 5;
-constexpr float kOkHeight = 3;
-
-// One action spent. The counts can be typed on the character sheet, so they may sit at the ends of
-// the int range; they stop there rather than overflow.
-void spendAction(Character& c) {
-  if (c.actionsLeft > INT32_MIN) c.actionsLeft -= 1;
-  if (c.actionsTaken < INT32_MAX) c.actionsTaken += 1;
-}
-
 }  // namespace
 
 int MoveAction::chooseSpeed(Character& character, float length, int level) {
@@ -67,7 +55,7 @@ int MoveAction::chooseSpeed(Character& character, float length, int level) {
       [[fallthrough]];
     case NormalSpeed:
     case HighSpeed:
-      spendAction(character);
+      character.spendAction();
       break;
     case FullOut:
       character.actionsLeft = 0;
@@ -83,13 +71,7 @@ int MoveAction::chooseSpeed(Character& character, float length, int level) {
 }
 
 MoveAction::MoveAction(Character& current, Combat& combat, Map& map)
-    : Dialogue(&combat, "Resolving Movement", 0, 0, 1, 1),
-      map(map),
-      combat(combat),
-      character(current),
-      mapAlive(&map) {
-  textSize = kTextSize;
-
+    : ActionDialogue(combat, "Resolving Movement"), map(map), character(current), mapAlive(&map) {
   if (character.actionsLeft == 0) {
     refuse("Nope", "No more actions this round");
     return;
@@ -103,7 +85,7 @@ MoveAction::MoveAction(Character& current, Combat& combat, Map& map)
   if (isZero(running) && map.moveDifficulty > kNoRoll) {
     const std::string message =
         "With your penalties you're at " + toText(running) + ".\nForget it.";
-    refuse("No dice", message.c_str());
+    refuse("No dice", message);
     return;
   }
 
@@ -132,28 +114,20 @@ MoveAction::MoveAction(Character& current, Combat& combat, Map& map)
     return;
   }
 
-  setSize(kWidth, kHeight);
-  this->x = (combat.width - kWidth) * 0.5f;
-  this->y = (combat.height - kHeight) * 0.5f;
+  open();
   // Widened: a terrain difficulty read from a file may be near the end of the int range.
   const int64_t total = static_cast<int64_t>(terrain) + moveModifier(speed, level);
   totalDifficulty = total > INT32_MAX   ? INT32_MAX
                     : total < INT32_MIN ? INT32_MIN
                                         : static_cast<int>(total);
 
-  text = new Text(this, 1, 4, 28, 21);
-  std::snprintf(buffer, sizeof buffer,
-                "%s is moving at %s speed\nTerrain difficulty is %d\nTotal difficulty is %d\n",
-                character.name.c_str(), moveSpeedName(speed), terrain, totalDifficulty);
-  text->text = buffer;
+  append("%s is moving at %s speed\nTerrain difficulty is %d\nTotal difficulty is %d\n",
+         character.name.c_str(), moveSpeedName(speed), terrain, totalDifficulty);
 
-  auto* roll = new Roll(character, &combat, "Running", kRunningPointLimit, kCentred, kCentred);
-  roll->onClose = Callback(this, &MoveAction::rollClosed);
-  roller.reset(roll);
+  openRoll(character, "Running", kRunningPointLimit, Callback(this, &MoveAction::rollClosed));
 }
 
 MoveAction::~MoveAction() {
-  forgetRoller();
   if (mapAlive) {
     map.clearPath();
     map.clearPreview();
@@ -161,8 +135,9 @@ MoveAction::~MoveAction() {
 }
 
 int MoveAction::rollClosed(Window* sender) {
-  forgetRoller();
-  const auto* roll = dynamic_cast<const Roll*>(sender);
+  const Roll* roll = rollerClosed(sender);
+  // The move goes on whatever closed: the roller it waited for no longer answers to it.
+  unhookRoller();
   const int total = roll != nullptr ? roll->total : 0;
   // The speed of the move; a failed roll lowers it or sets it to "no".
   const int s = character.moveSpeed;
@@ -195,22 +170,21 @@ int MoveAction::rollClosed(Window* sender) {
   if (tumbleDamage > 0) {
     resistRoll();
   } else {
-    addOkButton();
+    showOk();
   }
   return 0;
 }
 
 void MoveAction::resistRoll() {
-  auto* roll = new Roll(character, &combat, "PResist", kResistPointLimit, kCentred, kCentred);
-  roll->onClose = Callback(this, &MoveAction::resistClosed);
-  roller.reset(roll);
+  openRoll(character, "PResist", kResistPointLimit, Callback(this, &MoveAction::resistClosed));
 }
 
 int MoveAction::resistClosed(Window* sender) {
-  forgetRoller();
   // Anything but a dice roller brings no resist total: the damage is not applied, but the dialogue
   // still gets its "OK", or it could never be closed and the fight would stop here.
-  if (const auto* roll = dynamic_cast<const Roll*>(sender)) {
+  const Roll* roll = rollerClosed(sender);
+  unhookRoller();
+  if (roll != nullptr) {
     if (tumbleDamage < roll->total) {
       append("No damage\n");
     } else {
@@ -222,31 +196,6 @@ int MoveAction::resistClosed(Window* sender) {
              WoundLevel::name(character.woundLevel));
     }
   }
-  addOkButton();
+  showOk();
   return 0;
-}
-
-void MoveAction::forgetRoller() {
-  // Safe from within the roller's own onClose: a callback runs on a copy of itself.
-  if (Window* open = roller.get()) open->onClose = Callback();
-  roller.reset(nullptr);
-}
-
-void MoveAction::append(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(buffer, sizeof buffer, format, arguments);
-  va_end(arguments);
-  if (text != nullptr) text->text += buffer;
-}
-
-void MoveAction::addOkButton() {
-  if (okButton != nullptr) return;
-  okButton = new Button(this, "OK", (width - kOkWidth) / 2, height - 4, kOkWidth, kOkHeight);
-  okButton->onClick = Callback(this, &MoveAction::close);
-}
-
-void MoveAction::refuse(const char* title, const char* message) {
-  new MessageBox(&combat, title, message, kCentred, kCentred, 0, 0);
-  visible = false;
 }

@@ -19,20 +19,13 @@
 // Neither the character nor the map is owned. The character must outlive the dialogue; the map
 // must outlive every roll the dialogue waits for.
 
-#include "ui/dialogue.h"
+#include "combat/action_dialogue.h"
 
-class Button;
 class Character;
-class Combat;
 class Map;
-class Text;
 
-class MoveAction : public Dialogue {
+class MoveAction : public ActionDialogue {
  public:
-  static constexpr float kWidth = 30;
-  static constexpr float kHeight = 30;
-  static constexpr int kBufferSize = 512;
-
   MoveAction(Character& current, Combat& combat, Map& map);
   ~MoveAction() override;
 
@@ -61,28 +54,12 @@ class MoveAction : public Dialogue {
   int tumbleDamage = 0;
 
   Map& map;
-  Combat& combat;
   Character& character;
-  Text* text = nullptr;
-  // The "OK" button, once the outcome is shown.
-  Button* okButton = nullptr;
 
  private:
-  // Appends a formatted line to the description and shows it.
-  void append(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Opens the "PResist" dice roller.
   void resistRoll();
-  void addOkButton();
-  // Unhooks the roller this dialogue waits for, if it is still open, so that it cannot call back
-  // into a dialogue that has gone on or gone away.
-  void forgetRoller();
-  // Refuses the move with a message box in the combat tool.
-  void refuse(const char* title, const char* message);
 
-  char buffer[kBufferSize] = {};
-  // The dice roller this dialogue opened and waits for. Its onClose targets this dialogue, so the
-  // destructor unhooks a roller that is still open.
-  WindowTracker roller{nullptr};
   // The map is a sibling that the combat tool may destroy first (it destroys its children in
   // order, the map among the first), so the destructor only clears a map that is still there.
   WindowTracker mapAlive;

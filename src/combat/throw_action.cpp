@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "combat/combat.h"
-#include "combat/roll.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/dice.h"
 #include "rules/item.h"
@@ -23,10 +22,7 @@
 
 namespace {
 
-constexpr float kTextSize = 1.5f;
 constexpr int kThrowPointLimit = 2;
-constexpr float kOkWidth = 5;
-constexpr float kOkHeight = 3;
 
 // The grenade among the thrower's inventory items, or none: only a pointer found there may be
 // followed, because an item taken out of the inventory meanwhile may have been deleted.
@@ -63,16 +59,10 @@ int TimerWindow::value() const {
 }
 
 ThrowAction::ThrowAction(Character& current, Combat& combat, Map& map)
-    : Dialogue(&combat, "Resolving Throw", 0, 0, 1, 1),
+    : ActionDialogue(combat, "Resolving Throw"),
       map(map),
-      combat(combat),
       thrower(current),
       target(map.hoveredCell) {
-  textSize = kTextSize;
-  setSize(kWidth, kHeight);
-  this->x = (combat.width - kWidth) * 0.5f;
-  this->y = (combat.height - kHeight) * 0.5f;
-
   // The combat tool starts a throw only for a wielded grenade, a hovered cell and a thrower on the
   // map; without them there is nothing to throw at, and nothing to say about it.
   const auto* grenade = dynamic_cast<const Grenade*>(thrower.weapon);
@@ -106,17 +96,12 @@ ThrowAction::ThrowAction(Character& current, Combat& combat, Map& map)
     return;
   }
 
-  text = new Text(this, 1, 4, 28, 21);
+  open();
   append("%s throws grenade at %.1fm\nDifficulty is %d\n", thrower.name.c_str(),
          static_cast<double>(distance), difficulty);
 
   timerWindow = new TimerWindow(this);
   timerWindow->onClose = Callback(this, &ThrowAction::timerClosed);
-}
-
-ThrowAction::~ThrowAction() {
-  // A throw roll still open would call back into this dialogue when it closes.
-  if (auto* roller = dynamic_cast<Roll*>(rollTracker_.get())) roller->onClose = Callback();
 }
 
 int ThrowAction::timerClosed(Window* sender) {
@@ -139,32 +124,25 @@ int ThrowAction::timerClosed(Window* sender) {
     skill = grenade->skill;
   }
 
-  auto* roller = new Roll(thrower, &combat, skill, kThrowPointLimit, kCentred, kCentred);
-  roller->onClose = Callback(this, &ThrowAction::throwRollClosed);
-  rollTracker_.reset(roller);
+  openRoll(thrower, skill, kThrowPointLimit, Callback(this, &ThrowAction::throwRollClosed));
   return 0;
 }
 
 int ThrowAction::throwRollClosed(Window* sender) {
-  const auto* rolled = dynamic_cast<const Roll*>(sender);
+  const Roll* rolled = rollerClosed(sender);
   if (rolled == nullptr) return 0;
-  rollTracker_.reset(nullptr);
 
   auto* grenade = dynamic_cast<Grenade*>(thrower.weapon);
   if (grenade == nullptr) {
     // The thrower put the grenade away while the roll was open: there is nothing to throw, so the
     // throw is called off without spending an action, and "OK" passes the turn as usual.
     append("%s no longer holds a grenade: the throw is called off\n", thrower.name.c_str());
-    addOkButton();
+    showOk();
     return 0;
   }
 
   roll = rolled->total;
-  // An action is spent only from a count that has one left, and an exclusive mark (-1) stays:
-  // the thrower may have lost its actions (a wound, another action) while the roll was open, and
-  // neither count must come back round to "may act".
-  if (thrower.actionsLeft > 0) thrower.actionsLeft = thrower.actionsLeft - 1;
-  if (thrower.actionsTaken >= 0) thrower.actionsTaken = addWrapping(thrower.actionsTaken, 1);
+  thrower.spendAction();
   grenade->expend();
 
   append("%s rolled %d and ", thrower.name.c_str(), roll);
@@ -207,7 +185,7 @@ int ThrowAction::throwRollClosed(Window* sender) {
     registerUpdatable(grenade);
   }
 
-  addOkButton();
+  showOk();
   return 0;
 }
 
@@ -248,25 +226,4 @@ const char* ThrowAction::directionText(int die) {
   static const char* const texts[] = {"too far",   "to the far right", "to the right",
                                       "too short", "to the left",      "to the far left"};
   return die >= 1 && die <= 6 ? texts[die - 1] : "";
-}
-
-void ThrowAction::append(const char* format, ...) {
-  // Each line is formatted on its own and added to the account, so a long account (long names)
-  // is never cut off at the size of the buffer; only a single overlong line is.
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer_, sizeof buffer_, format, args);
-  va_end(args);
-  if (text != nullptr) text->text += buffer_;
-}
-
-void ThrowAction::refuse(const char* title, const std::string& message) {
-  new MessageBox(&combat, title, message, kCentred, kCentred, 0, 0);
-  visible = false;
-}
-
-void ThrowAction::addOkButton() {
-  if (okButton != nullptr) return;
-  okButton = new Button(this, "OK", (width - kOkWidth) / 2, height - 4, kOkWidth, kOkHeight);
-  okButton->onClick = Callback(this, &ThrowAction::close);
 }

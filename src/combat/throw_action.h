@@ -16,11 +16,11 @@
 // the turn.
 //
 // Lifetime hazards: the dice roller is a sibling in the combat tool and its onClose is a member of
-// this dialogue; destroying the dialogue while the roller is open cuts the roller loose (its close
-// then resolves nothing). The timer window is a child of this dialogue. Once thrown, the grenade is
-// owned by nobody in the rules: the combat tool's explosion handler deletes it. An impact grenade
-// without a handler is deleted by the throw itself; a timed one without a handler stays registered
-// and would be lost, so the combat tool must set onExplode before the throw roll closes.
+// this dialogue; destroying the dialogue while the roller is open destroys the roller with it. The
+// timer window is a child of this dialogue. Once thrown, the grenade is owned by nobody in the
+// rules: the combat tool's explosion handler deletes it. An impact grenade without a handler is
+// deleted by the throw itself; a timed one without a handler stays registered and would be lost, so
+// the combat tool must set onExplode before the throw roll closes.
 //
 // The action window does not wait for this dialogue: the thrower may change weapons while it is
 // open. A different grenade taken up is the one thrown (with the first one's handler when it has
@@ -30,6 +30,7 @@
 
 #include <string>
 
+#include "combat/action_dialogue.h"
 #include "ui/dialogue.h"
 
 class Button;
@@ -64,16 +65,10 @@ class TimerWindow : public Dialogue {
   Label* roundsLabel;
 };
 
-class ThrowAction : public Dialogue {
+class ThrowAction : public ActionDialogue {
  public:
-  static constexpr float kWidth = 30;
-  static constexpr float kHeight = 30;
-  static constexpr int kBufferSize = 512;
-
   // The target is the map's hovered cell; the grenade is the thrower's weapon.
   ThrowAction(Character& current, Combat& combat, Map& map);
-  // A throw roll still open is cut loose: its close no longer calls back into this dialogue.
-  ~ThrowAction() override;
 
   // onClose of the timer window: the fuse, then the throw roll.
   int timerClosed(Window* sender);
@@ -100,31 +95,18 @@ class ThrowAction : public Dialogue {
   static const char* directionText(int die);
 
   Map& map;
-  Combat& combat;
   int difficulty = 0;
   int roll = 0;
   float distance = 0;
   Character& thrower;
   // The map's hovered cell when the throw started.
   Cell* target = nullptr;
-  Text* text = nullptr;
   TimerWindow* timerWindow = nullptr;
-  Button* okButton = nullptr;
 
  private:
-  // Appends a formatted line to the running account and shows it.
-  void append(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // Shows the message box in the combat tool and marks the dialogue refused.
-  void refuse(const char* title, const std::string& message);
-  void addOkButton();
-
   // The grenade wielded when the throw started. Only compared, never followed, until it has been
   // found again in the thrower's inventory (it may have been deleted meanwhile).
   const Grenade* startGrenade_ = nullptr;
   // Where the thrower stood when the throw started: the line of the throw, for the scatter.
   Point from_{0, 0};
-  // The throw roll while it is open.
-  WindowTracker rollTracker_{nullptr};
-
-  char buffer_[kBufferSize] = {};
 };

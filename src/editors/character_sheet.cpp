@@ -6,11 +6,11 @@
 #include <string>
 #include <system_error>
 
-#include "combat/roll.h"
 #include "editors/delete_button.h"
 #include "editors/item_list.h"
 #include "editors/list_entry.h"
 #include "records/character_file.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/item.h"
 #include "rules/skill.h"
@@ -180,10 +180,10 @@ void EditWindow<Character>::build() {
   const float pointsLabelWidth = labelWidth("Character Pts:");
   new Label(this, "Character Pts:", kRightX, 9.5f, pointsLabelWidth, kRowHeight);
   new DirectNumEdit(this, &c.characterPoints, kPointsFieldX, 9.5f, kPointsFieldWidth, kRowHeight);
-  new Label(this, "Force Points:", kRightX, 11.5f, pointsLabelWidth, kRowHeight);
-  new DirectNumEdit(this, &c.forcePoints, kPointsFieldX, 11.5f, kPointsFieldWidth, kRowHeight);
-  new Label(this, "Dark Side Pts:", kRightX, 13.5f, pointsLabelWidth, kRowHeight);
-  new DirectNumEdit(this, &c.darkSidePoints, kPointsFieldX, 13.5f, kPointsFieldWidth, kRowHeight);
+  new Label(this, "Fate Points:", kRightX, 11.5f, pointsLabelWidth, kRowHeight);
+  new DirectNumEdit(this, &c.fatePoints, kPointsFieldX, 11.5f, kPointsFieldWidth, kRowHeight);
+  new Label(this, "Shadow Pts:", kRightX, 13.5f, pointsLabelWidth, kRowHeight);
+  new DirectNumEdit(this, &c.shadowPoints, kPointsFieldX, 13.5f, kPointsFieldWidth, kRowHeight);
 
   new Label(this, "State:", kRightX, 17.5f, 3.75f, kRowHeight);
   auto* state = new SelectButton(this, 30.5f, 17.25f, 12.5625f, kChoiceHeight);

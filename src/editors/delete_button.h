@@ -3,8 +3,9 @@
 // notifies the owner, which rebuilds the editors showing it at their next draw.
 //
 // Each owner and record pair has its own removal, `remove`, defined once for that instantiation
-// (explicit specializations below). The button itself is destroyed only when the editor
-// rebuilds, after the click has been handled, so `remove` may freely change the owner.
+// (explicit specializations below; an owner above the editors declares its own with itself). The
+// button itself is destroyed only when the editor rebuilds, after the click has been handled, so
+// `remove` may freely change the owner.
 
 #include <string>
 #include <type_traits>
@@ -12,7 +13,6 @@
 #include "ui/button.h"
 
 class Character;
-class Combat;
 class Faction;
 class Item;
 class Skill;
@@ -62,6 +62,3 @@ int DeleteButton<Character, Penalty>::remove(Window* sender);
 // The faction editor's member rows: removeMember.
 template <>
 int DeleteButton<Faction, Character>::remove(Window* sender);
-// The combat tool's combatant rows; defined with the combat tool.
-template <>
-int DeleteButton<Combat, Character>::remove(Window* sender);

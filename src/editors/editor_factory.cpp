@@ -5,7 +5,6 @@
 #include "editors/faction_editor.h"
 #include "editors/item_editor.h"
 #include "editors/skill_editor.h"
-#include "map/cell_editor.h"
 #include "rules/character.h"
 #include "rules/faction.h"
 #include "rules/item.h"
@@ -25,8 +24,4 @@ Window* openEditor(Window* parent, Skill& skill) {
 
 Window* openEditor(Window* parent, Faction& faction) {
   return new EditWindow<Faction>(parent, faction);
-}
-
-Window* openEditor(Window* parent, Cell& cell, Map& map) {
-  return EditWindow<Cell>::open(parent, cell, map);
 }

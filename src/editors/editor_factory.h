@@ -4,13 +4,12 @@
 //
 // Each function creates the record's editor as a child of `parent` (the root window when a row
 // opens it) and returns it. It does not look for an editor that is already open; the rows do
-// that before they call it.
+// that before they call it. The map's cell editor lives with the map and opens through
+// EditWindow<Cell>::open.
 
-class Cell;
 class Character;
 class Faction;
 class Item;
-class Map;
 class Skill;
 class Window;
 
@@ -19,6 +18,3 @@ Window* openEditor(Window* parent, Item& item);
 Window* openEditor(Window* parent, Skill& skill);
 // Titled "Faction: " followed by the faction's name.
 Window* openEditor(Window* parent, Faction& faction);
-// "Edit Cell" for a cell of `map`, placed by the pointer. Unlike the others it looks for an open
-// editor itself: when the cell has one, that one is raised and returned instead.
-Window* openEditor(Window* parent, Cell& cell, Map& map);

@@ -21,7 +21,7 @@
 #include <array>
 #include <cmath>
 
-#include "combat/display_switches.h"
+#include "map/display_switches.h"
 #include "map/map.h"
 #include "rules/character.h"
 #include "rules/dice_code.h"

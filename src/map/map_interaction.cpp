@@ -10,6 +10,7 @@
 
 #include "editors/editor_factory.h"
 #include "editors/list_entry.h"
+#include "map/cell_editor.h"
 #include "map/map.h"
 #include "platform/window_library.h"
 #include "ui/input_state.h"
@@ -182,7 +183,7 @@ void Map::rightClicked() {
     if (hoveredCell->occupant != nullptr) {
       openEditor(root, *hoveredCell->occupant);
     } else {
-      openEditor(root, *hoveredCell, *this);
+      EditWindow<Cell>::open(root, *hoveredCell, *this);
     }
   }
   if (!path.empty()) pathRightClicked(this);

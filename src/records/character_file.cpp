@@ -44,8 +44,8 @@ void readHealth(RecordReader& in, Character& character) {
 
 void readPoints(RecordReader& in, Character& character) {
   character.characterPoints = readInt(in);
-  character.forcePoints = readInt(in);
-  character.darkSidePoints = readLastInt(in);
+  character.fatePoints = readInt(in);
+  character.shadowPoints = readLastInt(in);
 }
 
 void readPenalties(RecordReader& in, Character& character) {
@@ -167,8 +167,8 @@ std::string writeCharacter(Character& character) {
   out += formatIntField(character.woundLevel) + '|' + formatIntField(character.stunCount) + '|' +
          formatIntField(character.unconsciousRounds) + '\n';
   out += "[Points]\n";
-  out += formatIntField(character.characterPoints) + '|' + formatIntField(character.forcePoints) +
-         '|' + formatIntField(character.darkSidePoints) + '\n';
+  out += formatIntField(character.characterPoints) + '|' + formatIntField(character.fatePoints) +
+         '|' + formatIntField(character.shadowPoints) + '\n';
   out += "[Penalties]\n";
   for (const Penalty* penalty : character.penalties) {
     out += penalty->reason;

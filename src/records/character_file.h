@@ -7,7 +7,7 @@
 //
 //   [Stats]        one line per skill of the character: name|dice|pips
 //   [Health]       woundLevel|stunCount|unconsciousRounds
-//   [Points]       characterPoints|forcePoints|darkSidePoints
+//   [Points]       characterPoints|fatePoints|shadowPoints
 //   [Penalties]    one line per penalty: reason|dice|pips|duration|applyTo
 //   [Inventory]    per item: its header line, its record line (item_record.h) and a flag line,
 //                  "1" for the wielded weapon and the worn armour, else "0"; then "[endInventory]"

@@ -55,8 +55,8 @@ Character::Character(const Character& source)
       unconsciousRounds(source.unconsciousRounds),
       move(source.move),
       characterPoints(source.characterPoints),
-      forcePoints(source.forcePoints),
-      darkSidePoints(source.darkSidePoints),
+      fatePoints(source.fatePoints),
+      shadowPoints(source.shadowPoints),
       actionsLeft(source.actionsLeft),
       actionsTaken(source.actionsTaken),
       cell(source.cell),
@@ -307,6 +307,12 @@ void Character::setInitiative(int value) {
   } else if (faction->initiative < 0) {
     faction->initiative = value;
   }
+}
+
+void Character::spendAction(ActionUse use) {
+  if (use == ActionUse::Declared && actionsLeft > 0) --actionsLeft;
+  if (actionsTaken >= 0 && actionsTaken < INT32_MAX) ++actionsTaken;
+  notify();
 }
 
 void Character::resetForCombat() {

@@ -126,6 +126,19 @@ class Character : public Observed, public Updatable {
   // own when it has no faction. No notification.
   void setInitiative(int value);
 
+  // How an action of the round is paid for: out of the declared count, or as an extra action
+  // beyond it (a reaction taken on top of what was declared).
+  enum class ActionUse { Declared, Extra };
+
+  // One action of this round used; notifies. Every action counts as taken (`actionsTaken` + 1); a
+  // declared one also leaves the declared count (`actionsLeft` - 1).
+  //
+  // The counts only move while they mean "may act": `actionsLeft` goes down only from above 0 (0
+  // going to -1 would read as "not declared" and hand out a fresh count in the same round, and an
+  // undeclared count has nothing to take from), and `actionsTaken` goes up only from 0 or more (-1
+  // bars the character from acting again this round and stays) and stops at the top of the range.
+  void spendAction(ActionUse use = ActionUse::Declared);
+
   // The start of a combat round: own initiative not rolled, no actions declared or taken, no dodge
   // or parry, not moved; a faction that has rolled initiative forgets it, re-sorts its members and
   // notifies. The character itself is not notified.
@@ -143,8 +156,8 @@ class Character : public Observed, public Updatable {
   int unconsciousRounds = 0;
   int move = 10;
   int characterPoints = 0;
-  int forcePoints = 0;
-  int darkSidePoints = 0;
+  int fatePoints = 0;
+  int shadowPoints = 0;
   // noValue: the number of actions has not been declared yet.
   int actionsLeft = 0;
   // -1: the character may do nothing more this round.

@@ -84,7 +84,7 @@ int Grenade::difficultyAt(float distance) const {
 void Grenade::explode() {
   // The handler deletes this grenade; the callback works on its own copy and nothing here is
   // touched after the call.
-  if (onExplode) onExplode(asSender());
+  if (onExplode) onExplode(this);
 }
 
 void Grenade::update(int rounds) {

@@ -7,11 +7,11 @@
 #include <array>
 #include <string>
 
+#include "binding/bound_call.h"
 #include "rules/dice_code.h"
 #include "rules/observed.h"
 #include "rules/owned_list.h"
 #include "rules/updatable.h"
-#include "ui/callback.h"
 
 struct DamageType {
   enum : int { Physical = 0, Energy = 1 };
@@ -109,6 +109,11 @@ class MeleeWeapon : public Weapon {
   DiceCode maxDamage;
 };
 
+class Grenade;
+
+// A grenade's detonation handler: called with the grenade that went off.
+using DetonationCallback = BoundCall<Grenade>;
+
 class Grenade : public Weapon, public Updatable {
  public:
   // `bandDice` are dice counts (a band's pips are always 0). damage is 0D+0, timer 0, onExplode
@@ -123,17 +128,12 @@ class Grenade : public Weapon, public Updatable {
   // The range bands of the throw, as for a ranged weapon.
   int difficultyAt(float distance) const override;
 
-  // Invokes onExplode, when it is set, with this grenade as the sender (see fromSender). The
-  // handler normally deletes the grenade: nothing touches the object after the call.
+  // Invokes onExplode, when it is set, with this grenade. The handler normally deletes the
+  // grenade: nothing touches the object after the call.
   virtual void explode();
 
   // The timer runs down by `rounds`; once it is below 0 the grenade explodes.
   void update(int rounds) override;
-
-  // The callback's argument is a window pointer; a grenade passes itself through it, and the
-  // handler takes it back with fromSender. The pointer must never be used as a Window.
-  Window* asSender() { return reinterpret_cast<Window*>(this); }
-  static Grenade* fromSender(Window* sender) { return reinterpret_cast<Grenade*>(sender); }
 
   // Damage of blast bands 0 to 3 (dice only).
   std::array<DiceCode, 4> bandDice;
@@ -144,7 +144,7 @@ class Grenade : public Weapon, public Updatable {
   // Rounds until detonation; set by the throw.
   int timer;
   // Set by the combat tool when the grenade is thrown.
-  Callback onExplode;
+  DetonationCallback onExplode;
 };
 
 // The difficulty of a hit at `distance` over four increasing range bands: -1 at or beyond the

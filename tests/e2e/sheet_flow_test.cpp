@@ -89,13 +89,13 @@ TEST_F(SheetFlow, ANumberChangedAndAnItemDroppedOnTheSheetAreSaved) {
   program.key(XK_BackSpace);
   program.typeText("9");
 
-  // "Items" opens the item list below its entry (15.75, 3); its second row is the Comlink.
+  // "Items" opens the item list below its entry (15.75, 3); its second row is the Field Radio.
   program.click(18, 1.5);
   ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(35, 4.5).near(e2e::kBlack); }));
   dragExactly(program, 18, 9.5, 49 + 20, 1.5);
 
   program.click(49 + 23.25, 61.75);  // "Save"
-  EXPECT_TRUE(waitForFile(campaign, "Juno Rask.chr", junoFile("9|1|0", "[Item]\nComlink|50\n0\n")))
+  EXPECT_TRUE(waitForFile(campaign, "Juno Rask.chr", junoFile("9|1|0", "[Item]\nField Radio|50\n0\n")))
       << campaign.read("Juno Rask.chr").value_or("(no file)");
   // Already in the index: not listed twice.
   EXPECT_EQ(campaign.read("characters.idx"), "Mira Tessel\nOskar Vane\nJuno Rask\nTeodor Kell\n");

@@ -15,8 +15,8 @@
 #include <cmath>
 #include <vector>
 
-#include "combat/display_switches.h"
-#include "gl/gl_fixture.h"
+#include "gl_fixture.h"
+#include "map/display_switches.h"
 #include "map/map.h"
 #include "rules/character.h"
 #include "rules/faction.h"

@@ -12,9 +12,9 @@
 
 #include "combat/attack_action.h"
 #include "combat/combat.h"
+#include "combat_fixture.h"
 #include "map/cell.h"
 #include "map/map.h"
-#include "roll_fixture.h"
 #include "rules/dice.h"
 #include "rules/item.h"
 #include "ui/message_box.h"
@@ -23,7 +23,7 @@
 namespace attack_test {
 
 // Public throughout, so that table-driven tests can set up cases from outside the fixture.
-class AttackTest : public roll_test::RollTest {
+class AttackTest : public combat_test::CombatTest {
  public:
   static constexpr int kColumns = 3;
   static constexpr int kRows = 201;
@@ -93,20 +93,8 @@ class AttackTest : public roll_test::RollTest {
     return action;
   }
 
-  // The combat tool's children of a kind, in order.
-  template <class W>
-  std::vector<W*> windowsOf() const {
-    std::vector<W*> found;
-    for (Window* child : combat->children) {
-      if (auto* w = dynamic_cast<W*>(child)) found.push_back(w);
-    }
-    return found;
-  }
   // The dice roller open last, or none.
-  Roll* roller() const {
-    const auto rolls = windowsOf<Roll>();
-    return rolls.empty() ? nullptr : rolls.back();
-  }
+  Roll* roller() const { return openRoller(); }
   Dialogue* request() const {
     for (Window* child : combat->children) {
       auto* d = dynamic_cast<Dialogue*>(child);
@@ -115,35 +103,7 @@ class AttackTest : public roll_test::RollTest {
     return nullptr;
   }
 
-  // A missing button fails the test instead of crashing it.
-  void clickOn(const Window* w) {
-    if (w == nullptr) {
-      ADD_FAILURE() << "no window to click";
-      return;
-    }
-    RollTest::clickOn(w);
-  }
-
-  // Types `value` into the open roller's typed-result field, rolls with it and presses "Done".
-  void rollTyped(int value) {
-    Roll* roll = roller();
-    ASSERT_NE(roll, nullptr);
-    clickOn(roll->typedField);
-    typeNumber(value);
-    pressEnter();
-    ASSERT_EQ(roll->stage, Roll::Stage::Rolled);
-    clickOn(roll->mainButton);
-  }
-  // The rollers of a whole chain, one typed result each, in order.
-  void rollAll(const std::vector<int>& values) {
-    for (int value : values) {
-      SCOPED_TRACE(value);
-      rollTyped(value);
-    }
-  }
-
   RandomSource savedRandom = sharedRandom;
-  Combat* combat = nullptr;  // owned by root
   HexMap* map = nullptr;     // owned by the combat tool
   Character* ann = nullptr;  // the attacker
   Character* bea = nullptr;  // the target

@@ -12,16 +12,16 @@
 
 #include "combat/combat.h"
 #include "combat/move_action.h"
+#include "combat_fixture.h"
 #include "map/cell.h"
 #include "map/map.h"
-#include "roll_fixture.h"
 #include "rules/random_source.h"
 #include "ui/message_box.h"
 #include "ui/text.h"
 
 namespace move_test {
 
-class MoveTest : public roll_test::RollTest {
+class MoveTest : public combat_test::CombatTest {
  protected:
   MoveTest() {
     // The combat tool loads "korvan.map6" from the working directory: build it in an empty one,
@@ -64,29 +64,9 @@ class MoveTest : public roll_test::RollTest {
   // The move the combat tool starts on a click on the previewed cell.
   MoveAction* startMove() { return new MoveAction(*runner, *combat, *map); }
 
-  // The children of the combat tool of one kind, in order.
   template <class T>
   std::vector<T*> childrenOf() const {
-    std::vector<T*> found;
-    for (Window* w : combat->children) {
-      if (auto* t = dynamic_cast<T*>(w)) found.push_back(t);
-    }
-    return found;
-  }
-  Roll* openRoller() {
-    auto rollers = childrenOf<Roll>();
-    return rollers.empty() ? nullptr : rollers.back();
-  }
-
-  // Types `result` into the open roller, rolls and presses "Done".
-  void rollTyped(int result) {
-    Roll* roll = openRoller();
-    ASSERT_NE(roll, nullptr);
-    clickOn(roll->typedField);
-    typeNumber(result);
-    pressEnter();
-    ASSERT_EQ(roll->total, result);
-    clickOn(roll->mainButton);
+    return windowsOf<T>();
   }
 
   // Scripts the die faces of the tumble damage, which is rolled from the shared random source.
@@ -94,8 +74,7 @@ class MoveTest : public roll_test::RollTest {
     sharedRandom = scriptedSource(dieWords(faces));
   }
 
-  Combat* combat = nullptr;  // owned by root
-  HexMap* map = nullptr;     // owned by combat
+  HexMap* map = nullptr;  // owned by combat
   Character* runner =
       character("Runner", {{"Running", {3, 0}}, {"Strength", {3, 0}}, {"Dexterity", {2, 0}}});
   RandomSource savedRandom;

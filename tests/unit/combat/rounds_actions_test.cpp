@@ -23,8 +23,8 @@ class MapActions : public RoundsTest {
     join(a, 0, 0);
     join(b, 5, 3);
     pressBegin();
-    typeRoll(14);
-    typeRoll(9);
+    rollTyped(14);
+    rollTyped(9);
     declare(2);
   }
 
@@ -121,7 +121,7 @@ TEST_F(MapActions, AMoveWithARollPassesTheTurnWhenItCloses) {
   clickHovered();
   EXPECT_EQ(open<MoveAction>().size(), 1u) << "no second move while busy";
 
-  typeRoll(60);
+  rollTyped(60);
   EXPECT_EQ(cell(3, 1).occupant, a);
   MoveAction* move = open<MoveAction>().front();
   ASSERT_NE(move->okButton, nullptr);
@@ -243,7 +243,7 @@ TEST_F(MapActions, AGrenadeGoingOffIsAnnouncedAndDestroyed) {
   auto* grenade = new Grenade("Frag", "Grenade", {4, 3, 2, 1}, {1, 2, 3, 4}, DamageType::Physical,
                               {1, 2, 3, 4});
   grenade->timer = 0;
-  grenade->onExplode = Callback(combat, &Combat::grenadeExploded);
+  grenade->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
   registerUpdatable(grenade);
   updateAll();
   const auto boxes = messageBoxes();

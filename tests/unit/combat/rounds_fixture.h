@@ -19,12 +19,13 @@
 #include "combat/combat.h"
 #include "combat/list_window.h"
 #include "combat/num_action_request.h"
-#include "combat/roll.h"
+#include "combat_fixture.h"
 #include "editors/delete_button.h"
 #include "editors/list_entry.h"
 #include "map/map.h"
 #include "map/map_file.h"
 #include "map/texture_cache.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/faction.h"
 #include "rules/item.h"
@@ -35,21 +36,14 @@
 #include "ui/message_box.h"
 #include "ui/num_edit.h"
 #include "ui/select_button.h"
-#include "unit/ui/widget_fixture.h"
+#include "roller/roll.h"
+#include "widget_fixture.h"
 
 namespace rounds_test {
 
 namespace fs = std::filesystem;
 
-// The windows of type W among `parent`'s children, in child order.
-template <class W>
-std::vector<W*> childrenOf(const Window& parent) {
-  std::vector<W*> found;
-  for (Window* child : parent.children) {
-    if (auto* w = dynamic_cast<W*>(child)) found.push_back(w);
-  }
-  return found;
-}
+using combat_test::childrenOf;
 
 // The names of the combatants, in turn order, joined by spaces.
 inline std::string namesOf(const std::list<Character*>& characters) {
@@ -58,7 +52,7 @@ inline std::string namesOf(const std::list<Character*>& characters) {
   return names;
 }
 
-class RoundsTest : public ui_test::WidgetTest {
+class RoundsTest : public combat_test::CombatTest {
  public:
   static constexpr int kColumns = 6;
   static constexpr int kRows = 4;
@@ -116,27 +110,15 @@ class RoundsTest : public ui_test::WidgetTest {
   void pressBegin() { clickOn(combat->beginButton); }
 
   // The dice rollers and action-count dialogues open in the combat tool.
-  std::vector<Roll*> rollers() const { return childrenOf<Roll>(*combat); }
-  std::vector<NumActionRequest*> requests() const { return childrenOf<NumActionRequest>(*combat); }
-  std::vector<MessageBox*> messageBoxes() const { return childrenOf<MessageBox>(*combat); }
+  std::vector<Roll*> rollers() const { return windowsOf<Roll>(); }
+  std::vector<NumActionRequest*> requests() const { return windowsOf<NumActionRequest>(); }
+  std::vector<MessageBox*> messageBoxes() const { return windowsOf<MessageBox>(); }
 
   // The one open dice roller; fails the test when there is none or more than one.
   Roll* roller() const {
     const auto open = rollers();
     EXPECT_EQ(open.size(), 1u);
     return open.empty() ? nullptr : open.back();
-  }
-
-  // Types `total` into the open roller's typed-result field, which rolls it, then presses
-  // "Done": the roller closes and reports to whoever opened it.
-  void typeRoll(int total) {
-    Roll* roll = roller();
-    ASSERT_NE(roll, nullptr);
-    clickOn(roll->typedField);
-    typeNumber(total);
-    typeKeys({glfw2::kKeyEnter});
-    ASSERT_EQ(roll->total, total);
-    clickOn(roll->mainButton);  // "Done"
   }
 
   // Types the number of actions into the open request (its field has the keyboard focus) and
@@ -153,25 +135,10 @@ class RoundsTest : public ui_test::WidgetTest {
     return label != nullptr ? label->caption : std::string();
   }
 
-  // Clicks the centre of `w`, having moved the pointer off it first: a window created where
-  // another was destroyed is found under the pointer only at the next motion.
-  void clickOn(const Window* w) {
-    ASSERT_NE(w, nullptr);
-    moveTo(0.5f, 0.5f);
-    WidgetTest::clickOn(w);
-  }
-
-  void typeNumber(int value) {
-    std::vector<int> keys;
-    for (char c : std::to_string(value)) keys.push_back(c);
-    typeKeys(keys);
-  }
-
   // "End Turn", "Other" and "Reload" of the action window.
   void endTurn() { clickOn(combat->actionWindow->endTurnButton); }
   void other() { clickOn(combat->actionWindow->otherButton); }
 
-  Combat* combat = nullptr;  // owned by root
   fs::path dir;
   fs::path previousDir;
 };

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "rounds_fixture.h"
-#include "unit/rules/scripted_random.h"
+#include "scripted_random.h"
 
 namespace rounds_test {
 namespace {
@@ -53,7 +53,7 @@ TEST_F(RoundsTest, FactionMatesShareOneRollOfTheFirstMember) {
   EXPECT_FLOAT_EQ(roller()->x, 35);
   EXPECT_FLOAT_EQ(roller()->y, 36.5f);
   EXPECT_EQ(combat->current, ann);
-  typeRoll(9);
+  rollTyped(9);
   EXPECT_EQ(red->initiative, 9);
   EXPECT_EQ(ann->getInitiative(), 9);
   EXPECT_EQ(bob->getInitiative(), 9);
@@ -62,7 +62,7 @@ TEST_F(RoundsTest, FactionMatesShareOneRollOfTheFirstMember) {
   // Bob shares the faction's roll: the next roller is Cyd's own.
   ASSERT_EQ(rollers().size(), 1u);
   EXPECT_EQ(&roller()->character, cyd);
-  typeRoll(9);
+  rollTyped(9);
   EXPECT_EQ(cyd->initiative, 9);
 
   // All on 9: Bob (3D) before Ann (2D) before Cyd (1D).

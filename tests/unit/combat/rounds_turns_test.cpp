@@ -32,8 +32,8 @@ class TwoFighters : public RoundsTest {
     join(a, 0, 0);
     join(b, 3, 2);
     pressBegin();
-    typeRoll(14);
-    typeRoll(9);
+    rollTyped(14);
+    rollTyped(9);
   }
 
   Character* a = fighter("A");
@@ -60,7 +60,7 @@ TEST_F(RoundsTest, DeclaredActionsAndTheirPenalty) {
     Character* ann = fighter("Ann");
     join(ann, 0, 0);
     pressBegin();
-    typeRoll(10);
+    rollTyped(10);
     ASSERT_EQ(combat->current, ann);
     EXPECT_TRUE(combat->busy);
     EXPECT_EQ(ann->actionsLeft, kNoValue);
@@ -97,8 +97,8 @@ TEST_F(TwoFighters, TwoActionsEachGoABABThenTheNextRoundRolls) {
   EXPECT_EQ(&roller()->character, a);
 
   // Initiative is rolled anew: B leads this round.
-  typeRoll(3);
-  typeRoll(20);
+  rollTyped(3);
+  rollTyped(20);
   EXPECT_EQ(namesOf(combat->combatants), "B A");
   EXPECT_EQ(shownName(), "B");
   EXPECT_EQ(requests().size(), 1u);
@@ -210,9 +210,9 @@ TEST_F(RoundsTest, RemovingCombatants) {
   join(b, 2, 1);
   join(c, 4, 2);
   pressBegin();
-  typeRoll(15);
-  typeRoll(10);
-  typeRoll(5);
+  rollTyped(15);
+  rollTyped(10);
+  rollTyped(5);
   declare(2);
   ASSERT_EQ(combat->current, a);
 
@@ -251,9 +251,9 @@ TEST_F(RoundsTest, CombatantsWhoMayNotActAreSkipped) {
 
   pressBegin();
   EXPECT_EQ(&roller()->character, b);
-  typeRoll(12);
+  rollTyped(12);
   EXPECT_EQ(&roller()->character, c);
-  typeRoll(8);
+  rollTyped(8);
   std::string turns;
   turns += shownName();
   declare(2);
@@ -269,8 +269,8 @@ TEST_F(RoundsTest, CombatantsWhoMayNotActAreSkipped) {
   // The round is over; the unconscious one counted down a round and still sits out.
   EXPECT_EQ(out->unconsciousRounds, 1);
   EXPECT_EQ(&roller()->character, b);
-  typeRoll(12);
-  typeRoll(8);
+  rollTyped(12);
+  rollTyped(8);
   for (int i = 0; i < 2; ++i) {
     declare(1);
     other();
@@ -278,10 +278,10 @@ TEST_F(RoundsTest, CombatantsWhoMayNotActAreSkipped) {
   // Awake again: Out, last in the order of the round before, rolls after the others.
   EXPECT_EQ(out->unconsciousRounds, 0);
   EXPECT_EQ(namesOf(combat->combatants), "B C Out");
-  typeRoll(12);
-  typeRoll(8);
+  rollTyped(12);
+  rollTyped(8);
   EXPECT_EQ(&roller()->character, out);
-  typeRoll(20);
+  rollTyped(20);
   EXPECT_EQ(shownName(), "Out");
 }
 

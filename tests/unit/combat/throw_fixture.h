@@ -12,22 +12,23 @@
 #include <vector>
 
 #include "combat/combat.h"
-#include "combat/roll.h"
 #include "combat/throw_action.h"
+#include "combat_fixture.h"
 #include "map/map.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/item.h"
 #include "rules/observed.h"
 #include "rules/random_source.h"
 #include "rules/skill.h"
 #include "rules/updatable.h"
+#include "scripted_random.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/message_box.h"
 #include "ui/num_edit.h"
 #include "ui/text.h"
-#include "unit/rules/scripted_random.h"
-#include "unit/ui/widget_fixture.h"
+#include "widget_fixture.h"
 
 namespace throw_test {
 
@@ -42,7 +43,7 @@ class DeletionWatch : public Observer {
   bool& gone_;
 };
 
-class ThrowTest : public ui_test::WidgetTest {
+class ThrowTest : public combat_test::CombatTest {
  public:
   ThrowTest() {
     combat = new Combat(&root);
@@ -89,23 +90,16 @@ class ThrowTest : public ui_test::WidgetTest {
   // the grenade.
   ThrowAction* startThrow() {
     auto* action = new ThrowAction(*ann, *combat, *map);
-    if (action->visible) grenade->onExplode = Callback(combat, &Combat::grenadeExploded);
+    if (action->visible) grenade->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
     return action;
   }
 
   template <class T>
   std::vector<T*> childrenOf(const Window* parent) const {
-    std::vector<T*> found;
-    for (Window* child : parent->children) {
-      if (auto* t = dynamic_cast<T*>(child)) found.push_back(t);
-    }
-    return found;
+    return windowsOf<T>(parent);
   }
-  Roll* openRoll() const {
-    const auto rolls = childrenOf<Roll>(combat);
-    return rolls.empty() ? nullptr : rolls.back();
-  }
-  std::vector<MessageBox*> messageBoxes() const { return childrenOf<MessageBox>(combat); }
+  Roll* openRoll() const { return openRoller(); }
+  std::vector<MessageBox*> messageBoxes() const { return windowsOf<MessageBox>(); }
   bool registered(const Grenade* g) const {
     for (const Updatable* object : updatableRegistry) {
       if (object == g) return true;
@@ -120,41 +114,17 @@ class ThrowTest : public ui_test::WidgetTest {
     return gone;
   }
 
-  // Clicks the window's centre, having moved the pointer off it first: a dialogue created where
-  // another was destroyed is found under the pointer only at the next motion.
-  void clickOn(const Window* w) {
-    moveTo(0.5f, 0.5f);
-    WidgetTest::clickOn(w);
-  }
-  void typeNumber(int value) {
-    std::vector<int> keys;
-    for (char c : std::to_string(value)) keys.push_back(c);
-    typeKeys(keys);
-  }
-  void pressEnter() { typeKeys({glfw2::kKeyEnter}); }
-
   // Types `fuse` rounds into the timer window and commits it.
   void setTimer(const ThrowAction* action, int fuse) {
     clickOn(action->timerWindow->field);
     typeNumber(fuse);
     pressEnter();
   }
-  // Resolves the open dice roller with a typed total, then "Done".
-  void rollTyped(int total) {
-    Roll* roll = openRoll();
-    ASSERT_NE(roll, nullptr);
-    clickOn(roll->typedField);
-    typeNumber(total);
-    pressEnter();
-    ASSERT_EQ(roll->total, total);
-    clickOn(roll->mainButton);
-  }
   // The scatter dice and then the direction die, drawn from the shared source.
   void scriptScatter(const std::vector<int>& faces) {
     sharedRandom = scriptedSource(dieWords(faces));
   }
 
-  Combat* combat = nullptr;  // owned by root
   HexMap* map = nullptr;     // owned by combat
   Character* ann = nullptr;  // owned by the roster
   Grenade* grenade = nullptr;

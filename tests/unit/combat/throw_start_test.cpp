@@ -176,7 +176,7 @@ TEST_F(ThrowStartTest, TheCombatToolStartsTheThrowForAWieldedGrenade) {
   ASSERT_EQ(throws.size(), 1u);
   EXPECT_TRUE(throws[0]->visible);
   EXPECT_TRUE(combat->busy);
-  EXPECT_EQ(grenade->onExplode, Callback(combat, &Combat::grenadeExploded));
+  EXPECT_EQ(grenade->onExplode, DetonationCallback(combat, &Combat::grenadeExploded));
 }
 
 TEST_F(ThrowStartTest, TheCombatToolDestroysARefusedThrow) {

@@ -12,8 +12,8 @@
 #include "rules/faction.h"
 #include "rules/item.h"
 #include "rules/skill.h"
-#include "unit/ui/text_font_fixture.h"
-#include "unit/ui/widget_fixture.h"
+#include "text_font_fixture.h"
+#include "widget_fixture.h"
 
 namespace editors_test {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "combat/roll.h"
 #include "editors/editor_factory.h"
+#include "roller/roll.h"
 #include "sheet_fixture.h"
 
 namespace {

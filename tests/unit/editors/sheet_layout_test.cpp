@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "combat/roll.h"
+#include "roller/roll.h"
 #include "sheet_fixture.h"
 
 namespace {
@@ -77,16 +77,16 @@ TEST_F(SheetLayoutTest, TheTopRowAndTheRightColumnHaveTheirFixedPlaces) {
   const float pts = editors_test::kCharWidth * 14;
   expectRect(sheet_test::labelOf(sheet, "Move:"), {25.5f, 7.5f, 3.75f, 1.5f});
   expectRect(sheet_test::labelOf(sheet, "Character Pts:"), {25.5f, 9.5f, pts, 1.5f});
-  expectRect(sheet_test::labelOf(sheet, "Force Points:"), {25.5f, 11.5f, pts, 1.5f});
-  expectRect(sheet_test::labelOf(sheet, "Dark Side Pts:"), {25.5f, 13.5f, pts, 1.5f});
+  expectRect(sheet_test::labelOf(sheet, "Fate Points:"), {25.5f, 11.5f, pts, 1.5f});
+  expectRect(sheet_test::labelOf(sheet, "Shadow Pts:"), {25.5f, 13.5f, pts, 1.5f});
   struct Bound {
     const int* field;
     sheet_test::Rect rect;
   };
   const Bound pools[] = {{&ann->move, {37.5f, 7.5f, 3, 1.5f}},
                          {&ann->characterPoints, {37.5f, 9.5f, 3, 1.5f}},
-                         {&ann->forcePoints, {37.5f, 11.5f, 3, 1.5f}},
-                         {&ann->darkSidePoints, {37.5f, 13.5f, 3, 1.5f}},
+                         {&ann->fatePoints, {37.5f, 11.5f, 3, 1.5f}},
+                         {&ann->shadowPoints, {37.5f, 13.5f, 3, 1.5f}},
                          // "Stuns:" is 4.5 wide, "Unconscious:" 8.625 (with its narrow "i").
                          {&ann->stunCount, {30.75f, 19.5f, 2.625f, 1.5f}},
                          {&ann->unconsciousRounds, {34.875f, 21.5f, 4.5f, 1.5f}}};

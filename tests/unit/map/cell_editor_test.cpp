@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "interaction_fixture.h"
 #include "map/cell_editor.h"
 #include "rules/character.h"
 #include "ui/label.h"
 #include "ui/num_edit.h"
 #include "ui/switch.h"
-#include "unit/map/interaction_fixture.h"
-#include "unit/ui/widget_fixture.h"  // Handler
+#include "widget_fixture.h"  // Handler
 
 namespace map_test {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
+#include "interaction_fixture.h"
 #include "rules/character.h"
-#include "unit/map/interaction_fixture.h"
 
 namespace map_test {
 namespace {
@@ -253,9 +253,9 @@ TEST_F(MapEvents, DroppedCharacterListEntries) {
   };
   for (const Case& c : cases) {
     hero.cell = nullptr;
-    std::unique_ptr<Window> dragged(
-        c.characterRow ? static_cast<Window*>(new CharacterRow(&root, c.withCharacter ? &hero : nullptr))
-                  : new Window(&root, 1, 1, 8, 4, "row"));
+    std::unique_ptr<Window> dragged(c.characterRow ? static_cast<Window*>(new CharacterRow(
+                                                         &root, c.withCharacter ? &hero : nullptr))
+                                                   : new Window(&root, 1, 1, 8, 4, "row"));
     dragged->dragDrop = true;
     moveToPixel(kRowX, kRowY);
     press();

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "unit/map/interaction_fixture.h"
+#include "interaction_fixture.h"
 
 namespace map_test {
 namespace {

@@ -46,8 +46,8 @@ class CharacterFileTest : public RecordsTest {
     c->stunCount = 2;
     c->unconsciousRounds = 3;
     c->characterPoints = 5;
-    c->forcePoints = 1;
-    c->darkSidePoints = 2;
+    c->fatePoints = 1;
+    c->shadowPoints = 2;
     c->move = 14;
     c->addPenalty(new Penalty("Wound", DiceCode(1, 0), -1, "All"));
     return c;
@@ -207,7 +207,7 @@ TEST_F(CharacterFileTest, SaveThenLoadGivesTheSameCharacterForEveryKindOfItem) {
     for (const ItemCase& itemCase : itemCases) {
       SCOPED_TRACE(std::string(itemCase.label) + (isNPC ? " (NPC)" : " (player character)"));
       Character* c = makeCharacter(isNPC, "Scout Two");
-      c->addItem(withPrice(new Item("Comlink"), 50));
+      c->addItem(withPrice(new Item("Field Radio"), 50));
       Item* item = itemCase.make();
       c->addItem(item);
       if (itemCase.equip) c->equip(item);
@@ -235,8 +235,8 @@ TEST_F(CharacterFileTest, SaveThenLoadGivesTheSameCharacterForEveryKindOfItem) {
       EXPECT_EQ(loaded->stunCount, 2);
       EXPECT_EQ(loaded->unconsciousRounds, 3);
       EXPECT_EQ(loaded->characterPoints, 5);
-      EXPECT_EQ(loaded->forcePoints, 1);
-      EXPECT_EQ(loaded->darkSidePoints, 2);
+      EXPECT_EQ(loaded->fatePoints, 1);
+      EXPECT_EQ(loaded->shadowPoints, 2);
       EXPECT_EQ(loaded->move, 10) << "Move is not stored";
 
       std::vector<const Penalty*> wanted;
@@ -285,7 +285,7 @@ TEST_F(CharacterFileTest, SaveThenLoadGivesTheSameCharacterForEveryKindOfItem) {
 
 TEST_F(CharacterFileTest, WritesTheExactByteLayout) {
   Character* c = makeCharacter(false, "Scout Two");
-  c->addItem(withPrice(new Item("Comlink"), 50));
+  c->addItem(withPrice(new Item("Field Radio"), 50));
   auto* pistol = new RangedWeapon("Pulse Pistol", "Pistols", DiceCode(4, 0), 1, 3, 10, 30, 120, 20);
   pistol->ammo = 7;
   c->addItem(withPrice(pistol, 500));
@@ -317,7 +317,7 @@ TEST_F(CharacterFileTest, WritesTheExactByteLayout) {
             "Fatigue|0|2|6|Running\n"
             "[Inventory]\n"
             "[Item]\n"
-            "Comlink|50\n"
+            "Field Radio|50\n"
             "0\n"
             "[Ranged Weapon]\n"
             "Pulse Pistol|Pistols|4|0|1|7|20|3|10|30|120|500\n"
@@ -478,11 +478,11 @@ TEST_F(CharacterFileTest, DamagedFilesReadAsTheLayoutSays) {
       {"non-numeric numbers read as 0", "[Points]\nmany|-|+3x\n",
        [](const Character& c) {
          EXPECT_EQ(c.characterPoints, 0);
-         EXPECT_EQ(c.forcePoints, 0);
-         EXPECT_EQ(c.darkSidePoints, 3);
+         EXPECT_EQ(c.fatePoints, 0);
+         EXPECT_EQ(c.shadowPoints, 3);
        }},
       {"inventory cut off before [endInventory]",
-       "[Inventory]\n[Item]\nComlink|50\n0\n[Ranged Weapon]\nPulse Pistol|Pistols|4|0|1|7|20",
+       "[Inventory]\n[Item]\nField Radio|50\n0\n[Ranged Weapon]\nPulse Pistol|Pistols|4|0|1|7|20",
        [](const Character& c) {
          ASSERT_EQ(c.inventory.size(), 2u);
          EXPECT_EQ(c.inventory.back()->name, "Pulse Pistol");

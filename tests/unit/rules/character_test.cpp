@@ -37,8 +37,8 @@ TEST_F(CharacterTest, NewCharacterDefaults) {
   EXPECT_EQ(c.unconsciousRounds, 0);
   EXPECT_EQ(c.move, 10);
   EXPECT_EQ(c.characterPoints, 0);
-  EXPECT_EQ(c.forcePoints, 0);
-  EXPECT_EQ(c.darkSidePoints, 0);
+  EXPECT_EQ(c.fatePoints, 0);
+  EXPECT_EQ(c.shadowPoints, 0);
   EXPECT_EQ(c.actionsLeft, 0);
   EXPECT_EQ(c.actionsTaken, 0);
   EXPECT_EQ(c.cell, nullptr);
@@ -621,8 +621,8 @@ TEST_F(CharacterTest, CopiesAreDeepAndRunOnTheirOwn) {
   source.unconsciousRounds = 4;
   source.move = 12;
   source.characterPoints = 5;
-  source.forcePoints = 2;
-  source.darkSidePoints = 1;
+  source.fatePoints = 2;
+  source.shadowPoints = 1;
   source.actionsLeft = 3;
   source.actionsTaken = 1;
   source.cell = reinterpret_cast<Cell*>(&source);  // any pointer: it is copied, never followed
@@ -643,8 +643,8 @@ TEST_F(CharacterTest, CopiesAreDeepAndRunOnTheirOwn) {
   EXPECT_EQ(copy.unconsciousRounds, 4);
   EXPECT_EQ(copy.move, 12);
   EXPECT_EQ(copy.characterPoints, 5);
-  EXPECT_EQ(copy.forcePoints, 2);
-  EXPECT_EQ(copy.darkSidePoints, 1);
+  EXPECT_EQ(copy.fatePoints, 2);
+  EXPECT_EQ(copy.shadowPoints, 1);
   EXPECT_EQ(copy.actionsLeft, 3);
   EXPECT_EQ(copy.actionsTaken, 1);
   EXPECT_EQ(copy.cell, source.cell);

@@ -21,9 +21,9 @@ struct Detonator {
   int explosions = 0;
   Grenade* last = nullptr;
   bool deletes = false;
-  int onExplode(Window* sender) {
+  int onExplode(Grenade* grenade) {
     ++explosions;
-    last = Grenade::fromSender(sender);
+    last = grenade;
     if (deletes) delete last;
     return 1;
   }
@@ -148,7 +148,7 @@ TEST(Item, ClonesKeepKindAndFieldsButNotObservers) {
   Grenade grenade("Frag", "Grenade", {5, 4, 3, 2}, {1, 3, 5, 7}, 1, {3, 7, 12, 20});
   grenade.timer = 3;
   grenade.price = 40;
-  grenade.onExplode = Callback(&detonator, &Detonator::onExplode);
+  grenade.onExplode = DetonationCallback(&detonator, &Detonator::onExplode);
   auto* watcher = new Watcher;
   watcher->observe(grenade);
 
@@ -185,7 +185,7 @@ TEST(Item, GrenadeTimerRunsDownAndExplodes) {
   Detonator detonator;
   auto* grenade = new Grenade("Frag", "Grenade", {5, 4, 3, 2}, {1, 3, 5, 7}, 0, {3, 7, 12, 20});
   grenade->timer = 2;
-  grenade->onExplode = Callback(&detonator, &Detonator::onExplode);
+  grenade->onExplode = DetonationCallback(&detonator, &Detonator::onExplode);
   detonator.deletes = true;
   registerUpdatable(grenade);
   updateAll();

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "combat/roll.h"
 #include "roll_fixture.h"
+#include "roller/roll.h"
 #include "rules/item.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "combat/roll.h"
+#include "roller/roll.h"
 
 #include <algorithm>
 #include <utility>

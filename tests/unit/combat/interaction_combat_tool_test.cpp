@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "combat/combat.h"
-#include "combat/display_switches.h"
+#include "dispatcher_fixture.h"
+#include "interaction_fixture.h"
+#include "map/display_switches.h"
 #include "map/map.h"
 #include "map/map_file.h"
 #include "map/texture_cache.h"
@@ -21,8 +23,6 @@
 #include "ui/message_box.h"
 #include "ui/switch.h"
 #include "ui/text.h"
-#include "unit/map/interaction_fixture.h"
-#include "unit/ui/dispatcher_fixture.h"
 
 namespace map_test {
 namespace {

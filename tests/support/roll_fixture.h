@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "combat/roll.h"
+#include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/skill.h"
+#include "scripted_random.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/num_edit.h"
 #include "ui/switch.h"
-#include "unit/rules/scripted_random.h"
-#include "unit/ui/widget_fixture.h"
+#include "widget_fixture.h"
 
 namespace roll_test {
 

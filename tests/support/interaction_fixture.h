@@ -11,9 +11,9 @@
 #include <cmath>
 #include <string>
 
+#include "dispatcher_fixture.h"
 #include "editors/list_entry.h"
 #include "map/map.h"
-#include "unit/ui/dispatcher_fixture.h"
 
 namespace map_test {
 

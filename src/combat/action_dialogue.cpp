@@ -1,0 +1,89 @@
+#include "combat/action_dialogue.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "combat/combat.h"
+#include "roller/roll.h"
+#include "ui/button.h"
+#include "ui/message_box.h"
+#include "ui/text.h"
+
+namespace {
+
+constexpr float kOkWidth = 5;
+constexpr float kOkHeight = 3;
+
+}  // namespace
+
+ActionDialogue::ActionDialogue(Combat& combat, std::string title)
+    : Dialogue(&combat, std::move(title), 0, 0, 1, 1), combat(combat) {
+  textSize = kTextSize;
+}
+
+ActionDialogue::~ActionDialogue() {
+  unhookRoller();
+}
+
+Roll* ActionDialogue::openRoller() const {
+  return dynamic_cast<Roll*>(roller_.get());
+}
+
+void ActionDialogue::open() {
+  setSize(kWidth, kHeight);
+  x = (combat.width - kWidth) * 0.5f;
+  y = (combat.height - kHeight) * 0.5f;
+  if (text == nullptr) text = new Text(this, 1, 4, 28, 21);
+}
+
+void ActionDialogue::append(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  va_end(arguments);
+  appendText(buffer);
+}
+
+void ActionDialogue::appendText(const std::string& line) {
+  if (text != nullptr) text->text += line;
+}
+
+void ActionDialogue::refuse(const char* title, const std::string& message) {
+  new MessageBox(&combat, title, message, kCentred, kCentred, 0, 0);
+  visible = false;
+}
+
+Roll* ActionDialogue::openRoll(Character& who, const std::string& rollName, int pointLimit,
+                               Callback handler) {
+  unhookRoller();
+  auto* roll = new Roll(who, &combat, rollName, pointLimit, kCentred, kCentred);
+  roll->onClose = handler;
+  roller_.reset(roll);
+  return roll;
+}
+
+const Roll* ActionDialogue::rollerClosed(Window* sender) {
+  const auto* roll = dynamic_cast<const Roll*>(sender);
+  if (roll == nullptr) return nullptr;
+  // Closing: it is destroyed right after its onClose returns, so it is not destroyed here.
+  if (roller_.get() == sender) roller_.reset(nullptr);
+  return roll;
+}
+
+void ActionDialogue::unhookRoller() {
+  // Safe from within the roller's own onClose: a callback runs on a copy of itself.
+  if (Window* open = roller_.get()) open->onClose = Callback();
+  roller_.reset(nullptr);
+}
+
+void ActionDialogue::closeRoller() {
+  Window* open = roller_.get();
+  unhookRoller();
+  delete open;
+}
+
+void ActionDialogue::showOk() {
+  if (okButton != nullptr) return;
+  okButton = new Button(this, "OK", (width - kOkWidth) / 2, height - 4, kOkWidth, kOkHeight);
+  okButton->onClick = Callback(static_cast<Window*>(this), &Window::close);
+}

@@ -1,3 +1,0 @@
-#include "combat/display_switches.h"
-
-DisplaySwitches displaySwitches;

@@ -1,0 +1,3 @@
+#include "map/display_switches.h"
+
+DisplaySwitches displaySwitches;
