@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "map/map.h"
-#include "reference_path_search.h"
 #include "rules/character.h"
 #include "rules/difficulty_level.h"
 
