@@ -155,18 +155,17 @@ constexpr int kColumns = 35;
 constexpr int kRows = 26;
 
 V2 centreOf(int c, int r) {
-  return {0.75 * c + 0.5, r + 0.5 + ((c & 1) ? 0.5 : 0.0)};
+  return {hexCentreX<double>(c), hexCentreY<double>(c, r)};
 }
 
-const V2 kCornerOffsets[6] = {{-0.25, -0.5}, {0.25, -0.5}, {0.5, 0},
-                              {0.25, 0.5},   {-0.25, 0.5}, {-0.5, 0}};
+V2 cornerOf(V2 centre, int corner) {
+  return {centre.x + kHexCorners[corner % 6].x, centre.y + kHexCorners[corner % 6].y};
+}
 
 bool neighbourOf(int c, int r, int side, int& nc, int& nr) {
-  static const int even[6][2] = {{0, -1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {-1, -1}};
-  static const int odd[6][2] = {{0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
-  const int(*table)[2] = (c & 1) ? odd : even;
-  nc = c + table[side][0];
-  nr = r + table[side][1];
+  const HexGridPosition n = hexNeighbour(c, r, side);
+  nc = n.column;
+  nr = n.row;
   return nc >= 0 && nc < kColumns && nr >= 0 && nr < kRows;
 }
 
@@ -432,8 +431,8 @@ Layout buildLayout() {
         int nc, nr;
         if (!neighbourOf(c, r, side, nc, nr)) continue;
         const CellPlan& other = layout.at(nc, nr);
-        V2 a = {p.x + kCornerOffsets[side].x, p.y + kCornerOffsets[side].y};
-        V2 b = {p.x + kCornerOffsets[(side + 1) % 6].x, p.y + kCornerOffsets[(side + 1) % 6].y};
+        V2 a = cornerOf(p, side);
+        V2 b = cornerOf(p, side + 1);
         V2 middle = {(a.x + b.x) / 2, (a.y + b.y) / 2};
         bool wall = false;
         if (cell.enclosure != other.enclosure) {
@@ -741,9 +740,8 @@ Image paint(const Layout& layout) {
         double wall = 1e9, shadow = 1e9;
         for (int side = 0; side < 6; ++side) {
           if (!cell.walls[side]) continue;
-          V2 a = {centre.x + kCornerOffsets[side].x, centre.y + kCornerOffsets[side].y};
-          V2 b = {centre.x + kCornerOffsets[(side + 1) % 6].x,
-                  centre.y + kCornerOffsets[(side + 1) % 6].y};
+          V2 a = cornerOf(centre, side);
+          V2 b = cornerOf(centre, side + 1);
           wall = std::min(wall, segmentDistance(p, a, b));
           shadow = std::min(shadow, segmentDistance({p.x - 0.09, p.y - 0.09}, a, b));
         }

@@ -16,6 +16,7 @@
 #include "rules/dice_code.h"
 #include "rules/faction.h"
 #include "rules/item.h"
+#include "rules/movement.h"
 #include "rules/random_source.h"
 #include "rules/updatable.h"
 #include "ui/button.h"
@@ -209,9 +210,9 @@ void Combat::startMove() {
     return;
   }
   // The dialogue's destruction clears the map's path, and with it the difficulty of the way, so
-  // it is read first. -100 is a move at normal speed that needed no roll: the turn is over. A
+  // it is read first. kNoRoll is a move at normal speed that needed no roll: the turn is over. A
   // cautious move leaves the combatant its turn.
-  const bool normalMove = map->moveDifficulty == -100;
+  const bool normalMove = map->moveDifficulty == kNoRoll;
   delete action;
   // A move made without a roll is a step; a refused one changes nothing.
   const bool moved = mover->cell != from;

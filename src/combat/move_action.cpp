@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/int32.h"
 #include "combat/combat.h"
 #include "map/cell.h"
 #include "map/map.h"
@@ -21,27 +22,11 @@ namespace {
 
 constexpr int kRunningPointLimit = 2;
 constexpr int kResistPointLimit = 5;
-// A modifier at or below this means the move needs no roll.
-constexpr int kNoRoll = -100;
 }  // namespace
 
 int MoveAction::chooseSpeed(Character& character, float length, int level) {
-  const int m = character.move;
-  int k = character.moveSpeed < 2 ? character.moveSpeed : 2;
-  if (k < 0) k = 0;
-  // Full out only after a normal or faster move, and only for a character that has a single
-  // action left and has not acted yet this round.
-  if (k == 2 && (character.actionsLeft > 1 || character.actionsTaken != 0)) k = 1;
-  // In doubles: a Move read from a file may be anything, and m x 4 must not overflow.
-  const double maximum = static_cast<double>(m) * static_cast<double>(1 << k);
-  if (static_cast<double>(length) > maximum || character.hasMoved) return kBeyondReach;
-
-  if (length > 0) {
-    const int minimum = character.moveSpeed == FullOut     ? m / 2
-                        : character.moveSpeed == HighSpeed ? 1
-                                                           : 0;
-    if (length < static_cast<float>(minimum)) return kTooShort;
-  }
+  if (static_cast<double>(length) > moveReach(character) || character.hasMoved) return kBeyondReach;
+  if (length > 0 && length < static_cast<float>(minimumMove(character))) return kTooShort;
 
   const int speed = speedFor(character, length);
   // Only a negative Move gives no speed for a length within the maximum.
@@ -117,9 +102,7 @@ MoveAction::MoveAction(Character& current, Combat& combat, Map& map)
   open();
   // Widened: a terrain difficulty read from a file may be near the end of the int range.
   const int64_t total = static_cast<int64_t>(terrain) + moveModifier(speed, level);
-  totalDifficulty = total > INT32_MAX   ? INT32_MAX
-                    : total < INT32_MIN ? INT32_MIN
-                                        : static_cast<int>(total);
+  totalDifficulty = clampToInt32(total);
 
   append("%s is moving at %s speed\nTerrain difficulty is %d\nTotal difficulty is %d\n",
          character.name.c_str(), moveSpeedName(speed), terrain, totalDifficulty);
@@ -190,8 +173,7 @@ int MoveAction::resistClosed(Window* sender) {
     } else {
       // Widened: the total may have been typed over with any number.
       const int64_t margin = static_cast<int64_t>(tumbleDamage) - roll->total;
-      const int effect =
-          character.applyDamage(margin > INT32_MAX ? INT32_MAX : static_cast<int>(margin));
+      const int effect = character.applyDamage(clampToInt32(margin));
       append("You were %s, all in all you're now %s\n", WoundLevel::name(effect),
              WoundLevel::name(character.woundLevel));
     }

@@ -133,18 +133,35 @@ void EditWindow<Character>::build() {
   }
   Character& c = *record;
 
-  // Top row. Age and height are not kept by the character: their fields edit values of
-  // their own, which start at 0 at every build.
+  const float leftColumnEnd = buildAttributes(c, buildTopRow(c));
+  buildPointPools(c);
+  buildHealth(c);
+  buildEquipment(c);
+  const float inventoryEnd = buildInventory(c, kInventoryY);
+
+  // The rows below both columns.
+  float y = buildCombatNumbers(c, std::max(inventoryEnd, leftColumnEnd) + kCombatGap);
+  y = buildPosition(y + kPositionGap);
+  y = buildPenalties(c, y + kPenaltiesGap);
+  y = buildSaveButton(y + kSaveGap);
+  setSize(kSheetWidth, y + kBottomMargin);
+}
+
+float EditWindow<Character>::buildTopRow(Character& c) {
+  // Age and height are not kept by the character: their fields edit values of their own, which
+  // start at 0 at every build.
   new Label(this, "Name:", 0.5f, kTopRowY, 4.5f, kRowHeight);
   new DirectEdit(this, &c.name, 6.125f, kTopRowY, 14.8125f, kRowHeight);
   new Label(this, "Age:", 25.5f, kTopRowY, 4.5f, kRowHeight);
   new NumEdit(this, 0, 29.25f, kTopRowY, 3.375f, kRowHeight);
   new Label(this, "Height:", 33.75f, kTopRowY, 4.5f, kRowHeight);
   new NumEdit(this, 0, 39.5625f, kTopRowY, 3.375f, kRowHeight);
+  return kTopRowY;
+}
 
-  // Attributes, each followed by its skills. A skill whose group is not one of the
-  // character's attributes has no row.
-  float y = kTopRowY;
+float EditWindow<Character>::buildAttributes(Character& c, float y) {
+  // Each attribute is followed by its skills. A skill whose group is not one of the character's
+  // attributes has no row.
   for (Skill* attribute : c.skills) {
     if (attribute == nullptr || !groupOf(attribute->name).empty()) continue;
     y += kAttributePitch;
@@ -172,9 +189,10 @@ void EditWindow<Character>::build() {
                         kRowHeight);
     }
   }
-  const float leftColumnEnd = y;
+  return y;
+}
 
-  // Right column: Move and the point pools, the health state, the equipment.
+void EditWindow<Character>::buildPointPools(Character& c) {
   fittedLabel(this, "Move:", kRightX, 7.5f);
   new DirectNumEdit(this, &c.move, kPointsFieldX, 7.5f, kPointsFieldWidth, kRowHeight);
   const float pointsLabelWidth = labelWidth("Character Pts:");
@@ -184,7 +202,9 @@ void EditWindow<Character>::build() {
   new DirectNumEdit(this, &c.fatePoints, kPointsFieldX, 11.5f, kPointsFieldWidth, kRowHeight);
   new Label(this, "Shadow Pts:", kRightX, 13.5f, pointsLabelWidth, kRowHeight);
   new DirectNumEdit(this, &c.shadowPoints, kPointsFieldX, 13.5f, kPointsFieldWidth, kRowHeight);
+}
 
+void EditWindow<Character>::buildHealth(Character& c) {
   new Label(this, "State:", kRightX, 17.5f, 3.75f, kRowHeight);
   auto* state = new SelectButton(this, 30.5f, 17.25f, 12.5625f, kChoiceHeight);
   for (int level = 0; level < kChoosableWoundLevels; ++level) {
@@ -200,7 +220,9 @@ void EditWindow<Character>::build() {
   const Label* unconscious = fittedLabel(this, "Unconscious:", kRightX, 21.5f);
   new DirectNumEdit(this, &c.unconsciousRounds, kRightX + unconscious->width + kCounterGap, 21.5f,
                     4.5f, kRowHeight);
+}
 
+void EditWindow<Character>::buildEquipment(Character& c) {
   auto* weapons = new SelectButton(this, kRightX, kWeaponChoiceY, kChoiceWidth, kChoiceHeight);
   weapons->addOption(unarmedWeapon.name, equipmentKey(&unarmedWeapon));
   for (Item* item : c.inventory) {
@@ -216,27 +238,30 @@ void EditWindow<Character>::build() {
   }
   armors->select(equipmentKey(c.armor));
   armors->onSelect = Callback(this, &EditWindow::equipmentChosen);
+}
 
-  // The inventory, without the weapon and the armour in use. An item too wide for what is
-  // left of the row starts a new row; the test is the same at the start of a row, so an item
-  // too wide for a whole row leaves that row empty and runs past the sheet's right edge.
+float EditWindow<Character>::buildInventory(Character& c, float y) {
+  // Without the weapon and the armour in use. An item too wide for what is left of the row
+  // starts a new row; the test is the same at the start of a row, so an item too wide for a whole
+  // row leaves that row empty and runs past the sheet's right edge.
   float x = kRightX;
-  float inventoryY = kInventoryY;
   for (Item* item : c.inventory) {
     if (item == nullptr || item == c.weapon || item == c.armor) continue;
     const float w = labelWidth(item->name);
     if (x + w + kInventoryItemExtra > kInventoryRight) {
       x = kRightX;
-      inventoryY += kInventoryPitch;
+      y += kInventoryPitch;
     }
-    new ListEntry<Item>(this, item, x + kInventoryEntryOffset, inventoryY, 1, kRowHeight);
-    new DeleteButton<Character, Item>(&c, item, this, x, inventoryY + kInventoryButtonDrop,
+    new ListEntry<Item>(this, item, x + kInventoryEntryOffset, y, 1, kRowHeight);
+    new DeleteButton<Character, Item>(&c, item, this, x, y + kInventoryButtonDrop,
                                       kDeleteButtonWidth, kRowHeight);
     x += w + kInventoryItemExtra;
   }
+  return y;
+}
 
-  // This round's combat numbers, in one row below both columns.
-  y = std::max(inventoryY, leftColumnEnd) + kCombatGap;
+float EditWindow<Character>::buildCombatNumbers(Character& c, float y) {
+  // This round's, in one row.
   struct CombatNumber {
     const char* caption;
     int* field;
@@ -245,21 +270,25 @@ void EditWindow<Character>::build() {
                                         {"Parry:", &c.parryRoll},
                                         {"Actions:", &c.actionsLeft},
                                         {"Taken:", &c.actionsTaken}};
-  x = kLeftX;
+  float x = kLeftX;
   for (const CombatNumber& number : combatNumbers) {
     const Label* label = fittedLabel(this, number.caption, x, y);
     const float fieldX = x + label->width + kCombatFieldGap;
     new DirectNumEdit(this, number.field, fieldX, y, kCombatFieldWidth, kRowHeight);
     x = fieldX + kCombatNext;
   }
+  return y;
+}
 
+float EditWindow<Character>::buildPosition(float y) {
   // The position has a caption only.
-  y += kPositionGap;
   fittedLabel(this, "Pos:", kLeftX, y);
+  return y;
+}
 
-  // Penalties: "New" and the column heads, then one row per penalty. Only the dice count of
-  // a penalty is shown and edited.
-  y += kPenaltiesGap;
+float EditWindow<Character>::buildPenalties(Character& c, float y) {
+  // "New" and the column heads, then one row per penalty. Only the dice count of a penalty is
+  // shown and edited.
   auto* add = new Button(this, "New", kLeftX, y, 4, kRowHeight);
   add->onClick = Callback(this, &EditWindow::newPenalty);
   new Label(this, "Penalty Reason", 5, y, 10, kRowHeight);
@@ -277,12 +306,14 @@ void EditWindow<Character>::build() {
     new DirectNumEdit(this, &penalty->duration, 23.25f, y, 6, kRowHeight);
     new DirectEdit(this, &penalty->applyTo, 31.3125f, y, 11.625f, kRowHeight);
   }
+  return y;
+}
 
-  // "Save" below everything; the sheet ends 3.5 below it.
-  y += kSaveGap;
+float EditWindow<Character>::buildSaveButton(float y) {
+  // Below everything; the sheet ends kBottomMargin below its top.
   auto* saveButton = new Button(this, "Save", 20.25f, y, 6, 2.5f);
   saveButton->onClick = Callback(this, &EditWindow::save);
-  setSize(kSheetWidth, y + kBottomMargin);
+  return y;
 }
 
 int EditWindow<Character>::rollSkill(Window* sender) {

@@ -64,6 +64,21 @@ class EditWindow<Character> : public _EditWindow<Character> {
   int newPenalty(Window* sender);
   // Writes the character's file (and its index line) into the working directory. Answers 0.
   int save(Window* sender);
+
+ private:
+  // The sections of the sheet, top to bottom. Each flowing section starts at the running `y` it
+  // is given (the top of its first row) and returns the top of its last row; the right column's
+  // fields stand at fixed places.
+  float buildTopRow(Character& c);
+  float buildAttributes(Character& c, float y);
+  void buildPointPools(Character& c);
+  void buildHealth(Character& c);
+  void buildEquipment(Character& c);
+  float buildInventory(Character& c, float y);
+  float buildCombatNumbers(Character& c, float y);
+  float buildPosition(float y);
+  float buildPenalties(Character& c, float y);
+  float buildSaveButton(float y);
 };
 
 // The option name that stands for `item` in the weapon and armour choices: a decimal number that

@@ -17,7 +17,6 @@ constexpr float kAttributeStep = 4;
 constexpr float kSkillStep = 2;
 constexpr float kSkillIndent = 2.5f;
 constexpr float kSkillListWidth = 63;
-constexpr float kBottomMargin = 2.1f;
 
 int columnOf(const std::string& attribute) {
   if (attribute == "Dexterity" || attribute == "Perception") return 0;
@@ -56,5 +55,6 @@ void SkillList::build() {
       new ListEntry<Skill>(this, skill, x + kSkillIndent, y, 1, kRowHeight);
     }
   }
+  // The margin below the tallest column is the one every list keeps (List::kBottomMargin).
   setSize(kSkillListWidth, *std::max_element(bottom.begin(), bottom.end()) + kBottomMargin);
 }

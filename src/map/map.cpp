@@ -183,18 +183,10 @@ bool HexMap::layOutHexagons(int32_t newColumns, int32_t newRows) {
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       Cell& cell = *cellAtIndex(c, r);
-      bool odd = (c & 1) != 0;
-      cell.centre = {0.75f * static_cast<float>(c) + 0.5f,
-                     static_cast<float>(r) + 0.5f + (odd ? 0.5f : 0.0f)};
-      // Across sides 0 to 5; odd columns sit half a row lower, which shifts their diagonal
-      // neighbours one row down.
-      const int even[6][2] = {{c, r - 1}, {c + 1, r - 1}, {c + 1, r},
-                              {c, r + 1}, {c - 1, r},     {c - 1, r - 1}};
-      const int oddTable[6][2] = {{c, r - 1}, {c + 1, r},     {c + 1, r + 1},
-                                  {c, r + 1}, {c - 1, r + 1}, {c - 1, r}};
-      const int(*table)[2] = odd ? oddTable : even;
+      cell.centre = {hexCentreX<float>(c), hexCentreY<float>(c, r)};
       for (int side = 0; side < 6; ++side) {
-        cell.neighbours[side] = cellAtIndex(table[side][0], table[side][1]);
+        const HexGridPosition n = hexNeighbour(c, r, side);
+        cell.neighbours[side] = cellAtIndex(n.column, n.row);
       }
       setHexCorners(cell, c, r);
     }
@@ -206,12 +198,7 @@ void HexMap::setHexCorners(Cell& cell, int column, int row) const {
   float x = cell.centre.x;
   float y = cell.centre.y;
   float z = cell.height;
-  cell.corners[0] = {x - 0.25f, y - 0.5f, z};
-  cell.corners[1] = {x + 0.25f, y - 0.5f, z};
-  cell.corners[2] = {x + 0.5f, y, z};
-  cell.corners[3] = {x + 0.25f, y + 0.5f, z};
-  cell.corners[4] = {x - 0.25f, y + 0.5f, z};
-  cell.corners[5] = {x - 0.5f, y, z};
+  for (int i = 0; i < 6; ++i) cell.corners[i] = {x + kHexCorners[i].x, y + kHexCorners[i].y, z};
   // Clipped to the map rectangle x 0.25 .. 0.75 * columns, y 0.5 .. rows; the middle stays.
   bool odd = (column & 1) != 0;
   if (row == 0 && !odd) cell.corners[0].y = cell.corners[1].y = 0.5f;

@@ -27,12 +27,9 @@
 #include "rules/dice_code.h"
 #include "rules/faction.h"
 #include "ui/input_state.h"
+#include "ui/screen_state.h"
 
 namespace {
-
-// The graphics window is always 1024 x 768 pixels; OpenGL counts viewport rows from the bottom.
-constexpr float kScreenWidth = 1024;
-constexpr float kScreenHeight = 768;
 
 // The background image covers the ground square x 0 .. 26.5, y 0.5 .. 27 metres, whatever the
 // size of the grid.

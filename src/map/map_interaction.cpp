@@ -46,33 +46,34 @@ Cell* cellUnderPointer(Map& map) {
 
 }  // namespace
 
-Cell* Map::pickCell(float px, float py, Vec3& out) {
-  out = camera.location();
-  const Vec3 d = rayThrough(px, py);
-  Cell* cell = cellAt(out.x, out.y);
+namespace {
 
-  if (cell == nullptr) {
-    // The camera is not above the map: find where the ray enters the map rectangle.
-    const float left = 0.25f + kEntryInset, top = 0.5f + kEntryInset;
-    const float right = 0.75f * static_cast<float>(columns) - kEntryInset;
-    const float bottom = static_cast<float>(rows) - kEntryInset;
-    const Vec3 rectangle[4] = {
-        {left, top, 0}, {right, top, 0}, {right, bottom, 0}, {left, bottom, 0}};
-    float entry = -1;
-    for (int i = 0; i < 4; ++i) {
-      const float t = crossEdge(out, d, rectangle[i], rectangle[(i + 1) % 4]);
-      if (t > 0 && t < kFarEntry && (entry < 0 || t < entry)) entry = t;
-    }
-    if (entry < 0) return nullptr;
-    out = out + entry * d;
-    if (out.z < 0) return nullptr;  // the ray reaches the ground before the map
-    cell = cellAt(out.x, out.y);
-    if (cell == nullptr) return nullptr;
+// Where a ray from a camera that is not above the map, starting at `out` in direction `d`,
+// enters the map rectangle: `out` moves there and the answer is the cell there, or none when the
+// ray misses the map or reaches the ground first.
+Cell* entryIntoMap(const Map& map, const Vec3& d, Vec3& out) {
+  const float left = 0.25f + kEntryInset, top = 0.5f + kEntryInset;
+  const float right = 0.75f * static_cast<float>(map.columns) - kEntryInset;
+  const float bottom = static_cast<float>(map.rows) - kEntryInset;
+  const Vec3 rectangle[4] = {
+      {left, top, 0}, {right, top, 0}, {right, bottom, 0}, {left, bottom, 0}};
+  float entry = -1;
+  for (int i = 0; i < 4; ++i) {
+    const float t = crossEdge(out, d, rectangle[i], rectangle[(i + 1) % 4]);
+    if (t > 0 && t < kFarEntry && (entry < 0 || t < entry)) entry = t;
   }
+  if (entry < 0) return nullptr;
+  out = out + entry * d;
+  if (out.z < 0) return nullptr;  // the ray reaches the ground before the map
+  return map.cellAt(out.x, out.y);
+}
 
-  // The walk from prism to prism. A straight ray crosses every cell at most once; the bound only
-  // guards against a cycle that float rounding on a corner might produce.
-  const size_t maxSteps = 2 * cells.size() + 8;
+// The walk from prism to prism along the ray from `out` (above or in `cell`) in direction `d`:
+// the first cell whose prism the ray enters, with `out` at the hit point, or none when the ray
+// leaves the map. A straight ray crosses every cell at most once; the bound only guards against
+// a cycle that float rounding on a corner might produce.
+Cell* walkPrisms(const Map& map, Cell* cell, const Vec3& d, Vec3& out) {
+  const size_t maxSteps = 2 * map.cells.size() + 8;
   Cell* previous = nullptr;
   Cell* beforePrevious = nullptr;
   for (size_t step = 0; step < maxSteps; ++step) {
@@ -112,6 +113,18 @@ Cell* Map::pickCell(float px, float py, Vec3& out) {
     cell = next;
   }
   return nullptr;
+}
+
+}  // namespace
+
+Cell* Map::pickCell(float px, float py, Vec3& out) {
+  out = camera.location();
+  const Vec3 d = rayThrough(px, py);
+  Cell* cell = cellAt(out.x, out.y);
+  // The camera is not above the map: start where the ray enters it.
+  if (cell == nullptr) cell = entryIntoMap(*this, d, out);
+  if (cell == nullptr) return nullptr;
+  return walkPrisms(*this, cell, d, out);
 }
 
 Vec3 Map::groundPointAt(float px, float py) {

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/int32.h"
 #include "map/map.h"
 #include "rules/character.h"
 #include "rules/difficulty_level.h"
@@ -86,12 +87,6 @@ bool isWalled(const Cell& from, int side, const Cell& to) {
   if (from.walls[side]) return true;
   if (to.sideCount != from.sideCount) return false;
   return to.walls[(side + from.sideCount / 2) % from.sideCount];
-}
-
-int32_t clampToInt32(int64_t value) {
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
 }
 
 }  // namespace
@@ -175,12 +170,7 @@ void Map::computePreview(Character& c) {
   Cell* goal = hoveredCell;
   if (goal == nullptr) return;
 
-  // A character that did not move may go up to its Move, one that moved cautiously up to twice its
-  // Move, one that moved at normal speed or faster up to four times, but only twice while it has
-  // more than one action left or has already acted.
-  int k = std::clamp(c.moveSpeed, 0, 2);
-  if (k == 2 && (c.actionsLeft > 1 || c.actionsTaken != 0)) k = 1;
-  float reach = static_cast<float>(c.move) * static_cast<float>(1 << k);
+  const float reach = static_cast<float>(moveReach(c));
   float remaining = reach - pathLength;
 
   Cell* start = path.empty() ? c.cell : path.back().cell;
@@ -241,9 +231,8 @@ void Map::computePreview(Character& c) {
 
   previewLength = pathLength + goal->costSoFar;
   previewTerrain = pathTerrain;
-  const int move = c.move;
-  const float m = static_cast<float>(move);
-  const int minimum = c.moveSpeed == FullOut ? move / 2 : c.moveSpeed == HighSpeed ? 1 : 0;
+  const float m = static_cast<float>(c.move);
+  const int minimum = minimumMove(c);
   for (Cell* x = goal; x != nullptr; x = x == start ? nullptr : x->cameFrom) {
     float d = pathLength + x->costSoFar;
     previewTerrain = std::max(previewTerrain, x->difficulty);

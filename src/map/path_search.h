@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "rules/movement.h"
+
 class Cell;
 class Character;
 
@@ -16,11 +18,6 @@ struct PathStep {
   float green = 0;
   float blue = 0;
 };
-
-// The speed of a move, as an index. -1 (from speedFor) means the move is impossible.
-enum MoveSpeed : int { NoSpeed = 0, Cautious = 1, NormalSpeed = 2, HighSpeed = 3, FullOut = 4 };
-
-inline constexpr int kMoveSpeedCount = 5;
 
 // "no", "cautious", "normal", "high", "full out"; the empty string outside 0..4.
 const char* moveSpeedName(int speed);
@@ -40,7 +37,7 @@ inline constexpr int32_t kMoveTableMin = INT32_MIN;
 inline constexpr int32_t moveTable[kMoveSpeedCount][6] = {
     {kMoveTableMin, kMoveTableMin, kMoveTableMin, kMoveTableMin, kMoveTableMin, kMoveTableMin},
     {kMoveTableMin, kMoveTableMin, kMoveTableMin, -5, -5, -10},
-    {-100, -100, -100, 0, 0, 0},
+    {kNoRoll, kNoRoll, kNoRoll, 0, 0, 0},
     {0, 0, 0, 5, 10, 10},
     {5, 5, 5, 15, 20, 20},
 };

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/int32.h"
+
 namespace {
 
 // The white space of the C locale, which is the only locale the program runs in.
@@ -29,8 +31,7 @@ int32_t parseIntField(std::string_view text) {
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     if (magnitude <= limit) magnitude = magnitude * 10 + (text[i] - '0');
   }
-  if (negative) return magnitude >= limit ? INT32_MIN : static_cast<int32_t>(-magnitude);
-  return magnitude >= limit ? INT32_MAX : static_cast<int32_t>(magnitude);
+  return clampToInt32(negative ? -magnitude : magnitude);
 }
 
 float parseFloatField(std::string_view text) {

@@ -318,9 +318,9 @@ void Character::spendAction(ActionUse use) {
 void Character::resetForCombat() {
   initiative = -1;
   actionsTaken = 0;
-  actionsLeft = noValue;
-  dodgeRoll = noValue;
-  parryRoll = noValue;
+  actionsLeft = kNoValue;
+  dodgeRoll = kNoValue;
+  parryRoll = kNoValue;
   hasMoved = false;
   if (faction != nullptr && faction->initiative >= 0) {
     faction->initiative = -1;

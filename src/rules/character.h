@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "base/int32.h"
 #include "rules/dice_code.h"
 #include "rules/observed.h"
 #include "rules/owned_list.h"
@@ -23,10 +24,6 @@ class Cell;
 class Faction;
 class Item;
 class Weapon;
-
-// "No value" in number fields, in the declared number of actions and in the round's dodge and
-// parry rolls.
-inline constexpr int32_t noValue = INT32_MIN;
 
 struct Penalty {
   Penalty() = default;
@@ -158,16 +155,16 @@ class Character : public Observed, public Updatable {
   int characterPoints = 0;
   int fatePoints = 0;
   int shadowPoints = 0;
-  // noValue: the number of actions has not been declared yet.
+  // kNoValue: the number of actions has not been declared yet.
   int actionsLeft = 0;
   // -1: the character may do nothing more this round.
   int actionsTaken = 0;
   Cell* cell = nullptr;
   // A MoveSpeed index; 0 is no movement.
   int moveSpeed = 0;
-  // This round's dodge and parry totals; noValue means none.
-  int dodgeRoll = noValue;
-  int parryRoll = noValue;
+  // This round's dodge and parry totals; kNoValue means none.
+  int dodgeRoll = kNoValue;
+  int parryRoll = kNoValue;
   bool hasMoved = false;
   // -1: not rolled.
   int initiative = -1;

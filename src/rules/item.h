@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "binding/bound_call.h"
+#include "base/bound_call.h"
 #include "rules/dice_code.h"
 #include "rules/observed.h"
 #include "rules/owned_list.h"

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/int32.h"
+
 inline int32_t addWrapping(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
@@ -20,8 +22,5 @@ inline int32_t multiplyWrapping(int32_t a, int32_t b) {
 // For countdowns (durations, timers, unconsciousness) that must never wrap round from very negative
 // to very positive: the exact difference, clamped to the 32-bit range.
 inline int32_t subtractSaturating(int32_t a, int32_t b) {
-  int64_t r = static_cast<int64_t>(a) - static_cast<int64_t>(b);
-  if (r > INT32_MAX) return INT32_MAX;
-  if (r < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(r);
+  return clampToInt32(static_cast<int64_t>(a) - static_cast<int64_t>(b));
 }

@@ -18,18 +18,7 @@ void Button::draw(float alpha) {
 
   const float topLeft = state ? kBevelDark : kBevelLight;
   const float bottomRight = state ? kBevelLight : kBevelDark;
-  glBegin(GL_LINES);
-  glColor4f(topLeft, topLeft, topLeft, alpha);
-  glVertex3f(0, 0, 0);
-  glVertex3f(0, height, 0);
-  glVertex3f(0, 0, 0);
-  glVertex3f(width, 0, 0);
-  glColor4f(bottomRight, bottomRight, bottomRight, alpha);
-  glVertex3f(width, height, 0);
-  glVertex3f(width, 0, 0);
-  glVertex3f(width, height, 0);
-  glVertex3f(0, height, 0);
-  glEnd();
+  drawBevel(width, height, topLeft, alpha, bottomRight, alpha);
 
   glColor4f(foreground.r, foreground.g, foreground.b, alpha);
   drawText(caption);

@@ -24,7 +24,3 @@ class Button : public Window {
   // False: raised; true: pressed in. A plain button never changes it.
   bool state = false;
 };
-
-// The grey levels of the bevel.
-constexpr float kBevelLight = 0.85f;
-constexpr float kBevelDark = 0.55f;

@@ -3,7 +3,7 @@
 // and returning int. Invoking an unset callback does nothing and gives 0. A callback never owns
 // its target.
 
-#include "binding/bound_call.h"
+#include "base/bound_call.h"
 
 class Window;
 

@@ -4,10 +4,10 @@
 
 #include <utility>
 
+#include "ui/screen_state.h"
 #include "ui/text_font.h"
 
 namespace {
-constexpr float kScreenSize = 100;
 constexpr float kTitleSizeIncrease = 0.25f;
 }  // namespace
 
@@ -16,8 +16,8 @@ Dialogue::Dialogue(Window* parent, std::string title, float x, float y, float wi
     : Window(parent, x, y, width, height, std::move(name)), title(std::move(title)) {
   movable = true;
   keepOrder = false;
-  const float outerWidth = parent != nullptr ? parent->width : kScreenSize;
-  const float outerHeight = parent != nullptr ? parent->height : kScreenSize;
+  const float outerWidth = parent != nullptr ? parent->width : kScreenUnits;
+  const float outerHeight = parent != nullptr ? parent->height : kScreenUnits;
   if (x == kCentred) this->x = (outerWidth - width) * 0.5f;
   if (y == kCentred) this->y = (outerHeight - height) * 0.5f;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/window_library.h"
 #include "ui/input_state.h"
+#include "ui/screen_state.h"
 #include "ui/window.h"
 
 namespace {
@@ -120,11 +121,12 @@ void recordPress() {
 
 }  // namespace
 
-void dispatchButtons() {
-  glfw2::WindowLibrary& library = glfw2::library();
+namespace {
 
-  const bool left = library.getMouseButton(glfw2::kMouseButtonLeft) == glfw2::kPress;
-  if (in.leftDown && !left) {
+// A left release ends a drag, or clicks the window pressed when the pointer is still on it; a
+// left press takes the keyboard focus away from any other window.
+void dispatchLeftButton(bool down) {
+  if (in.leftDown && !down) {
     if (in.dragged != nullptr) {
       endDrag();
     } else {
@@ -137,7 +139,7 @@ void dispatchButtons() {
       in.leftDown = false;
     }
   }
-  if (!in.leftDown && left) {
+  if (!in.leftDown && down) {
     recordPress();
     in.leftDown = true;
     in.pressed = in.hovered;
@@ -146,29 +148,43 @@ void dispatchButtons() {
     }
     in.destroyBalloon();
   }
+}
 
-  const bool right = library.getMouseButton(glfw2::kMouseButtonRight) == glfw2::kPress;
-  if (in.rightDown && !right) {
+// A right release on the window pressed right-clicks it.
+void dispatchRightButton(bool down) {
+  if (in.rightDown && !down) {
     if (in.pressed != nullptr && in.pressed == in.hovered) in.pressed->rightClicked();
     in.rightDown = false;
   }
-  if (!in.rightDown && right) {
+  if (!in.rightDown && down) {
     recordPress();
     in.rightDown = true;
     in.pressed = in.hovered;
     in.destroyBalloon();
   }
+}
 
-  const bool middle = library.getMouseButton(glfw2::kMouseButtonMiddle) == glfw2::kPress;
-  if (in.middleDown && !middle) {
+// The middle button only tells the hovered window of its press and release.
+void dispatchMiddleButton(bool down) {
+  if (in.middleDown && !down) {
     if (in.hovered != nullptr) in.hovered->buttonReleased(glfw2::kMouseButtonMiddle);
     in.middleDown = false;
   }
-  if (!in.middleDown && middle) {
+  if (!in.middleDown && down) {
     if (in.hovered != nullptr) in.hovered->buttonPressed(glfw2::kMouseButtonMiddle);
     recordPress();
     in.middleDown = true;
   }
+}
+
+}  // namespace
+
+void dispatchButtons() {
+  glfw2::WindowLibrary& library = glfw2::library();
+  // Left, right, middle, each read from the library just before it is dispatched.
+  dispatchLeftButton(library.getMouseButton(glfw2::kMouseButtonLeft) == glfw2::kPress);
+  dispatchRightButton(library.getMouseButton(glfw2::kMouseButtonRight) == glfw2::kPress);
+  dispatchMiddleButton(library.getMouseButton(glfw2::kMouseButtonMiddle) == glfw2::kPress);
 }
 
 void dispatchKeys() {
@@ -195,10 +211,10 @@ void drawDragImage() {
 
 UnitPoint balloonPosition(float mx, float my, float w, float h) {
   UnitPoint p;
-  p.x = (mx + 1 + w < 100) ? mx + 0.5f : mx - w - 0.5f;
-  if (p.x < 0) p.x = 100 - w - 0.5f;
+  p.x = (mx + 1 + w < kScreenUnits) ? mx + 0.5f : mx - w - 0.5f;
+  if (p.x < 0) p.x = kScreenUnits - w - 0.5f;
   p.y = (my - 1 - h > 0) ? my - h - 0.5f : my + 0.5f;
-  if (my + h > 100) p.y = 100 - h - 0.5f;
+  if (my + h > kScreenUnits) p.y = kScreenUnits - h - 0.5f;
   return p;
 }
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float kFieldDarkEdge = 0.55f;
-constexpr float kFieldLightEdge = 0.85f;
 constexpr char kCursor[] = "|";
 
 bool shiftHeld() {
@@ -79,19 +77,8 @@ void DirectEdit::drawField(float alpha) {
   glColor4f(1, 1, 1, alpha);
   fillBox(width, height);
 
-  glBegin(GL_LINES);
-  glColor4f(kFieldDarkEdge, kFieldDarkEdge, kFieldDarkEdge, alpha);
-  glVertex3f(0, 0, 0);
-  glVertex3f(0, height, 0);
-  glVertex3f(0, 0, 0);
-  glVertex3f(width, 0, 0);
-  // The light edges are drawn at full opacity whatever the window's alpha.
-  glColor4f(kFieldLightEdge, kFieldLightEdge, kFieldLightEdge, 1);
-  glVertex3f(width, height, 0);
-  glVertex3f(width, 0, 0);
-  glVertex3f(width, height, 0);
-  glVertex3f(0, height, 0);
-  glEnd();
+  // Sunk in; the light edges are drawn at full opacity whatever the window's alpha.
+  drawBevel(width, height, kBevelDark, alpha, kBevelLight, 1);
 
   glColor4f(0, 0, 0, alpha);
 }

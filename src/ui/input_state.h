@@ -18,6 +18,7 @@
 #include <deque>
 
 #include "platform/window_library.h"
+#include "ui/screen_state.h"
 
 class Window;
 
@@ -29,8 +30,8 @@ struct UnitPoint {
 };
 
 // Pixels of the 1024 x 768 graphics window per screen unit, whatever the window's current size.
-constexpr double kPixelsPerUnitX = 10.24;
-constexpr double kPixelsPerUnitY = 7.68;
+constexpr double kPixelsPerUnitX = kScreenWidth / static_cast<double>(kScreenUnits);
+constexpr double kPixelsPerUnitY = kScreenHeight / static_cast<double>(kScreenUnits);
 
 // Key codes 0 to glfw2::kKeyLast have a held state.
 constexpr int kKeyCount = glfw2::kKeyLast + 1;

@@ -14,15 +14,12 @@
 // the field.
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
+#include "base/int32.h"
 #include "ui/edit.h"
 
 static_assert(sizeof(int) == sizeof(std::int32_t), "number fields edit 32-bit ints");
-
-// The "no value" marker of number fields.
-constexpr int kNoValue = std::numeric_limits<std::int32_t>::min();
 
 class DirectNumEdit : public Edit {
  public:

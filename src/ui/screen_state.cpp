@@ -5,9 +5,10 @@
 namespace {
 
 // Maps x 0..100 to -1..1 and y 0..100 to 1..-1 (y grows downwards), and negates z. Column-major.
+constexpr GLfloat kUnit = 2 / kScreenUnits;
 constexpr GLfloat kProjection[16] = {
-    0.02f, 0,      0,  0,  //
-    0,     -0.02f, 0,  0,  //
+    kUnit, 0,      0,  0,  //
+    0,     -kUnit, 0,  0,  //
     0,     0,      -1, 0,  //
     -1,    1,      0,  1,  //
 };

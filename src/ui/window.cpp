@@ -74,6 +74,22 @@ void outlineBox(float width, float height) {
   glEnd();
 }
 
+void drawBevel(float width, float height, float topLeft, float topLeftAlpha, float bottomRight,
+               float bottomRightAlpha) {
+  glBegin(GL_LINES);
+  glColor4f(topLeft, topLeft, topLeft, topLeftAlpha);
+  glVertex3f(0, 0, 0);
+  glVertex3f(0, height, 0);
+  glVertex3f(0, 0, 0);
+  glVertex3f(width, 0, 0);
+  glColor4f(bottomRight, bottomRight, bottomRight, bottomRightAlpha);
+  glVertex3f(width, height, 0);
+  glVertex3f(width, 0, 0);
+  glVertex3f(width, height, 0);
+  glVertex3f(0, height, 0);
+  glEnd();
+}
+
 bool Window::isOpen() {
   return true;
 }

@@ -144,6 +144,16 @@ bool drawTree(Window* window, float alpha);
 void fillBox(float width, float height);
 void outlineBox(float width, float height);
 
+// The grey levels of a bevel: a raised button has light top and left edges and dark bottom and
+// right ones, a pressed button and an edit field the other way round.
+constexpr float kBevelLight = 0.85f;
+constexpr float kBevelDark = 0.55f;
+
+// The bevel of the box from (0, 0) to (width, height): the top and left edges in grey `topLeft`
+// at opacity `topLeftAlpha`, the bottom and right ones in grey `bottomRight` at its own opacity.
+void drawBevel(float width, float height, float topLeft, float topLeftAlpha, float bottomRight,
+               float bottomRightAlpha);
+
 // A non-owning reference that becomes null when its window is destroyed. Hold one across a call
 // that might destroy the window. Trackers are not copyable and must not outlive the frame loop's
 // thread of control (they are registered in a process-wide list).

@@ -95,7 +95,8 @@ TEST_F(SheetFlow, ANumberChangedAndAnItemDroppedOnTheSheetAreSaved) {
   dragExactly(program, 18, 9.5, 49 + 20, 1.5);
 
   program.click(49 + 23.25, 61.75);  // "Save"
-  EXPECT_TRUE(waitForFile(campaign, "Juno Rask.chr", junoFile("9|1|0", "[Item]\nField Radio|50\n0\n")))
+  EXPECT_TRUE(
+      waitForFile(campaign, "Juno Rask.chr", junoFile("9|1|0", "[Item]\nField Radio|50\n0\n")))
       << campaign.read("Juno Rask.chr").value_or("(no file)");
   // Already in the index: not listed twice.
   EXPECT_EQ(campaign.read("characters.idx"), "Mira Tessel\nOskar Vane\nJuno Rask\nTeodor Kell\n");

@@ -3,9 +3,10 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include <climits>
 #include <cmath>
 #include <cstring>
+
+#include "base/int32.h"
 
 namespace glfw2 {
 namespace {
@@ -31,9 +32,7 @@ int upperLatin1(int c) {
 // A pointer coordinate in whole pixels. GLFW 3 reports doubles; out-of-range values (a pointer
 // far outside a grabbing window, or garbage) are clamped rather than converted undefinedly.
 int pixel(double v) {
-  if (!(v > INT_MIN)) return INT_MIN;  // also NaN
-  if (!(v < INT_MAX)) return INT_MAX;
-  return static_cast<int>(std::floor(v));
+  return clampToInt32(std::floor(v));
 }
 
 Glfw3Library* owner(GLFWwindow* window) {
@@ -142,7 +141,7 @@ void WheelAccumulator::add(double offset) {
   const double whole = std::trunc(fraction_);
   fraction_ -= whole;
   const double sum = static_cast<double>(position_) + whole;
-  position_ = sum >= INT_MAX ? INT_MAX : sum <= INT_MIN ? INT_MIN : static_cast<int>(sum);
+  position_ = clampToInt32(sum);
 }
 
 Glfw3Library::~Glfw3Library() {

@@ -1,6 +1,8 @@
 #include "platform/scripted/scripted_library.h"
 
-#include <climits>
+#include <cstdint>
+
+#include "base/int32.h"
 
 namespace glfw2 {
 namespace {
@@ -13,10 +15,7 @@ bool validKey(int key) {
 }
 
 int saturatingAdd(int a, int b) {
-  const long long sum = static_cast<long long>(a) + b;
-  if (sum > INT_MAX) return INT_MAX;
-  if (sum < INT_MIN) return INT_MIN;
-  return static_cast<int>(sum);
+  return clampToInt32(static_cast<int64_t>(a) + b);
 }
 
 // The GLFW 2 code of a character as a keyboard reports it: letters upper case, a line break as

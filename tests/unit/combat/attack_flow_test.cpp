@@ -177,7 +177,7 @@ TEST_F(AttackFlowTest, AMeleeBlowAgainstAParry) {
   expectRoller(bea, "Melee Parry", 5);
   rollTyped(11);
   EXPECT_EQ(bea->parryRoll, 11);
-  EXPECT_EQ(bea->dodgeRoll, noValue);
+  EXPECT_EQ(bea->dodgeRoll, kNoValue);
   // The parry replaces the weapon's own difficulty (15 for level 2).
   EXPECT_EQ(action->reaction, 11);
   EXPECT_EQ(action->difficulty, 11);
@@ -263,7 +263,7 @@ TEST_F(AttackFlowTest, CloseHandlersIgnoreWindowsThatAreNotDiceRollers) {
   EXPECT_EQ(action->text->text, before);
   EXPECT_EQ(gun->ammo, 3);
   EXPECT_EQ(ann->actionsLeft, 2);
-  EXPECT_EQ(bea->dodgeRoll, noValue);
+  EXPECT_EQ(bea->dodgeRoll, kNoValue);
   EXPECT_EQ(action->okButton, nullptr);
   // The chain goes on from the roller that is really open.
   rollTyped(0);

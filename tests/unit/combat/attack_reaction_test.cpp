@@ -89,7 +89,7 @@ TEST_F(AttackReactionTest, TheChoicesOfferedDependOnTheTargetsActions) {
       {"actions left, none taken", 2, 0, {true, true, true, false}},
       {"one left, one taken", 1, 1, {true, true, true, false}},
       {"none left, none taken", 0, 0, {true, false, true, true}},
-      {"undeclared", noValue, 0, {true, false, true, true}},
+      {"undeclared", kNoValue, 0, {true, false, true, true}},
       {"none left, two taken", 0, 2, {true, false, true, false}},
   };
   for (const Case& c : cases) {
@@ -129,13 +129,13 @@ TEST_F(AttackReactionTest, EachChoiceChangesTheTargetAndOpensItsRoll) {
       {"extra action after acting", ExtraAction, 0, 2, 0, 3, true,
        "Bea is taking an extra action to react\n", true},
       // Charged later, when the count is declared.
-      {"extra action before declaring", ExtraAction, noValue, 0, noValue, 1, false,
+      {"extra action before declaring", ExtraAction, kNoValue, 0, kNoValue, 1, false,
        "Bea is taking an extra action to react\n", true},
       {"extra action with nothing left or taken", ExtraAction, 0, 0, 0, 1, false,
        "Bea is taking an extra action to react\n", true},
       {"full reaction with none left", FullyReact, 0, 0, 0, -1, false,
        "Bea is doing a full reaction\n", true},
-      {"full reaction before declaring", FullyReact, noValue, 0, 0, -1, false,
+      {"full reaction before declaring", FullyReact, kNoValue, 0, 0, -1, false,
        "Bea is doing a full reaction\n", true},
   };
   const std::string opening = "Ann shoots Bea at 20.0m\nPosition adds cover of 0D (0)\n";
@@ -278,7 +278,7 @@ TEST_F(AttackReactionTest, AParryDoesNotCountAgainstAShotNorADodgeAgainstABlow) 
   freshMap();
 
   bea->dodgeRoll = 12;
-  bea->parryRoll = noValue;
+  bea->parryRoll = kNoValue;
   sword(ann);
   attack();
   EXPECT_NE(request(), nullptr);

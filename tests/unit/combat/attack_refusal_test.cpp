@@ -135,7 +135,7 @@ TEST_F(AttackRefusalTest, EachCheckRefusesWithItsMessage) {
 TEST_F(AttackRefusalTest, UndeclaredActionsDoNotRefuse) {
   // Only an exhausted count refuses; the most negative int means "not declared yet".
   blaster(ann);
-  ann->actionsLeft = noValue;
+  ann->actionsLeft = kNoValue;
   expectOpen();
 }
 

@@ -16,11 +16,11 @@
 #include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/skill.h"
+#include "scripted_random.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/num_edit.h"
 #include "ui/switch.h"
-#include "scripted_random.h"
 #include "widget_fixture.h"
 
 namespace combat_test {

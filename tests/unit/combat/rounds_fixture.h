@@ -36,7 +36,6 @@
 #include "ui/message_box.h"
 #include "ui/num_edit.h"
 #include "ui/select_button.h"
-#include "roller/roll.h"
 #include "widget_fixture.h"
 
 namespace rounds_test {

@@ -43,7 +43,8 @@ TEST_F(CatalogueFilesTest, ItemCatalogueReadsEveryKindOnceAndSkipsOtherLines) {
   ASSERT_EQ(itemNames(), (std::vector<std::string>{"Medkit", "Pulse Pistol", "Vibro Axe",
                                                    "Plated Armor", "Frag Grenade"}));
   auto item = itemCatalogue.begin();
-  EXPECT_EQ(typeid(**item), typeid(Item));
+  const Item& first = **item;
+  EXPECT_EQ(typeid(first), typeid(Item));
   EXPECT_EQ((*item)->price, 150);
   auto* pistol = dynamic_cast<RangedWeapon*>(*++item);
   ASSERT_NE(pistol, nullptr);

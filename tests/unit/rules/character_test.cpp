@@ -665,7 +665,9 @@ TEST_F(CharacterTest, CopiesAreDeepAndRunOnTheirOwn) {
   for (; copied != copy.inventory.end(); ++copied, ++original) {
     EXPECT_NE(*copied, *original);
     EXPECT_EQ((*copied)->name, (*original)->name);
-    EXPECT_EQ(typeid(**copied), typeid(**original));
+    const Item& copiedItem = **copied;
+    const Item& originalItem = **original;
+    EXPECT_EQ(typeid(copiedItem), typeid(originalItem));
   }
   EXPECT_EQ(copy.weapon, *std::next(copy.inventory.begin()));
   EXPECT_EQ(copy.armor, copy.inventory.back());

@@ -176,7 +176,9 @@ TEST(Item, ClonesKeepKindAndFieldsButNotObservers) {
   for (const auto& original : originals) {
     original->price = 7;
     std::unique_ptr<Item> c(original->clone());
-    EXPECT_EQ(typeid(*c), typeid(*original));
+    const Item& copy = *c;
+    const Item& source = *original;
+    EXPECT_EQ(typeid(copy), typeid(source));
     EXPECT_EQ(infoText(*c), infoText(*original));
   }
 }
