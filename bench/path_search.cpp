@@ -217,16 +217,22 @@ void searchBenchmark(benchmark::State& state) {
   walker.cell = nullptr;
 }
 
-void sizesAndReaches(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"columns", "reach", "walled"});
+// Each case runs for the program and then at once for the plain search, so that both figures of a
+// case come from the same minute of a machine whose load changes.
+const bool registered = [] {
   for (int columns : {30, 300, 1000}) {
     for (int reach : {10, 20, 40}) {
-      for (int goal : {Way, Walled}) b->Args({columns, reach, goal});
+      for (int goal : {Way, Walled}) {
+        benchmark::RegisterBenchmark("computePreview", searchBenchmark<false>)
+            ->ArgNames({"columns", "reach", "walled"})
+            ->Args({columns, reach, goal});
+        benchmark::RegisterBenchmark("plainAStar", searchBenchmark<true>)
+            ->ArgNames({"columns", "reach", "walled"})
+            ->Args({columns, reach, goal});
+      }
     }
   }
-}
-
-BENCHMARK(searchBenchmark<false>)->Name("computePreview")->Apply(sizesAndReaches);
-BENCHMARK(searchBenchmark<true>)->Name("plainAStar")->Apply(sizesAndReaches);
+  return true;
+}();
 
 }  // namespace

@@ -86,7 +86,10 @@ constexpr PathStep colourStep(Cell* cell, float red, float green, float blue) {
 bool isWalled(const Cell& from, int side, const Cell& to) {
   if (from.walls[side]) return true;
   if (to.sideCount != from.sideCount) return false;
-  return to.walls[(side + from.sideCount / 2) % from.sideCount];
+  // The opposite side, without a division by the side count: this runs for every step tried.
+  int back = side + from.sideCount / 2;
+  if (back >= from.sideCount) back -= from.sideCount;
+  return to.walls[back];
 }
 
 }  // namespace
