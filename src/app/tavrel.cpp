@@ -11,7 +11,9 @@
 #include "editors/menu_bar.h"
 #include "editors/skill_list.h"
 #include "platform/window_library.h"
+#include "records/atomic_file.h"
 #include "records/campaign.h"
+#include "ui/frame_pacer.h"
 #include "ui/input_state.h"
 #include "ui/screen_state.h"
 #include "ui/text_font.h"
@@ -71,6 +73,9 @@ void Tavrel::connectInput() {
 }
 
 void Tavrel::loadRecords() {
+  // A save that was interrupted (the program killed, the machine off) leaves its temporary file
+  // behind; nobody else would ever remove it. Only the writer's own temporary names are touched.
+  removeLeftoverTemporaries(".");
   // Items and skills first, so that characters can refer to them; factions last, since they
   // name their members.
   loadAllRecords();
@@ -130,16 +135,20 @@ void Tavrel::createCombatTool() {
   new Combat(this);
 }
 
+namespace {
+
+// The frame loop's one piece of state: how many frames in a row had nothing to show, so that
+// the loop sleeps once the picture has settled (ui/frame_pacer.h).
+FramePacer framePacer;
+
+}  // namespace
+
 bool runFrame(Tavrel& tavrel) {
   glfw2::WindowLibrary& library = glfw2::library();
   if (library.getWindowParam(glfw2::kOpened) == 0) return false;
 
-  dispatchWheel();
-  dispatchMotion(&tavrel);
-  dispatchButtons();
-  dispatchKeys();
-
-  library.swapBuffers();
+  // Dispatch, then the swap (which polls, or waits once nothing has changed for a few frames).
+  framePacer.dispatchAndSwap(&tavrel);
   // The swap polled the window system. A window closed by that poll shows nothing more, so the
   // frame ends here: drawing it would keep the user waiting for a picture nobody sees, which on a
   // large map takes as long as a whole frame.
@@ -147,10 +156,12 @@ bool runFrame(Tavrel& tavrel) {
 
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);
+  framePacer.beginDraw();
   tavrel.visible = drawTree(&tavrel, 1);
   // The balloon lies outside the tree, over everything, and the drag image over that.
   if (inputState.balloon != nullptr) drawTree(inputState.balloon, 1);
   drawDragImage();
+  framePacer.endDraw();
   glEnable(GL_DEPTH_TEST);
   return tavrel.visible;
 }

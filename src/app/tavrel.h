@@ -55,7 +55,8 @@ class Tavrel : public Window {
   bool setUpGraphics();
   void startImageLibrary(bool haveContext);
   void connectInput();
-  // Reads the item, skill, character and NPC, and faction files, in this order.
+  // Removes the temporary files of interrupted saves, then reads the item, skill, character and
+  // NPC, and faction files, in this order.
   void loadRecords();
   // The five menu entries that open the record lists.
   void createMenuBar();

@@ -5,6 +5,7 @@
 
 #include "combat/combat.h"
 #include "roller/roll.h"
+#include "rules/character.h"
 #include "ui/button.h"
 #include "ui/message_box.h"
 #include "ui/text.h"
@@ -16,9 +17,26 @@ constexpr float kOkHeight = 3;
 
 }  // namespace
 
-ActionDialogue::ActionDialogue(Combat& combat, std::string title)
-    : Dialogue(&combat, std::move(title), 0, 0, 1, 1), combat(combat) {
+ActionDialogue::ActionDialogue(Combat& combat, std::string title, const char* action)
+    : Dialogue(&combat, std::move(title), 0, 0, 1, 1), combat(combat), action_(action) {
   textSize = kTextSize;
+}
+
+void ActionDialogue::callOff(const std::string& line) {
+  if (calledOff_) return;
+  calledOff_ = true;
+  closeRoller();
+  closeActionWindows();
+  const std::vector<Observed*> followed = watched;
+  for (Observed* record : followed) unwatch(static_cast<Character&>(*record));
+  appendText(line);
+  showOk();
+}
+
+void ActionDialogue::characterChanged(Character&) {}
+
+void ActionDialogue::characterGone(Character& gone) {
+  callOff(gone.name + " has gone: the " + action_ + " is called off\n");
 }
 
 ActionDialogue::~ActionDialogue() {

@@ -13,11 +13,16 @@
 //
 // "OK" closes the dialogue; its onClose (the combat tool) passes the turn.
 //
+// The dialogue follows the characters it acts for (see CharacterWatch). One that goes calls the
+// action off: the roller and any other window of the action close without reporting, a line says
+// so, and "OK" passes the turn as after any action. Nothing of the characters is used afterwards.
+//
 // Ownership: the account, the "OK" button and any window a subclass adds are children of the
 // dialogue. The combat tool is the parent and outlives it.
 
 #include <string>
 
+#include "combat/character_watch.h"
 #include "ui/dialogue.h"
 
 class Button;
@@ -26,7 +31,7 @@ class Combat;
 class Roll;
 class Text;
 
-class ActionDialogue : public Dialogue {
+class ActionDialogue : public Dialogue, public CharacterWatch {
  public:
   static constexpr float kWidth = 30;
   static constexpr float kHeight = 30;
@@ -46,9 +51,25 @@ class ActionDialogue : public Dialogue {
   // The dice roller this dialogue waits for, or none.
   Roll* openRoller() const;
 
+  // Ends the action where it stands: the roller and the action's other windows close without
+  // reporting, `line` is added to the account, the characters are no longer followed and "OK"
+  // ends the dialogue. Once called off, nothing more happens.
+  void callOff(const std::string& line);
+  bool calledOff() const { return calledOff_; }
+
  protected:
   // Starts closed and refused-looking (1 x 1 at the tool's origin) until `open` places it.
-  ActionDialogue(Combat& combat, std::string title);
+  // `action` names the action in the account ("move", "attack", "throw").
+  ActionDialogue(Combat& combat, std::string title, const char* action);
+
+  // The windows of the action besides the roller (a request, a timer window) close without
+  // reporting; called when the action is called off.
+  virtual void closeActionWindows() {}
+
+  // A character the action is for notified a change; nothing by default.
+  void characterChanged(Character& changed) override;
+  // A character the action is for is going: the action is called off.
+  void characterGone(Character& gone) override;
 
   // Sizes the dialogue to 30 x 30, centres it in the combat tool and adds the account at
   // (1, 4, 28, 21).
@@ -82,5 +103,7 @@ class ActionDialogue : public Dialogue {
   char buffer[kBufferSize] = {};
 
  private:
+  const char* action_;
+  bool calledOff_ = false;
   WindowTracker roller_{nullptr};
 };

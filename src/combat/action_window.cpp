@@ -1,25 +1,79 @@
 #include "combat/action_window.h"
 
+#include <GL/gl.h>
+
 #include "combat/combat.h"
 #include "rules/character.h"
 #include "rules/item.h"
 #include "ui/button.h"
 #include "ui/label.h"
+#include "ui/message_box.h"
 #include "ui/select_button.h"
+#include "ui/text_font.h"
 
 namespace {
+
 constexpr const char* kUnarmedOption = "unarmed";
+constexpr const char* kEllipsis = "...";
+// The room kept between the name and the panel's right frame.
+constexpr float kNameMargin = 0.25f;
+
+// The name label: the whole name is its caption, but it draws only as much of it as fits before
+// the panel's right frame, cut with "..." (the label itself reaches past the frame).
+class NameLabel : public Label {
+ public:
+  using Label::Label;
+  void draw(float alpha) override {
+    glColor4f(foreground.r, foreground.g, foreground.b, alpha);
+    // Where drawText starts a left-aligned line in this label.
+    const float left = ((height - textSize) - 0.1f) * 0.5f + 0.25f;
+    const float room = (parent != nullptr ? parent->width : width) - x - left - kNameMargin;
+    drawText(ActionWindow::fittedName(caption, room, textSize));
+  }
+};
+
 }  // namespace
+
+std::string ActionWindow::fittedName(const std::string& name, float room, float size) {
+  if (textFont.textWidth(name, size) <= room) return name;
+  for (std::size_t n = name.size(); n > 0; --n) {
+    const std::string cut = name.substr(0, n - 1) + kEllipsis;
+    if (textFont.textWidth(cut, size) <= room) return cut;
+  }
+  return std::string();
+}
+
+void ActionWindow::noActionLeft() {
+  Window* host = combat != nullptr ? static_cast<Window*>(combat) : parent;
+  new MessageBox(host, "Nope", "No more actions this round", kCentred, kCentred, 0, 0);
+}
 
 ActionWindow::ActionWindow(Window* parent, Combat* combat, float x, float y)
     : Window(parent, x, y, kWidth, kHeight), combat(combat), step(CombatStep::EndTurn) {}
 
 void ActionWindow::show(Character* shown) {
+  if (character != nullptr && character != shown) unwatch(*character);
   character = shown;
+  if (character != nullptr) watch(*character);
   rebuild();
 }
 
+void ActionWindow::characterChanged(Character&) {
+  dirty = true;
+}
+
+void ActionWindow::characterGone(Character& gone) {
+  if (character == &gone) character = nullptr;
+  dirty = true;
+}
+
+void ActionWindow::draw(float alpha) {
+  if (dirty) rebuild();
+  Window::draw(alpha);
+}
+
 void ActionWindow::rebuild() {
+  dirty = false;
   destroyChildren();
   nameLabel = nullptr;
   weaponChoice = nullptr;
@@ -29,7 +83,7 @@ void ActionWindow::rebuild() {
   weapons.clear();
   if (character == nullptr) return;
 
-  nameLabel = new Label(this, character->name, 10, 1, 10, 2);
+  nameLabel = new NameLabel(this, character->name, 10, 1, 10, 2);
 
   weaponChoice = new SelectButton(this, 1, 15, 17, 3);
   weapons.push_back(&unarmedWeapon);
@@ -69,19 +123,31 @@ std::string ActionWindow::optionName(const Weapon* weapon) const {
   return std::string();
 }
 
+Weapon* ActionWindow::weaponNamed(const std::string& option) const {
+  if (character == nullptr) return nullptr;
+  const Weapon* listed = nullptr;
+  for (const Weapon* w : weapons) {
+    if (optionName(w) == option) listed = w;
+  }
+  if (listed == &unarmedWeapon) return &unarmedWeapon;
+  // Found again among the items the character has now, or it is gone (deleted, handed over).
+  for (Item* item : character->inventory) {
+    if (item == listed) return dynamic_cast<Weapon*>(item);
+  }
+  return nullptr;
+}
+
 int ActionWindow::weaponChosen(Window* sender) {
   const auto* chosen = dynamic_cast<const Button*>(sender);
-  Weapon* weapon = nullptr;
-  if (chosen != nullptr) {
-    for (Weapon* w : weapons) {
-      if (optionName(w) == chosen->name) weapon = w;
-    }
-  }
+  Weapon* weapon = chosen != nullptr ? weaponNamed(chosen->name) : nullptr;
   // Refused: the choice shows the weapon still wielded again. A combatant with no action left
-  // spends none: a count below 0 reads as undeclared, and the next pass would ask for a fresh
-  // count and hand out new actions in the same round.
+  // spends none (a count below 0 reads as undeclared, and the next pass would ask for a fresh
+  // count and hand out new actions in the same round) and is told so.
   if (weapon == nullptr || !mayAct() || character->actionsLeft <= 0) {
     weaponChoice->select(optionName(character != nullptr ? character->weapon : nullptr));
+    // A weapon that has gone: the list is out of date, and the next draw brings it up to date.
+    if (weapon == nullptr) dirty = true;
+    if (weapon != nullptr && mayAct()) noActionLeft();
     return 0;
   }
   character->equip(weapon);
@@ -89,7 +155,11 @@ int ActionWindow::weaponChosen(Window* sender) {
 }
 
 int ActionWindow::reloadPressed(Window*) {
-  if (!mayAct() || character->actionsLeft <= 0) return 0;
+  if (!mayAct()) return 0;
+  if (character->actionsLeft <= 0) {
+    noActionLeft();
+    return 0;
+  }
   auto* ranged = dynamic_cast<RangedWeapon*>(character->weapon);
   if (ranged == nullptr || ranged->ammo >= ranged->ammoMax) return 0;
   ranged->ammo = ranged->ammoMax;
@@ -99,7 +169,11 @@ int ActionWindow::reloadPressed(Window*) {
 
 int ActionWindow::otherPressed(Window*) {
   // No action left: nothing to spend (see weaponChosen); only "End Turn" passes the turn.
-  if (!mayAct() || character->actionsLeft <= 0) return 0;
+  if (!mayAct()) return 0;
+  if (character->actionsLeft <= 0) {
+    noActionLeft();
+    return 0;
+  }
   return spendAction(CombatStep::Other);
 }
 

@@ -12,11 +12,17 @@
 // dialogue passes the turn itself when it closes, and a second pass from here would skip a
 // combatant.
 //
+// The panel follows its character (see CharacterWatch): any change (a weapon deleted or handed
+// over on the sheet, another one taken up) rebuilds it at the next draw, never inside the handler
+// that made the change, and a character that goes leaves an empty panel. The weapons it lists are
+// only compared, never followed, until they have been found again in the character's inventory.
+//
 // Ownership: the children are owned through the window tree; the character is not owned.
 
 #include <string>
 #include <vector>
 
+#include "combat/character_watch.h"
 #include "ui/window.h"
 
 class Button;
@@ -27,7 +33,7 @@ class Label;
 class SelectButton;
 class Weapon;
 
-class ActionWindow : public Window {
+class ActionWindow : public Window, public CharacterWatch {
  public:
   static constexpr float kWidth = 19;
   static constexpr float kHeight = 31;
@@ -41,6 +47,9 @@ class ActionWindow : public Window {
   // Removes every child, then builds the name, the weapon choice and the buttons for `character`.
   void rebuild();
 
+  // Rebuilds first when the character has changed since the last build.
+  void draw(float alpha) override;
+
   // Whether the controls may act now: the combat tool is not busy and `character` has the turn.
   bool mayAct() const;
 
@@ -50,6 +59,9 @@ class ActionWindow : public Window {
   int reloadPressed(Window* sender);
   int otherPressed(Window* sender);
   int endTurnPressed(Window* sender);
+
+  // `name` as it fits in `room` units at text size `size`: whole, or cut and ended with "...".
+  static std::string fittedName(const std::string& name, float room, float size);
 
   // The option name of `weapon` in the weapon choice ("unarmed", or "item" and its place in the
   // inventory).
@@ -67,10 +79,21 @@ class ActionWindow : public Window {
   Button* endTurnButton = nullptr;
   // The kind of step of the control used last, set before the completion callback runs.
   CombatStep step;
-  // The weapons offered, by option: the default weapon first, then the inventory's weapons.
+  // The weapons offered, by option: the default weapon first, then the inventory's weapons as
+  // they were at the last build. Compare only: an entry may name an item that is gone.
   std::vector<Weapon*> weapons;
+  // The character changed since the last build.
+  bool dirty = false;
+
+ protected:
+  void characterChanged(Character& changed) override;
+  void characterGone(Character& gone) override;
 
  private:
+  // The "No more actions this round" message box of a control used with no action left.
+  void noActionLeft();
+  // The weapon of option `optionName` if the character still has it, else none.
+  Weapon* weaponNamed(const std::string& optionName) const;
   // One action spent, then the completion callback for a step of kind `kind`. Nothing may be
   // touched afterwards.
   int spendAction(CombatStep kind);

@@ -27,9 +27,14 @@ constexpr float kRequestButtonHeight = 5;
 }  // namespace
 
 AttackAction::AttackAction(Character& attacker, Combat& combat, Character& target, Map& map)
-    : ActionDialogue(combat, "Resolving Attack"), map(map), attacker(attacker), target(target) {
+    : ActionDialogue(combat, "Resolving Attack", "attack"),
+      map(map),
+      attacker(attacker),
+      target(target) {
   open();
   if (refused()) return;
+  watch(attacker);
+  watch(target);
 
   ranged = dynamic_cast<const RangedWeapon*>(weapon()) != nullptr;
 
@@ -51,8 +56,16 @@ AttackAction::AttackAction(Character& attacker, Combat& combat, Character& targe
 
 AttackAction::~AttackAction() {
   // The request belongs to the combat tool and would outlive this dialogue when it is destroyed
-  // out of turn; it must not call back into it afterwards. (The roller goes with the base.)
+  // out of turn; it must not call back into it afterwards. (The base unhooks the roller.)
   delete requestTracker.get();
+}
+
+void AttackAction::closeActionWindows() {
+  Window* open = requestTracker.get();
+  requestTracker.reset(nullptr);
+  request = nullptr;
+  dontReactButton = useActionButton = extraActionButton = fullyReactButton = nullptr;
+  delete open;
 }
 
 const Weapon* AttackAction::weapon() const {

@@ -79,6 +79,9 @@ class AttackAction : public ActionDialogue {
   Button* extraActionButton = nullptr;
   Button* fullyReactButton = nullptr;
 
+ protected:
+  void closeActionWindows() override;
+
  private:
   // Checks 1 to 5 of an attack; shows the message box of the first that fails.
   bool refused();

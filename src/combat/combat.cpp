@@ -11,6 +11,7 @@
 #include "map/display_switches.h"
 #include "map/map.h"
 #include "map/map_file.h"
+#include "records/save_report.h"
 #include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/dice_code.h"
@@ -117,7 +118,10 @@ int Combat::wallsSwitched(Window* sender) {
 }
 
 int Combat::saveMap(Window*) {
-  if (map != nullptr) map->save();
+  if (map == nullptr) return 0;
+  if (WriteResult saved = map->save(); !saved) {
+    new MessageBox(this, kSaveFailedTitle, writeFailureText(saved), -1, -1, 0, 0);
+  }
   return 0;
 }
 
@@ -127,6 +131,7 @@ int Combat::addCombatant(Window*) {
   if (character == nullptr) return 0;
   if (std::find(combatants.begin(), combatants.end(), character) != combatants.end()) return 0;
   combatants.push_back(character);
+  watch(*character);
   character->resetForCombat();
   listWindow->rebuild();
   stepCompleted(CombatStep::CombatantAdded);
@@ -144,6 +149,14 @@ int Combat::occupiedCellClicked(Window*) {
   if (dynamic_cast<const RangedWeapon*>(current->weapon) != nullptr ||
       dynamic_cast<const MeleeWeapon*>(current->weapon) != nullptr) {
     startAttack(*occupant);
+  } else if (dynamic_cast<const Grenade*>(current->weapon) != nullptr) {
+    // A grenade goes to a cell, not at a figure: the click would otherwise do nothing at all.
+    if (current->actionsLeft == 0) {
+      new MessageBox(this, "Nope", "No more actions this round", -1, -1, 0, 0);
+    } else {
+      new MessageBox(this, "Occupied", "A grenade is thrown at an empty cell.\nPick one nearby.",
+                     -1, -1, 0, 0);
+    }
   }
   return 0;
 }
@@ -201,8 +214,12 @@ int Combat::panelStepDone(Window*) {
 }
 
 void Combat::startMove() {
-  if (map->preview.empty()) return;
   Character* mover = current;
+  // A combatant that may not move gets no way searched under the pointer; its click still says
+  // why ("No more actions this round", "You already moved this round").
+  const bool mayNotMove = mover->actionsLeft == 0 || mover->hasMoved || mover->actionsTaken < 0;
+  const bool wayShown = !map->preview.empty();
+  if (!wayShown && !mayNotMove) return;
   const Cell* from = mover->cell;
   auto* action = new MoveAction(*mover, *this, *map);
   if (action->visible) {
@@ -212,7 +229,7 @@ void Combat::startMove() {
   // The dialogue's destruction clears the map's path, and with it the difficulty of the way, so
   // it is read first. kNoRoll is a move at normal speed that needed no roll: the turn is over. A
   // cautious move leaves the combatant its turn.
-  const bool normalMove = map->moveDifficulty == kNoRoll;
+  const bool normalMove = wayShown && map->moveDifficulty == kNoRoll;
   delete action;
   // A move made without a roll is a step; a refused one changes nothing.
   const bool moved = mover->cell != from;
@@ -272,6 +289,7 @@ bool Combat::removeCombatant(Character* character) {
   if (found == combatants.end()) return false;
   if (position == found) position = combatants.end();
   combatants.erase(found);
+  if (character != initiativeRollerFor_) unwatch(*character);
   // The figure leaves the map.
   if (character->cell != nullptr && character->cell->occupant == character) {
     character->cell->occupant = nullptr;
@@ -351,21 +369,85 @@ void Combat::rollInitiative() {
     }
     return;
   }
-  // The faction's first member rolls for all of them, whether it fights or not.
+  // The faction's first member rolls for all of them, whether it fights or not (one that is going
+  // away passes the roll to the next).
   Character* roller = current;
-  if (current->faction != nullptr && !current->faction->members.empty() &&
-      current->faction->members.front() != nullptr) {
-    roller = current->faction->members.front();
+  if (current->faction != nullptr) {
+    for (Character* member : current->faction->members) {
+      if (member != nullptr && member != leaving_) {
+        roller = member;
+        break;
+      }
+    }
   }
   busy = true;
   initiativeRunning_ = true;
   auto* roll = new Roll(*roller, this, "Perception", 0, -1, -1);
   roll->onClose = Callback(this, &Combat::initiativeRolled);
   initiativeRoller_.reset(roll);
+  initiativeRollerFor_ = roller;
+  watch(*roller);
+}
+
+void Combat::forgetInitiativeRoller() {
+  initiativeRoller_.reset(nullptr);
+  Character* roller = initiativeRollerFor_;
+  initiativeRollerFor_ = nullptr;
+  if (roller != nullptr &&
+      std::find(combatants.begin(), combatants.end(), roller) == combatants.end()) {
+    unwatch(*roller);
+  }
+}
+
+void Combat::characterGone(Character& gone) {
+  leaving_ = &gone;
+  // An initiative roll by or for it goes; the rolls go on without it.
+  bool rollAgain = false;
+  if (Window* roll = initiativeRoller_.get();
+      roll != nullptr && (initiativeRollerFor_ == &gone || current == &gone)) {
+    roll->onClose = Callback();
+    forgetInitiativeRoller();
+    delete roll;
+    rollAgain = true;
+  }
+  if (initiativeRollerFor_ == &gone) initiativeRollerFor_ = nullptr;
+  if (actionWindow->character == &gone) actionWindow->show(nullptr);
+
+  bool removed = false;
+  if (const auto found = std::find(combatants.begin(), combatants.end(), &gone);
+      found != combatants.end()) {
+    if (position == found) position = combatants.end();
+    combatants.erase(found);
+    if (gone.cell != nullptr && gone.cell->occupant == &gone) gone.cell->occupant = nullptr;
+    listWindow->rebuild();
+    removed = true;
+  }
+
+  bool passTurn = false;
+  if (current == &gone) {
+    current = nullptr;
+    if (map != nullptr) map->setTurnCharacter(nullptr);
+    if (Window* request = request_.get()) {
+      request->onClose = Callback();
+      request_.reset(nullptr);
+      delete request;
+    }
+    // An action dialogue of its turn calls itself off and passes the turn with its "OK".
+    passTurn = !stepOpen();
+  }
+
+  if (removed) stepCompleted(CombatStep::CombatantRemoved);
+  if (rollAgain) {
+    if (current == nullptr) current = nextEligible(false);
+    rollInitiative();
+  } else if (passTurn) {
+    nextTurn(this);
+  }
+  leaving_ = nullptr;
 }
 
 int Combat::initiativeRolled(Window* sender) {
-  if (initiativeRoller_.get() == sender) initiativeRoller_.reset(nullptr);
+  if (initiativeRoller_.get() == sender) forgetInitiativeRoller();
   if (const auto* roll = dynamic_cast<const Roll*>(sender); roll != nullptr && current != nullptr) {
     current->setInitiative(roll->total);
   }
@@ -415,6 +497,7 @@ int Combat::nextTurn(Window*) {
   Character* next = nextEligible(false);
   if (next == nullptr) next = nextEligible(true);
   current = next;
+  if (map != nullptr) map->setTurnCharacter(current);
   if (current == nullptr) {
     advanceRound();
     startRound();
@@ -431,11 +514,13 @@ int Combat::nextTurn(Window*) {
     busy = true;
     auto* request = new NumActionRequest(this);
     request->onClose = Callback(this, &Combat::actionsChosen);
+    request_.reset(request);
   }
   return 0;
 }
 
 int Combat::actionsChosen(Window* sender) {
+  if (request_.get() == sender) request_.reset(nullptr);
   const auto* request = dynamic_cast<const NumActionRequest*>(sender);
   if (request != nullptr && current != nullptr && request->value() >= 0) {
     const int declared = request->value();

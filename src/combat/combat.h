@@ -15,11 +15,14 @@
 // handlers here decide what they mean in the fight.
 //
 // Ownership: the map and every widget are child windows, owned through the window tree. The
-// combatants and `current` belong to the record lists; the combat tool only points at them.
+// combatants and `current` belong to the record lists; the combat tool only points at them, and
+// it follows them (see CharacterWatch): a combatant that goes leaves the fight at once, as if
+// taken out with its row's "X", and the rolls or the turn it held go on without it.
 
 #include <list>
 #include <optional>
 
+#include "combat/character_watch.h"
 #include "ui/window.h"
 
 class ActionWindow;
@@ -52,7 +55,7 @@ enum class CombatStep {
   CombatantRemoved,
 };
 
-class Combat : public Window {
+class Combat : public Window, public CharacterWatch {
  public:
   // Builds the tool at its place in `parent` (x 0, y 3, 100 x 97 units), its title, the action
   // window, the round buttons, the combatant list and the map toolbar, then sets up the map.
@@ -215,6 +218,11 @@ class Combat : public Window {
   static constexpr float kMapWidth = 78.90625f;
   static constexpr float kMapHeight = 97.00521f;
 
+ protected:
+  // A combatant, or the character rolling initiative, is going: out of the fight it goes.
+  void characterGone(Character& gone) override;
+  void characterChanged(Character&) override {}
+
  private:
   // Begins a round (the "Begin Combat" work without its report).
   void startRound();
@@ -229,14 +237,23 @@ class Combat : public Window {
   void startMove();
   void startAttack(Character& target);
   void startThrow(Grenade& grenade);
+  // The initiative roller has closed or gone: stop following the character it rolled for, unless
+  // that one fights.
+  void forgetInitiativeRoller();
   // Starts waiting for an action dialogue that stayed open.
   void actionOpened(Window* action, CombatStep step);
 
   // The open action dialogue (move, attack, throw) and the kind of its step.
   WindowTracker action_{nullptr};
   CombatStep actionStep_ = CombatStep::Move;
-  // The open initiative dice roller.
+  // The open initiative dice roller, and the character it rolls for (the faction's first
+  // member, who need not fight), followed while the roller is open.
   WindowTracker initiativeRoller_{nullptr};
+  Character* initiativeRollerFor_ = nullptr;
+  // The open "Number of Actions" question.
+  WindowTracker request_{nullptr};
+  // The character being destroyed while its departure is handled: no roll may be opened for it.
+  const Character* leaving_ = nullptr;
   // True from a round's first initiative roll until its ordering.
   bool initiativeRunning_ = false;
   // The step that began the running initiative rolls (or ended the round before them), reported

@@ -56,7 +56,10 @@ int MoveAction::chooseSpeed(Character& character, float length, int level) {
 }
 
 MoveAction::MoveAction(Character& current, Combat& combat, Map& map)
-    : ActionDialogue(combat, "Resolving Movement"), map(map), character(current), mapAlive(&map) {
+    : ActionDialogue(combat, "Resolving Movement", "move"),
+      map(map),
+      character(current),
+      mapAlive(&map) {
   if (character.actionsLeft == 0) {
     refuse("Nope", "No more actions this round");
     return;
@@ -100,6 +103,7 @@ MoveAction::MoveAction(Character& current, Combat& combat, Map& map)
   }
 
   open();
+  watch(character);
   // Widened: a terrain difficulty read from a file may be near the end of the int range.
   const int64_t total = static_cast<int64_t>(terrain) + moveModifier(speed, level);
   totalDifficulty = clampToInt32(total);

@@ -59,7 +59,7 @@ int TimerWindow::value() const {
 }
 
 ThrowAction::ThrowAction(Character& current, Combat& combat, Map& map)
-    : ActionDialogue(combat, "Resolving Throw"),
+    : ActionDialogue(combat, "Resolving Throw", "throw"),
       map(map),
       thrower(current),
       target(map.hoveredCell) {
@@ -97,6 +97,7 @@ ThrowAction::ThrowAction(Character& current, Combat& combat, Map& map)
   }
 
   open();
+  watch(thrower);
   append("%s throws grenade at %.1fm\nDifficulty is %d\n", thrower.name.c_str(),
          static_cast<double>(distance), difficulty);
 
@@ -104,10 +105,38 @@ ThrowAction::ThrowAction(Character& current, Combat& combat, Map& map)
   timerWindow->onClose = Callback(this, &ThrowAction::timerClosed);
 }
 
+bool ThrowAction::hasAGrenade() const {
+  return dynamic_cast<const Grenade*>(thrower.weapon) != nullptr ||
+         inInventory(thrower, startGrenade_) != nullptr;
+}
+
+void ThrowAction::callOffWithoutGrenade() {
+  callOff(thrower.name + " no longer holds a grenade: the throw is called off\n");
+}
+
+void ThrowAction::characterChanged(Character&) {
+  // While the fuse is being set nothing is rolled yet: a throw left without any grenade (the one
+  // in hand deleted or handed over) ends at once.
+  if (timerWindow != nullptr && !hasAGrenade()) callOffWithoutGrenade();
+}
+
+void ThrowAction::closeActionWindows() {
+  if (timerWindow == nullptr) return;
+  Window* open = timerWindow;
+  timerWindow = nullptr;
+  open->onClose = Callback();
+  delete open;
+}
+
 int ThrowAction::timerClosed(Window* sender) {
   const auto* window = dynamic_cast<const TimerWindow*>(sender);
   if (window == nullptr) return 0;
   timerWindow = nullptr;
+  // Nothing to throw: called off before any roll.
+  if (!hasAGrenade()) {
+    callOffWithoutGrenade();
+    return 0;
+  }
   const int fuse = window->value();
 
   // The weapon may have been changed in the action window while the timer window was open.

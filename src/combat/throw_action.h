@@ -103,7 +103,16 @@ class ThrowAction : public ActionDialogue {
   Cell* target = nullptr;
   TimerWindow* timerWindow = nullptr;
 
+ protected:
+  // A thrower left without any grenade while the fuse is set calls the throw off.
+  void characterChanged(Character& changed) override;
+  void closeActionWindows() override;
+
  private:
+  // Whether the thrower wields a grenade or still has the one the throw began with.
+  bool hasAGrenade() const;
+  void callOffWithoutGrenade();
+
   // The grenade wielded when the throw started. Only compared, never followed, until it has been
   // found again in the thrower's inventory (it may have been deleted meanwhile).
   const Grenade* startGrenade_ = nullptr;

@@ -10,6 +10,7 @@
 #include "editors/item_list.h"
 #include "editors/list_entry.h"
 #include "records/character_file.h"
+#include "records/save_report.h"
 #include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/item.h"
@@ -18,6 +19,7 @@
 #include "ui/edit.h"
 #include "ui/input_state.h"
 #include "ui/label.h"
+#include "ui/message_box.h"
 #include "ui/num_edit.h"
 #include "ui/select_button.h"
 #include "ui/text_font.h"
@@ -362,7 +364,12 @@ int EditWindow<Character>::newPenalty(Window*) {
 }
 
 int EditWindow<Character>::save(Window*) {
-  if (record != nullptr) saveCharacter(*record);
+  if (record == nullptr) return 0;
+  // Beside the sheet, like the dice roller: the sheet may be closed while the box is open.
+  if (CharacterSaveResult saved = saveCharacter(*record); !saved && parent != nullptr) {
+    new MessageBox(parent, kSaveFailedTitle, saveFailureText(*record, saved), kCentred, kCentred, 0,
+                   0);
+  }
   return 0;
 }
 

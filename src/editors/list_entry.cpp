@@ -96,10 +96,11 @@ void ListEntry<T>::rightClicked() {
   MenuEntry::rightClicked();
   if (!self || this->record == nullptr) return;
   T& record = *this->record;
-  if (!record.observers.empty()) {
-    // An editor is open: bring it to the top instead of opening a second one. An observer that
-    // is not a window has nothing to show.
-    if (auto* open = dynamic_cast<Window*>(record.observers.front())) open->raise();
+  // An editor is open: bring it to the top instead of opening a second one. An observer that is
+  // not a window has nothing to show; one that does not show the record at all is passed over.
+  for (_Observer* observer : record.observers) {
+    if (!observer->showsRecord()) continue;
+    if (auto* open = dynamic_cast<Window*>(observer)) open->raise();
     return;
   }
   openEditor(rootOf(this), record);

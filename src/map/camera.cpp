@@ -2,11 +2,16 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 Camera::Camera(float x, float y, float z)
     : right(frame[0]), up(frame[1]), forward(frame[2]), position(frame[3]) {
+  lookDownFrom(x, y, z);
+}
+
+void Camera::lookDownFrom(float x, float y, float z) {
   frame[0] = {1, 0, 0, 0};
   frame[1] = {0, 1, 0, 0};
   frame[2] = {0, 0, -1, 0};
@@ -138,7 +143,21 @@ void Camera::pan(Vec3 from, Vec3 to) {
   position.y += from.y - to.y;
 }
 
+float Camera::tilt() const {
+  // The horizontal direction towards the bottom of the screen: the up axis as it is while the
+  // camera looks straight down.
+  const Vec3 r = right.xyz();
+  const Vec3 down{-r.y, r.x, 0};
+  const Vec3 f = forward.xyz();
+  return std::atan2(-dot(f, down), -f.z) * 180 / std::numbers::pi_v<float>;
+}
+
 void Camera::orbit(const Vec3* pivot, int dx, int dy) {
   rotateAround(pivot, static_cast<float>(dx) / 3, 0, 0, 1, true);
-  rotateAround(pivot, -static_cast<float>(dy) / 3, 1, 0, 0, false);
+  if (dy == 0) return;
+  // Turning about the right axis by a changes the tilt by exactly a, so the clamped turn lands
+  // on the limit.
+  const float from = tilt();
+  const float to = std::clamp(from - static_cast<float>(dy) / 3, 0.0f, kMaxTilt);
+  if (to != from) rotateAround(pivot, to - from, 1, 0, 0, false);
 }

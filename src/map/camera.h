@@ -92,10 +92,21 @@ class Camera {
   // lies under it, moving the position in x and y only.
   void pan(Vec3 from, Vec3 to);
   // Orbits by a pointer movement of (dx, dy) pixels about the pivot: dx / 3 degrees about the
-  // vertical through it, then −dy / 3 degrees about the camera's right axis through it.
+  // vertical through it, then −dy / 3 degrees about the camera's right axis through it. The tilt
+  // is held between looking straight down (0) and kMaxTilt, so the camera can neither turn over
+  // nor dive under the ground: a drag beyond either limit tilts only up to it.
   void orbit(const Vec3* pivot, int dx, int dy);
+  // The angle in degrees between the view and straight down, positive when the view leans
+  // towards the top of the screen (where dragging upwards tilts it). The turns of `orbit` keep
+  // the right axis horizontal, which is what this measures against.
+  float tilt() const;
+  // Back to the start view from (x, y, z): looking straight down, right +x. The projection
+  // fields stay, so picking works before the next draw.
+  void lookDownFrom(float x, float y, float z);
 
   // Lowest and highest height the zoom keeps the camera strictly between.
   static constexpr float kMinHeight = 1;
   static constexpr float kMaxHeight = 1000;
+  // The flattest tilt the orbit allows: a camera 20 m from its pivot stays 1.7 m above it.
+  static constexpr float kMaxTilt = 85;
 };

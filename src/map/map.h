@@ -27,15 +27,26 @@
 #include "map/camera.h"
 #include "map/cell.h"
 #include "map/path_search.h"
+#include "records/atomic_file.h"
 #include "ui/callback.h"
 #include "ui/window.h"
 
 class Character;
+struct MapDrawCache;
+
+// Deletes the drawing state of a map (map_draw.cpp), with its OpenGL buffers.
+struct MapDrawCacheDeleter {
+  void operator()(MapDrawCache* cache) const;
+};
 
 // Largest grid the program builds, in columns, in rows and in cells. A million cells take a few
 // hundred megabytes; a file asking for more (or for a negative size) gives no map at all.
 inline constexpr int32_t kMaxMapSide = 1 << 20;
 inline constexpr int64_t kMaxMapCells = 1 << 20;
+
+// The camera of a new map looks straight down from this height above the ground origin; Home
+// brings it back there.
+inline constexpr float kMapStartHeight = 20;
 
 // Whether a grid of that size can be built: both sides 0 or more and within the limits above.
 bool isBuildableMapSize(int64_t columns, int64_t rows);
@@ -78,8 +89,8 @@ class Map : public Window {
   // The cell whose area contains the ground point (x, y), or none. Map: unit squares.
   virtual Cell* cellAt(float x, float y) const;
   // Writes the map to its file ("korvan.map8"; HexMap: "korvan.map6") in the working directory.
-  // Nothing is reported when the file cannot be written; an old file is then left whole.
-  virtual void save();
+  // A file that cannot be written is left whole, and the answer says which file failed and why.
+  virtual WriteResult save();
   // The map text: the header and one line per cell.
   virtual void write(std::ostream& out);
   virtual void setGeometry(float x, float y, float w, float h);
@@ -97,12 +108,21 @@ class Map : public Window {
   // top-left corner), for the camera's projection of the current viewport. Not normalised.
   Vec3 rayThrough(float px, float py) const;
 
+  // The character whose turn it is: its marker is outlined. Null for none. Forgotten when the
+  // character is destroyed, and at the next draw once it no longer stands on this map or is
+  // killed.
+  void setTurnCharacter(const Character* character);
+  const Character* turnCharacter() const;
+
   // Pointer interaction (map_interaction.cpp).
 
   // Hover tracking starts as soon as the pointer enters the map, so that a click or a drop right
   // after entering (without a motion inside the map) finds the cell under the pointer rather than
   // the one it last left.
   void mouseEntered() override;
+  // Home brings back the start view (the camera as the map was made with it). The arrow and page
+  // keys are read while held, in draw.
+  void keyPressed(int key) override;
 
   // The point of the map seen at a screen pixel: the hit point on a cell when the ray meets one,
   // otherwise the ground plane z = 0. Pan and orbit turn the view about it.
@@ -168,13 +188,17 @@ class Map : public Window {
 
   // Writes the map text to `fileName`, replacing the file atomically (records/atomic_file.h): a
   // failed save leaves the old file whole.
-  void saveTo(const std::string& fileName);
+  WriteResult saveTo(const std::string& fileName);
 
   // Drops the cells and the paths that refer to them; the characters on them lose their cell.
   void releaseCells();
 
   // The cells themselves; `cells` refers into this block.
   std::unique_ptr<Cell[], CellBlockRelease> cellBlock_;
+
+  // What the drawing keeps between frames (vertex buffers of the cells, the snapshot of the cell
+  // values they were built from, the turn character); made at the first draw.
+  std::unique_ptr<MapDrawCache, MapDrawCacheDeleter> drawCache_;
 
   // The number of the current path search. Each search takes the next number, and a cell whose
   // searchGeneration differs counts as unvisited, so no search walks over the whole map.
@@ -188,7 +212,7 @@ class HexMap : public Map {
   // Hexagonal lookup; none outside the map rectangle x 0.25 .. 0.75 * columns, y 0.5 .. rows.
   Cell* cellAt(float x, float y) const override;
   // Writes "korvan.map6".
-  void save() override;
+  WriteResult save() override;
 
   // Gives the map columns x rows new hexagonal cells (any earlier cells are deleted): middles,
   // neighbour links and corners at height 0, clipped to the map rectangle. False, and no cells,

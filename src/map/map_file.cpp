@@ -143,18 +143,18 @@ void Map::write(std::ostream& out) {
   }
 }
 
-void Map::saveTo(const std::string& fileName) {
+WriteResult Map::saveTo(const std::string& fileName) {
   // A crash or a full disk during the save must not cost the game master the old map: the text
   // replaces the file only once it is complete and on the disk.
   std::ostringstream text;
   write(text);
-  replaceFileAtomically(fileName, text.str());
+  return replaceFileAtomically(fileName, text.str());
 }
 
-void Map::save() {
-  saveTo(kSquareMapFileName);
+WriteResult Map::save() {
+  return saveTo(kSquareMapFileName);
 }
 
-void HexMap::save() {
-  saveTo(kHexMapFileName);
+WriteResult HexMap::save() {
+  return saveTo(kHexMapFileName);
 }

@@ -168,6 +168,10 @@ void Map::mouseMoved(int dx, int dy) {
   trackHover(*this, cell);
 }
 
+void Map::keyPressed(int key) {
+  if (key == glfw2::kKeyHome) camera.lookDownFrom(0, 0, kMapStartHeight);
+}
+
 void Map::buttonPressed(int) {
   // The middle button gives the map the keyboard, so the arrow and page keys steer the camera.
   inputState.keyboardFocus = this;

@@ -5,9 +5,12 @@
 // never removed or replaced, and the textures are never deleted, so a name always gives the same
 // texture within a run.
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 class TextureCache {
  public:
@@ -31,9 +34,35 @@ TextureCache& textureCache();
 // The cache lookup of the program: an image file (relative to the working directory) loaded
 // through the image library into an OpenGL texture with a full mipmap chain, which stays bound.
 // The image library must have been initialised with its OpenGL renderer, and an OpenGL context
-// must be current. A missing or unreadable image gives texture 0 (the cells are drawn without an
-// image), and that answer is cached like any other.
+// must be current. A missing, unreadable or oversized image (see decodeImageFile) gives texture 0
+// (the cells are drawn without an image), and that answer is cached like any other.
 unsigned int loadTexture(const std::string& name);
 
 // The image library part of loadTexture, without the cache.
 unsigned int loadImageTexture(const std::string& name);
+
+// The largest width, height or depth of an image, in pixels. A 20,000 pixel square takes seconds
+// and gigabytes to decode and to make mipmaps of, before the first frame; larger images are
+// treated as missing.
+inline constexpr std::uint64_t kMaxImageSide = 8192;
+
+struct ImageSize {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  std::uint64_t depth = 1;
+};
+
+// The size that the start of an image file declares, for the formats whose header gives it at a
+// fixed place: PNG (IHDR), DDS (its header, with the depth of a volume texture), BMP, GIF (the
+// logical screen) and JPEG (the first frame header, when it lies within `head`). None for other
+// formats and for a head too short to tell.
+std::optional<ImageSize> declaredImageSize(std::string_view head);
+
+enum class ImageDecode { Decoded, Missing, TooLarge, Unreadable };
+
+// Decodes the image file `name` into the image library's bound image. The image library must have
+// been initialised. Anything but a regular file (a FIFO, a directory, a device) is Missing and is
+// never read from. An image wider, higher or deeper than kMaxImageSide is TooLarge: refused from
+// its header, before decoding, where the format declares its size there (declaredImageSize), and
+// after decoding otherwise.
+ImageDecode decodeImageFile(const std::string& name);

@@ -23,6 +23,8 @@ class InertLibrary final : public WindowLibrary {
   int getMouseButton(int) override { return kRelease; }
   int getKey(int) override { return kRelease; }
   void swapBuffers() override {}
+  void swapBuffersAndWait() override {}
+  bool eventsHandled() override { return false; }
 };
 
 InertLibrary inertLibrary;

@@ -80,6 +80,13 @@ class WindowLibrary {
   virtual int getKey(int key) = 0;             // kPress or kRelease
   // glfwSwapBuffers: shows the frame and polls events, which runs the callbacks.
   virtual void swapBuffers() = 0;
+  // glfwSwapBuffers without its poll, then glfwWaitEvents: shows the frame and sleeps until the
+  // window system reports something (input, a close request, an exposure, a ping), then handles
+  // every pending event as the poll does. Events that arrived before the call end the wait at
+  // once.
+  virtual void swapBuffersAndWait() = 0;
+  // Whether the last swap's poll or wait handled any window-system event at all, input or not.
+  virtual bool eventsHandled() = 0;
 };
 
 // The process-wide instance. Never null: before one is installed it is an inert library that

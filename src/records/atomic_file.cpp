@@ -1,5 +1,6 @@
 #include "records/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,17 +14,25 @@ namespace {
 
 std::optional<AtomicWriteFault> injectedFault;
 
-bool faultAt(AtomicWriteFault::Step step) {
-  return injectedFault && injectedFault->step == step;
+constexpr std::string_view kTemporaryPrefix = ".tavrel-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryRandomLength = 6;
+
+bool faultAt(AtomicWriteFault::Step step, const std::filesystem::path& target) {
+  return injectedFault && injectedFault->step == step &&
+         (injectedFault->fileName.empty() || injectedFault->fileName == target.filename());
+}
+
+int faultError(int standard) {
+  return injectedFault && injectedFault->error != 0 ? injectedFault->error : standard;
 }
 
 // Writes all of `bytes`, resuming after short writes and interruptions. A Write fault lets
 // through the bytes it allows and then fails the way a full disk does.
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes, const std::filesystem::path& target) {
   size_t allowed = bytes.size();
-  if (faultAt(AtomicWriteFault::Step::Write) && injectedFault->bytes < allowed) {
-    allowed = injectedFault->bytes;
-  }
+  const bool faulty = faultAt(AtomicWriteFault::Step::Write, target);
+  if (faulty && injectedFault->bytes < allowed) allowed = injectedFault->bytes;
   size_t done = 0;
   while (done < allowed) {
     ssize_t n = ::write(fd, bytes.data() + done, allowed - done);
@@ -33,8 +42,8 @@ bool writeAll(int fd, std::string_view bytes) {
     }
     done += static_cast<size_t>(n);
   }
-  if (allowed < bytes.size()) {
-    errno = ENOSPC;
+  if (faulty) {
+    errno = faultError(ENOSPC);
     return false;
   }
   return true;
@@ -56,10 +65,49 @@ void syncDirectory(const std::filesystem::path& directory) {
   ::close(fd);
 }
 
+// The errno value that stands for a file that is in the way but is not a regular file.
+int notRegularError(mode_t mode) {
+  return S_ISDIR(mode) ? EISDIR : EEXIST;
+}
+
+// A new, empty file with a temporary name in `directory`, open for writing; its name goes to
+// `name`. The name has a fixed length, whatever the target's, so that the temporary file of a
+// target whose name is as long as the file system allows can still be made. The name is hidden
+// and ends in neither ".chr", ".npc" nor ".idx", so a left-over one is never taken for a record.
+int createTemporary(const std::filesystem::path& directory, std::string& name) {
+  std::string pattern =
+      (directory / (std::string(kTemporaryPrefix) + "XXXXXX" + std::string(kTemporarySuffix)))
+          .string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = ::mkostemps(buffer.data(), static_cast<int>(kTemporarySuffix.size()), O_CLOEXEC);
+  if (fd >= 0) name = buffer.data();
+  return fd;
+}
+
+// A second link to `target` under a new temporary name in `directory`; false (errno set) when
+// none could be made.
+bool linkUnderTemporaryName(const std::filesystem::path& target,
+                            const std::filesystem::path& directory, std::string& name) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    // mkostemps finds a free name; the empty file it makes gives way to the link at once. Should
+    // another process take the name in between, the link fails with EEXIST and a new name is
+    // tried.
+    int fd = createTemporary(directory, name);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(name.c_str());
+    if (::link(target.c_str(), name.c_str()) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
 }  // namespace
 
 void setAtomicWriteFault(std::optional<AtomicWriteFault> fault) {
-  injectedFault = fault;
+  injectedFault = std::move(fault);
 }
 
 FileReadResult readWholeFile(const std::filesystem::path& path, std::string& contents) {
@@ -70,8 +118,11 @@ FileReadResult readWholeFile(const std::filesystem::path& path, std::string& con
   if (fd < 0)
     return errno == ENOENT || errno == ENOTDIR ? FileReadResult::Missing : FileReadResult::Failed;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  int error = ::fstat(fd, &info) != 0 ? errno : 0;
+  if (error == 0 && !S_ISREG(info.st_mode)) error = notRegularError(info.st_mode);
+  if (error != 0) {
     ::close(fd);
+    errno = error;
     return FileReadResult::Failed;
   }
   std::vector<char> buffer(64 * 1024);
@@ -79,8 +130,10 @@ FileReadResult readWholeFile(const std::filesystem::path& path, std::string& con
     ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      error = errno;
       ::close(fd);
       contents.clear();
+      errno = error;
       return FileReadResult::Failed;
     }
     if (n == 0) break;
@@ -90,38 +143,132 @@ FileReadResult readWholeFile(const std::filesystem::path& path, std::string& con
   return FileReadResult::Read;
 }
 
-bool replaceFileAtomically(const std::filesystem::path& target, std::string_view contents) {
-  std::filesystem::path directory = target.parent_path();
-  if (directory.empty()) directory = ".";
+FileReplacement::FileReplacement(std::filesystem::path target)
+    : target_(std::move(target)), directory_(target_.parent_path()) {
+  if (directory_.empty()) directory_ = ".";
+}
 
+FileReplacement::~FileReplacement() {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!backup_.empty()) ::unlink(backup_.c_str());
+  if (committed_) syncDirectory(directory_);
+}
+
+WriteResult FileReplacement::prepare(std::string_view contents) {
+  WriteResult result{target_, 0};
   mode_t mode = modeForNewFile();
   struct stat old;
-  if (::stat(target.c_str(), &old) == 0) {
+  if (::stat(target_.c_str(), &old) == 0) {
     // Never replace a directory or a device by a file; and keep an existing file's permissions.
-    if (!S_ISREG(old.st_mode)) return false;
+    if (!S_ISREG(old.st_mode)) {
+      result.error = notRegularError(old.st_mode);
+      return result;
+    }
     mode = old.st_mode & 07777;
+    hadOld_ = true;
+  } else if (errno != ENOENT) {
+    result.error = errno;
+    return result;
   }
 
-  // A hidden name next to the target, so that the rename never crosses a file system and a left-
-  // over temporary file (after a crash) is neither an index entry nor a character file.
-  std::string pattern = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  const char* temporary = name.data();
-
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, contents);
-  if (ok && (faultAt(AtomicWriteFault::Step::Sync) || ::fsync(fd) != 0)) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok &&
-      (faultAt(AtomicWriteFault::Step::Rename) || std::rename(temporary, target.c_str()) != 0)) {
+  int fd = createTemporary(directory_, temporary_);
+  if (fd < 0) {
+    result.error = errno;
+    return result;
+  }
+  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, contents, target_);
+  if (ok && faultAt(AtomicWriteFault::Step::Sync, target_)) {
+    errno = faultError(EIO);
     ok = false;
   }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) {
-    ::unlink(temporary);
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    result.error = error != 0 ? error : EIO;
+  }
+  return result;
+}
+
+WriteResult FileReplacement::commit(bool revertible) {
+  WriteResult result{target_, 0};
+  if (temporary_.empty()) {
+    result.error = EINVAL;
+    return result;
+  }
+  if (revertible && hadOld_ && !linkUnderTemporaryName(target_, directory_, backup_)) {
+    // A file system without hard links: the old bytes are kept instead, and written back on a
+    // revert.
+    backup_.clear();
+    if (readWholeFile(target_, oldContents_) != FileReadResult::Read) {
+      result.error = errno != 0 ? errno : EIO;
+      return result;
+    }
+    keepsOldContents_ = true;
+  }
+  if (faultAt(AtomicWriteFault::Step::Rename, target_)) {
+    result.error = faultError(EIO);
+  } else if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    result.error = errno;
+  }
+  if (result.error != 0) {
+    if (!backup_.empty()) ::unlink(backup_.c_str());
+    backup_.clear();
+    return result;
+  }
+  temporary_.clear();
+  committed_ = true;
+  return result;
+}
+
+void FileReplacement::revert() {
+  if (!committed_) return;
+  if (!backup_.empty()) {
+    if (std::rename(backup_.c_str(), target_.c_str()) == 0) backup_.clear();
+  } else if (keepsOldContents_) {
+    replaceFileAtomically(target_, oldContents_);
+  } else if (!hadOld_) {
+    ::unlink(target_.c_str());
+  }
+}
+
+WriteResult replaceFileAtomically(const std::filesystem::path& target, std::string_view contents) {
+  FileReplacement replacement(target);
+  WriteResult result = replacement.prepare(contents);
+  if (result) result = replacement.commit();
+  return result;
+}
+
+bool isTemporaryFileName(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kTemporaryRandomLength + kTemporarySuffix.size() ||
+      name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix ||
+      name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix) {
     return false;
   }
-  syncDirectory(directory);
+  for (char c : name.substr(kTemporaryPrefix.size(), kTemporaryRandomLength)) {
+    bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alphanumeric) return false;
+  }
   return true;
+}
+
+void removeLeftoverTemporaries(const std::filesystem::path& directory) {
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::filesystem::path> leftovers;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!isTemporaryFileName(entry->d_name)) continue;
+    std::filesystem::path path = directory / entry->d_name;
+    // lstat: a link that merely carries such a name is not one of ours and stays, and so does
+    // anything that is not a regular file.
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) leftovers.push_back(path);
+  }
+  ::closedir(listing);
+  for (const std::filesystem::path& path : leftovers) ::unlink(path.c_str());
 }

@@ -1,9 +1,14 @@
 #include "records/character_file.h"
 
+#include <cstdio>
+#include <optional>
+#include <vector>
+
 #include "records/atomic_file.h"
 #include "records/item_record.h"
 #include "records/number_field.h"
 #include "records/record_reader.h"
+#include "records/save_report.h"
 #include "rules/character.h"
 #include "rules/item.h"
 #include "rules/skill.h"
@@ -25,14 +30,17 @@ bool listGoesOn(const RecordReader& in) {
   return !in.atEnd() && in.peek() != '[';
 }
 
-void readStats(RecordReader& in, Character& character) {
+void readStats(RecordReader& in, Character& character, const SkillCatalogueIndex& catalogue) {
+  std::vector<Skill*> section;
   while (listGoesOn(in)) {
     std::string name = in.readField();
     int dice = readInt(in);
     int pips = readLastInt(in);
     // A skill the catalogue does not know is dropped; makeCharacterSkill gives none for it.
-    character.addSkill(makeCharacterSkill(name, DiceCode(dice, pips)));
+    section.push_back(catalogue.makeCharacterSkill(name, DiceCode(dice, pips)));
   }
+  // All at once: one by one, a deep group chain would be walked afresh for every line.
+  character.addSkills(section);
 }
 
 void readHealth(RecordReader& in, Character& character) {
@@ -78,9 +86,11 @@ void writeCode(std::string& out, const DiceCode& code) {
   out += formatIntField(code.pips);
 }
 
-// Adds `name` as a line of the index at `path` unless a line already equals it. The index is
-// rewritten whole and atomically, so its existing lines survive any failure.
-bool addToIndex(const std::filesystem::path& path, const std::string& name) {
+// The index at `path` with `name` added as its last line, or nothing when a line of it already
+// equals the name. False (errno set) when the index exists but cannot be read.
+bool indexWithName(const std::filesystem::path& path, const std::string& name,
+                   std::optional<std::string>& updated) {
+  updated.reset();
   std::string contents;
   if (readWholeFile(path, contents) == FileReadResult::Failed) return false;
   RecordReader in(contents);
@@ -91,7 +101,12 @@ bool addToIndex(const std::filesystem::path& path, const std::string& name) {
   if (!contents.empty() && contents.back() != '\n') contents += '\n';
   contents += name;
   contents += '\n';
-  return replaceFileAtomically(path, contents);
+  updated = std::move(contents);
+  return true;
+}
+
+CharacterSaveResult writeFailed(WriteResult write) {
+  return {CharacterSaveResult::Outcome::WriteFailed, std::move(write)};
 }
 
 }  // namespace
@@ -106,6 +121,7 @@ std::filesystem::path characterFilePath(const std::filesystem::path& directory, 
 }
 
 void loadAllCharacters(const std::filesystem::path& directory) {
+  const SkillCatalogueIndex catalogue;
   for (bool isNPC : {false, true}) {
     std::string index;
     if (readWholeFile(directory / (isNPC ? npcIndex : playerIndex), index) !=
@@ -114,28 +130,32 @@ void loadAllCharacters(const std::filesystem::path& directory) {
     }
     RecordReader in(index);
     // Every line counts, an empty one too (it names the file ".chr" or ".npc").
-    while (!in.atEnd()) loadCharacter(isNPC, in.readLine(), directory);
+    while (!in.atEnd()) loadCharacter(isNPC, in.readLine(), directory, &catalogue);
   }
 }
 
 Character* loadCharacter(bool isNPC, const std::string& name,
-                         const std::filesystem::path& directory) {
+                         const std::filesystem::path& directory,
+                         const SkillCatalogueIndex* catalogue) {
   if (!isSafeCharacterName(name)) return nullptr;
   std::string bytes;
   if (readWholeFile(characterFilePath(directory, isNPC, name), bytes) != FileReadResult::Read) {
     return nullptr;
   }
-  return readCharacter(bytes, isNPC, name);
+  return readCharacter(bytes, isNPC, name, catalogue);
 }
 
-Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& name) {
+Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& name,
+                         const SkillCatalogueIndex* catalogue) {
+  std::optional<SkillCatalogueIndex> ownCatalogue;
+  if (catalogue == nullptr) catalogue = &ownCatalogue.emplace();
   auto* character = new Character(isNPC);
   character->name = name;
   RecordReader in(bytes);
   while (!in.atEnd()) {
     std::string line = in.readLine();
     if (line == "[Stats]") {
-      readStats(in, *character);
+      readStats(in, *character, *catalogue);
     } else if (line == "[Health]") {
       readHealth(in, *character);
     } else if (line == "[Inventory]") {
@@ -193,12 +213,57 @@ std::string writeCharacter(Character& character) {
   return out;
 }
 
-bool saveCharacter(Character& character, const std::filesystem::path& directory) {
-  if (!isSafeCharacterName(character.name)) return false;
-  // The index comes first, as it always has: a name in the index without a file loads nothing,
-  // whereas a file that no index names would be lost to the next start.
-  addToIndex(directory / (character.isNPC ? npcIndex : playerIndex), character.name);
-  std::string contents = writeCharacter(character);
-  return replaceFileAtomically(characterFilePath(directory, character.isNPC, character.name),
-                               contents);
+CharacterSaveResult saveCharacter(Character& character, const std::filesystem::path& directory) {
+  if (!isSafeCharacterName(character.name)) return {CharacterSaveResult::Outcome::UnsafeName, {}};
+  for (const Character* other : character.isNPC ? nonPlayerCharacters : playerCharacters) {
+    if (other != &character && other->name == character.name) {
+      return {CharacterSaveResult::Outcome::NameTaken, {}};
+    }
+  }
+
+  const std::filesystem::path indexPath = directory / (character.isNPC ? npcIndex : playerIndex);
+  std::optional<std::string> index;
+  if (!indexWithName(indexPath, character.name, index)) return writeFailed({indexPath, errno});
+
+  // Both files are written out and synced before either replaces anything, so that a full disk
+  // or a failing write changes nothing at all.
+  FileReplacement file(characterFilePath(directory, character.isNPC, character.name));
+  if (WriteResult written = file.prepare(writeCharacter(character)); !written) {
+    return writeFailed(written);
+  }
+  std::optional<FileReplacement> indexFile;
+  if (index) {
+    indexFile.emplace(indexPath);
+    if (WriteResult written = indexFile->prepare(*index); !written) return writeFailed(written);
+    if (WriteResult committed = indexFile->commit(true); !committed) return writeFailed(committed);
+  }
+  if (WriteResult committed = file.commit(); !committed) {
+    // A new name must not stay in the index without its file.
+    if (indexFile) indexFile->revert();
+    return writeFailed(committed);
+  }
+  return {};
+}
+
+std::string saveFailureText(const Character& character, const CharacterSaveResult& result) {
+  char text[512];
+  switch (result.outcome) {
+    case CharacterSaveResult::Outcome::Saved:
+      return {};
+    case CharacterSaveResult::Outcome::UnsafeName:
+      std::snprintf(text, sizeof text,
+                    "\"%s\" cannot be a file name: a name must not hold '/', '\\' or a line "
+                    "break.",
+                    character.name.c_str());
+      return text;
+    case CharacterSaveResult::Outcome::NameTaken:
+      std::snprintf(text, sizeof text,
+                    "Another %s is already named \"%s\". Saving would overwrite its file: rename "
+                    "this one first.",
+                    character.isNPC ? "NPC" : "player character", character.name.c_str());
+      return text;
+    case CharacterSaveResult::Outcome::WriteFailed:
+      break;
+  }
+  return writeFailureText(result.write);
 }

@@ -19,7 +19,10 @@
 #include <string>
 #include <string_view>
 
+#include "records/atomic_file.h"
+
 class Character;
+class SkillCatalogueIndex;
 
 // Whether a character name may be used to make a file name in the campaign directory. A name is
 // refused when it holds a '/' or a '\' (a path separator here or on the systems a campaign may be
@@ -43,23 +46,49 @@ void loadAllCharacters(const std::filesystem::path& directory = ".");
 
 // Loads one character from its file in `directory`; it enters its roster and the round-update
 // registry. None, without a message and without creating a character, when the name is unsafe or
-// the file cannot be read.
+// the file cannot be read. Skill lines are resolved through `catalogue`, or through an index of
+// skillCatalogue made for this character when none is given.
 Character* loadCharacter(bool isNPC, const std::string& name,
-                         const std::filesystem::path& directory = ".");
+                         const std::filesystem::path& directory = ".",
+                         const SkillCatalogueIndex* catalogue = nullptr);
 
 // Builds a character from the bytes of a character file (the file reader without the file). The
-// character enters its roster and the round-update registry and is named `name`.
-Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& name);
+// character enters its roster and the round-update registry and is named `name`. The time it
+// takes grows linearly with the file and the skill catalogue, however deep the group chains.
+Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& name,
+                         const SkillCatalogueIndex* catalogue = nullptr);
 
 // The bytes of the character's file. The wielded weapon and the worn armour are put down while
 // writing, so that the armour's "Armor" penalty is not written, and then equipped again: the
 // "Armor" penalty is then the last of the character's penalties.
 std::string writeCharacter(Character& character);
 
-// Saves the character to `directory`. First its name is added to its index unless a line of the
-// index already equals it; then its file is written. Both files are replaced atomically (see
-// replaceFileAtomically), so a failed save leaves the old index and the old file whole. An index
-// that exists but cannot be read is left alone rather than rewritten without its lines. Returns
-// whether the character's file was written; nothing is reported to the user. An unsafe name
-// writes nothing at all.
-bool saveCharacter(Character& character, const std::filesystem::path& directory = ".");
+// What became of saving a character.
+struct CharacterSaveResult {
+  enum class Outcome {
+    Saved,
+    UnsafeName,  // the name cannot make a file name (isSafeCharacterName); nothing was written
+    NameTaken,   // another character of the same roster has the name; nothing was written
+    WriteFailed  // `write` says which file could not be written, and why
+  };
+  Outcome outcome = Outcome::Saved;
+  WriteResult write;
+
+  explicit operator bool() const { return outcome == Outcome::Saved; }
+};
+
+// Saves the character to `directory`: its file, and its name as a new line of its index unless a
+// line of the index already equals it. Either both files are written or neither is: a failure
+// leaves the old index and the old file exactly as they were (see FileReplacement). The index is
+// replaced first, so a crash in between leaves at worst an index line without a file, which loads
+// nothing. An index that exists but cannot be read is left alone, and the save fails, rather
+// than rewritten without its lines.
+//
+// Refused, writing nothing: a name that is not safe, and the name of another character of the
+// same roster (player characters and NPCs have their own files and indexes), whose file the save
+// would overwrite. Renaming to a name nobody has and saving makes a copy under the new name.
+CharacterSaveResult saveCharacter(Character& character,
+                                  const std::filesystem::path& directory = ".");
+
+// The message box text for a save that failed: which file and why, or why it was refused.
+std::string saveFailureText(const Character& character, const CharacterSaveResult& result);

@@ -1,7 +1,8 @@
 #include "rules/character.h"
 
 #include <algorithm>
-#include <set>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "rules/dice.h"
@@ -95,32 +96,32 @@ Character::~Character() {
 }
 
 Skill Character::getSkill(const std::string& name) const {
-  // Follows the group chain; a chain that comes back to a name already tried (a cycle in the
-  // catalogue file) ends the search like an empty group.
-  std::set<std::string> tried;
-  std::string current = name;
-  while (tried.insert(current).second) {
-    for (const Skill* skill : skills) {
-      if (skill->name == current) return *skill;
+  // The first own skill along the group chain; the chain ends at an empty group or at a name
+  // already tried (a cycle in the catalogue file). One pass over the skills finds the one nearest
+  // the chain's start, where looking for each link in turn would pass over them once per link.
+  const GroupChain chain(name);
+  const Skill* nearest = nullptr;
+  std::size_t nearestPosition = GroupChain::npos;
+  for (const Skill* skill : skills) {
+    // Strictly nearer: of two skills of one name, the first in the list counts.
+    const std::size_t position = chain.position(skill->name);
+    if (position < nearestPosition) {
+      nearest = skill;
+      nearestPosition = position;
+      if (position == 0) break;
     }
-    current = groupOf(current);
-    if (current.empty()) break;
   }
-  return Skill("Not found", DiceCode(), 0);
+  return nearest != nullptr ? *nearest : Skill("Not found", DiceCode(), 0);
 }
 
 DiceCode Character::penaltyFor(const std::string& skillName) const {
   // The chain of names a penalty may name, each once: the skill, its group, the group's group...
-  std::vector<std::string> chain;
-  for (std::string current = skillName; !current.empty(); current = groupOf(current)) {
-    if (std::find(chain.begin(), chain.end(), current) != chain.end()) break;
-    chain.push_back(current);
-  }
+  // An empty name has no chain at all.
+  const GroupChain chain(skillName);
   DiceCode sum;
   for (const Penalty* penalty : penalties) {
-    bool applies = penalty->applyTo == "All" ||
-                   std::find(chain.begin(), chain.end(), penalty->applyTo) != chain.end();
-    if (applies) sum = plus(sum, penalty->dice);
+    const bool onChain = !skillName.empty() && chain.position(penalty->applyTo) != GroupChain::npos;
+    if (penalty->applyTo == "All" || onChain) sum = plus(sum, penalty->dice);
   }
   return sum;
 }
@@ -142,6 +143,45 @@ void Character::addSkill(Skill* skill) {
     skill->code = group.empty() ? DiceCode() : getSkill(group).code;
   }
   skills.push_back(skill);
+  notify();
+}
+
+void Character::addSkills(const std::vector<Skill*>& gained) {
+  // The names in the order addSkill would meet them: the own skills (the first of a name, as
+  // getSkill finds it), then the new ones that are not duplicates.
+  std::vector<std::string_view> names;
+  std::vector<DiceCode> codes;
+  std::unordered_set<std::string_view> known;
+  for (const Skill* own : skills) {
+    if (known.insert(own->name).second) {
+      names.push_back(own->name);
+      codes.push_back(own->code);
+    }
+  }
+  const std::size_t ownedAtStart = names.size();
+  std::vector<Skill*> accepted;
+  for (Skill* skill : gained) {
+    if (skill == nullptr) continue;
+    if (!known.insert(skill->name).second) {
+      delete skill;
+      continue;
+    }
+    names.push_back(skill->name);
+    accepted.push_back(skill);
+  }
+  if (accepted.empty()) return;
+
+  const std::vector<int> groupSkill = firstOwnedOnGroupChains(names, ownedAtStart);
+  codes.resize(names.size());
+  for (std::size_t i = 0; i < accepted.size(); ++i) {
+    Skill* skill = accepted[i];
+    const std::size_t step = ownedAtStart + i;
+    // As in addSkill: the group's code as it is at this step, 0D+0 without one.
+    if (isZero(skill->code))
+      skill->code = groupSkill[step] < 0 ? DiceCode() : codes[groupSkill[step]];
+    codes[step] = skill->code;
+    skills.push_back(skill);
+  }
   notify();
 }
 

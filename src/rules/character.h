@@ -11,6 +11,7 @@
 #include <list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/int32.h"
 #include "rules/dice_code.h"
@@ -93,6 +94,12 @@ class Character : public Observed, public Updatable {
   // Ignores a null skill. A name the character already has discards (deletes) the new skill and
   // notifies nobody. A skill with a zero code takes its group's current code.
   void addSkill(Skill* skill);
+  // Adds the skills in order with exactly the outcome of addSkill for each, one after the other
+  // (duplicates deleted, zero codes taken from the group as it is at that step), in time about
+  // linear in their number and the length of their group chains; addSkill one by one walks the
+  // chain and the skill list at every step. Takes ownership; null entries are ignored. Notifies
+  // once when any skill was added.
+  void addSkills(const std::vector<Skill*>& skills);
   // Takes ownership; ignores null.
   void addItem(Item* item);
   // Takes ownership; ignores null.

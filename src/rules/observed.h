@@ -51,6 +51,10 @@ class _Observer {
 
   virtual void refresh() = 0;
   virtual void changed(Observed* record) = 0;
+  // Whether this observer shows the record to the user (an editor does). An observer that only
+  // follows a record for its own work (the combat windows follow the characters they act for)
+  // answers false, and whoever looks for a record's open editor passes it over.
+  virtual bool showsRecord() const { return true; }
 
   // The records this observer watches; not owned.
   std::vector<Observed*> watched;

@@ -119,13 +119,28 @@ void recordPress() {
   in.pressY = in.pointerY;
 }
 
+// The hover change of a motion, for a pointer that has not moved while the tree under it may have
+// changed.
+void hoverAgain(Window* root) {
+  if (root == nullptr) return;
+  WindowTracker target(windowAt(root, in.pointerUnitsX, in.pointerUnitsY));
+  if (target.get() == in.hovered) return;
+  in.destroyBalloon();
+  if (in.hovered != nullptr) in.hovered->mouseLeft();
+  // mouseLeft may have destroyed the window found.
+  if (target.get() == nullptr) target.reset(windowAt(root, in.pointerUnitsX, in.pointerUnitsY));
+  in.hovered = target.get();
+  if (in.hovered != nullptr) in.hovered->mouseEntered();
+  placeBalloon();
+}
+
 }  // namespace
 
 namespace {
 
 // A left release ends a drag, or clicks the window pressed when the pointer is still on it; a
 // left press takes the keyboard focus away from any other window.
-void dispatchLeftButton(bool down) {
+void dispatchLeftButton(bool down, Window* root) {
   if (in.leftDown && !down) {
     if (in.dragged != nullptr) {
       endDrag();
@@ -140,6 +155,7 @@ void dispatchLeftButton(bool down) {
     }
   }
   if (!in.leftDown && down) {
+    hoverAgain(root);
     recordPress();
     in.leftDown = true;
     in.pressed = in.hovered;
@@ -151,12 +167,13 @@ void dispatchLeftButton(bool down) {
 }
 
 // A right release on the window pressed right-clicks it.
-void dispatchRightButton(bool down) {
+void dispatchRightButton(bool down, Window* root) {
   if (in.rightDown && !down) {
     if (in.pressed != nullptr && in.pressed == in.hovered) in.pressed->rightClicked();
     in.rightDown = false;
   }
   if (!in.rightDown && down) {
+    hoverAgain(root);
     recordPress();
     in.rightDown = true;
     in.pressed = in.hovered;
@@ -165,12 +182,13 @@ void dispatchRightButton(bool down) {
 }
 
 // The middle button only tells the hovered window of its press and release.
-void dispatchMiddleButton(bool down) {
+void dispatchMiddleButton(bool down, Window* root) {
   if (in.middleDown && !down) {
     if (in.hovered != nullptr) in.hovered->buttonReleased(glfw2::kMouseButtonMiddle);
     in.middleDown = false;
   }
   if (!in.middleDown && down) {
+    hoverAgain(root);
     if (in.hovered != nullptr) in.hovered->buttonPressed(glfw2::kMouseButtonMiddle);
     recordPress();
     in.middleDown = true;
@@ -179,12 +197,12 @@ void dispatchMiddleButton(bool down) {
 
 }  // namespace
 
-void dispatchButtons() {
+void dispatchButtons(Window* root) {
   glfw2::WindowLibrary& library = glfw2::library();
   // Left, right, middle, each read from the library just before it is dispatched.
-  dispatchLeftButton(library.getMouseButton(glfw2::kMouseButtonLeft) == glfw2::kPress);
-  dispatchRightButton(library.getMouseButton(glfw2::kMouseButtonRight) == glfw2::kPress);
-  dispatchMiddleButton(library.getMouseButton(glfw2::kMouseButtonMiddle) == glfw2::kPress);
+  dispatchLeftButton(library.getMouseButton(glfw2::kMouseButtonLeft) == glfw2::kPress, root);
+  dispatchRightButton(library.getMouseButton(glfw2::kMouseButtonRight) == glfw2::kPress, root);
+  dispatchMiddleButton(library.getMouseButton(glfw2::kMouseButtonMiddle) == glfw2::kPress, root);
 }
 
 void dispatchKeys() {

@@ -45,6 +45,7 @@ void InputState::reset() {
   keyQueue.clear();
   keyboardFocus = hovered = pressed = dragged = dragParent = nullptr;
   dragOffset = {};
+  redrawWanted = false;
 }
 
 void keyEvent(int key, int action) {

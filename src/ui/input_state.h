@@ -60,6 +60,10 @@ struct InputState {
   Window* dragged = nullptr;
   Window* dragParent = nullptr;
   UnitPoint dragOffset;
+  // Set by a window while it draws when its picture will change again without any input (the
+  // map's keyboard camera steps once per drawn frame while a key is held), so that the frame loop
+  // keeps drawing rather than waiting for the next event. Cleared before every draw.
+  bool redrawWanted = false;
 
   InputState() = default;
   InputState(const InputState&) = delete;
@@ -90,7 +94,11 @@ void pointerEvent(int x, int y);
 // One frame of dispatch.
 void dispatchWheel();
 void dispatchMotion(Window* root);
-void dispatchButtons();
+// Before a button goes down, the window under the pointer is found again in `root`'s tree: a
+// handler since the last motion may have built, destroyed, raised or hidden windows there (a
+// button whose click rebuilt its own panel), and the press must reach the window that is there
+// now, as if the pointer had just moved onto it.
+void dispatchButtons(Window* root);
 void dispatchKeys();
 
 // Draws the dragged window (if any) at 62.5 % opacity with its top-left corner at the pointer

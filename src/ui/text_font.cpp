@@ -1,9 +1,12 @@
 #include "ui/text_font.h"
 
 #include <GL/gl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 TextFont textFont;
@@ -45,6 +48,29 @@ class ByteReader {
   std::size_t size_;
   std::size_t offset_ = 0;
 };
+
+// Reads the whole file at `path` when it is a regular file. Anything else that carries the font's
+// name is treated as missing: opening a FIFO for reading would wait for a writer for ever, before
+// the first frame, and a device could stream without end. O_NONBLOCK lets the open of a FIFO
+// return at once; it means nothing for a regular file.
+bool readRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  std::uint8_t buffer[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  return ok;
+}
 
 // The next tab stop after w, with stops every t units.
 float nextTabStop(float w, float t) {
@@ -120,18 +146,8 @@ bool TextFont::loadBytes(const std::uint8_t* data, std::size_t size) {
 
 bool TextFont::loadFile(const std::string& path, bool uploadTexture) {
   unload();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
   std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-    bytes.insert(bytes.end(), buffer, buffer + n);
-    if (n < sizeof buffer) break;
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed || !loadBytes(bytes.data(), bytes.size())) return false;
+  if (!readRegularFile(path, bytes) || !loadBytes(bytes.data(), bytes.size())) return false;
   if (uploadTexture) upload();
   image_.clear();
   image_.shrink_to_fit();

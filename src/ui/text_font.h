@@ -33,7 +33,8 @@ class TextFont {
   // OpenGL context. A missing or malformed file leaves the font unloaded (text is not drawn).
   void loadFont();
   // Reads the font file at `path` and, when `uploadTexture` is true, creates the OpenGL texture
-  // (which needs a current context). Returns the loaded flag.
+  // (which needs a current context). Returns the loaded flag. Anything but a regular file (a
+  // directory, a FIFO, a device) counts as a missing file, and is never read from.
   bool loadFile(const std::string& path, bool uploadTexture = true);
   // Parses a whole font file held in memory; no OpenGL is touched, `texture` stays 0. Any earlier
   // glyph table is released first. A file that is truncated or inconsistent (glyph table or image

@@ -88,6 +88,35 @@ TEST_F(Glfw3LibraryLive, PointerCallbackReportsPixelsAtOnceAndOnEveryMove) {
   EXPECT_TRUE(pollUntil([&] { return saw("pointer 70,80"); }));
 }
 
+// The map's orbit puts the pointer back where the middle button went down after every step. Each
+// later step must be reported, also one to the same position as the step before, and also a move
+// back onto the position the program put the pointer at.
+TEST_F(Glfw3LibraryLive, StepsAfterTheProgramMovedThePointerAreAllReported) {
+  client->movePixels(500, 400);
+  lib.setMousePosCallback(recordPointer);
+  client->pressButton(2);
+  ASSERT_TRUE(pollUntil([&] { return lib.getMouseButton(kMouseButtonMiddle) == kPress; }));
+  for (int step = 0; step < 10; ++step) {
+    lib.setMousePos(500, 400);
+    seen.clear();
+    client->movePixels(509, 400);
+    EXPECT_TRUE(pollUntil([&] { return saw("pointer 509,400"); })) << "step " << step;
+  }
+  client->releaseButton(2);
+  ASSERT_TRUE(pollUntil([&] { return lib.getMouseButton(kMouseButtonMiddle) == kRelease; }));
+
+  // The user moves away and back onto the last position the program set.
+  lib.setMousePos(300, 300);
+  client->movePixels(320, 310);
+  ASSERT_TRUE(pollUntil([&] { return saw("pointer 320,310"); }));
+  seen.clear();
+  client->movePixels(300, 300);
+  EXPECT_TRUE(pollUntil([&] { return saw("pointer 300,300"); }));
+  // Nothing is reported twice, and nothing while the pointer stays put.
+  pollAWhile();
+  EXPECT_EQ(seen, (std::vector<std::string>{"pointer 300,300"}));
+}
+
 TEST_F(Glfw3LibraryLive, ButtonsAndWheel) {
   client->movePixels(512, 384);
   struct Case {

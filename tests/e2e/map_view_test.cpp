@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -230,6 +231,91 @@ TEST(MapView, WallsShowRedWithTheWallsSwitch) {
     const e2e::Image now = program.capture();
     return redAround(now, walls[0][0], walls[0][1], 3) == 0;
   }));
+  EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+// Sample pixels of the viewport, 12 pixels apart, away from its frame.
+template <class Test>
+double shareOfViewport(const e2e::Image& image, Test test) {
+  int hits = 0, all = 0;
+  for (int y = 35; y < 760; y += 12) {
+    for (int x = 230; x < 1015; x += 12) {
+      ++all;
+      hits += test(x, y, image.at(x, y));
+    }
+  }
+  return static_cast<double>(hits) / all;
+}
+
+// Middle-button steps of (dx, dy) pixels from the pixel showing the ground origin, each
+// dispatched in a frame of its own: the program puts the pointer back after every step.
+void orbitSteps(e2e::Program& program, int steps, int dx, int dy) {
+  const int x = static_cast<int>(kCentreX), y = static_cast<int>(kCentreY);
+  program.movePixels(x, y);
+  program.pressButton(2);
+  program.waitDispatched();
+  for (int i = 0; i < steps; ++i) {
+    program.movePixels(x + dx, y + dy);
+    program.waitDispatched();
+  }
+  program.releaseButton(2);
+  program.settle();
+}
+
+TEST(MapView, MiddleDragOrbitsByEveryStepTiltsWithinLimitsAndHomeRestores) {
+  e2e::Campaign campaign;
+  setUpTestMap(campaign);
+  e2e::Program program(campaign);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.waitFrames(3));
+  const e2e::Image start = program.capture();
+
+  // Ten steps of 9 pixels to the right turn the view 30 degrees about the vertical through the
+  // ground origin: on screen the map turns clockwise about the viewport's centre. A pixel shows
+  // the map where the point turned back lies inside the map rectangle x 0.25 .. 6, y 0.5 .. 5.
+  orbitSteps(program, 10, 9, 0);
+  const e2e::Image turned = program.capture();
+  const double c = std::cos(30 * 3.14159265 / 180), s = std::sin(30 * 3.14159265 / 180);
+  int inside = 0, outside = 0, insideRight = 0, outsideRight = 0;
+  for (int y = 35; y < 760; y += 6) {
+    for (int x = 230; x < 1015; x += 6) {
+      const double u = (x + 0.5 - kCentreX) / 50, w = (y + 0.5 - kCentreY) / 50;
+      const double mx = c * u + s * w, my = -s * u + c * w;
+      const bool in = mx > 0.45 && mx < 5.4 && my > 0.7 && my < 4.8;
+      const bool out = mx < 0.05 || mx > 6.2 || my < 0.3 || my > 5.2;
+      const e2e::Pixel p = turned.at(x, y);
+      if (in) {
+        ++inside;
+        insideRight += p.near(kImage, 10) || p == e2e::kBlack;
+      } else if (out) {
+        ++outside;
+        outsideRight += p.near(kToolGrey, 6);
+      }
+    }
+  }
+  ASSERT_GT(inside, 100);
+  EXPECT_GT(insideRight, inside * 97 / 100) << insideRight << " of " << inside;
+  EXPECT_GT(outsideRight, outside * 97 / 100) << outsideRight << " of " << outside;
+
+  // Dragging down from a view that looks straight down tilts nothing.
+  orbitSteps(program, 10, 0, 9);
+  const e2e::Image untilted = program.capture();
+  EXPECT_GT(shareOfViewport(untilted,
+                            [&](int x, int y, e2e::Pixel p) { return p.near(turned.at(x, y), 3); }),
+            0.99);
+
+  // Dragging far up stops just above the ground: the map is seen from low over its edge, not
+  // from below (where its faces turn away and only the outlines would show).
+  orbitSteps(program, 40, 0, -9);
+  const e2e::Image flat = program.capture();
+  EXPECT_GT(shareOfViewport(flat, [](int, int, e2e::Pixel p) { return p.near(kImage, 10); }), 0.01);
+
+  // Home brings back the start view (the middle button gave the map the keyboard).
+  program.key(XK_Home);
+  const e2e::Image home = program.capture();
+  EXPECT_GT(
+      shareOfViewport(home, [&](int x, int y, e2e::Pixel p) { return p.near(start.at(x, y), 3); }),
+      0.99);
   EXPECT_EQ(program.closeAndWait(), 0);
 }
 

@@ -349,3 +349,116 @@ TEST_F(MapDraw, KeyboardCameraWhileFocused) {
 }
 
 }  // namespace
+
+namespace {
+
+bool isWhite(const Rgba& c) {
+  return c[0] > 215 && c[1] > 215 && c[2] > 215;
+}
+
+// Counts the pixels of a pixel rectangle that pass the test.
+template <class Test>
+int countIn(int left, int top, int right, int bottom, Test test) {
+  int count = 0;
+  for (int py = top; py <= bottom; ++py)
+    for (int px = left; px <= right; ++px) count += test(gl_test::pixel(px, py));
+  return count;
+}
+
+// The marker of (2, 1) covers x 1.7 .. 2.3, y 1.15 .. 1.85: pixels 704 .. 734, 453 .. 488. Its
+// name begins right of it, level with its middle (row 470); the turn outline runs 4 pixels
+// outside it.
+TEST_F(MapDraw, MarkersCarryNamesTheTurnIsOutlinedAndTheFallenAreGreyed) {
+  Faction faction("Red Hand", 0.2f, 0.4f, 0.9f);
+  Character ana(false);
+  ana.name = "Ana Vell";
+  Character fallen(false);
+  fallen.name = "Bors";
+  EXPECT_TRUE(addMember(faction, &ana));
+  EXPECT_TRUE(addMember(faction, &fallen));
+  placeCharacter(ana, cell(2, 1));     // middle (2.0, 1.5)
+  placeCharacter(fallen, cell(5, 2));  // middle (4.25, 3.0)
+
+  drawFrame();
+  const Rgba plain = gl_test::pixel(719, 449);
+  EXPECT_FALSE(isWhite(plain)) << "no outline without a turn";
+  if (fontLoaded()) {
+    const int white = countIn(742, 462, 800, 478, isWhite);
+    const int rim = countIn(742, 462, 800, 478, isBlack);
+    EXPECT_GT(white, 15) << "the name in white";
+    EXPECT_GT(rim, white) << "on a black rim";
+    EXPECT_EQ(countIn(742, 440, 800, 455, isWhite), 0) << "one line of small text";
+  }
+
+  map->setTurnCharacter(&ana);
+  EXPECT_TRUE(ana.observers.empty()) << "a list row must still open Ana's sheet";
+  drawFrame();
+  EXPECT_TRUE(isWhite(gl_test::pixel(719, 449))) << "the outline's white line above the marker";
+  EXPECT_TRUE(isWhite(gl_test::pixel(738, 470))) << "and right of it";
+  EXPECT_TRUE(anyNear(2.0f, 1.07f, 3, isBlack)) << "on a black line";
+  EXPECT_TRUE(looksLike(at(2.1f, 1.6f), {51, 102, 229.5f})) << "the marker itself is unchanged";
+
+  // Out of the fight: a grey trace of the faction colour.
+  fallen.woundLevel = WoundLevel::Incapacitated;
+  drawFrame();
+  EXPECT_TRUE(looksLike(at(4.3f, 3.1f), {113.5f, 128.8f, 167.1f})) << "greyed";
+  fallen.woundLevel = WoundLevel::Wounded;
+  drawFrame();
+  EXPECT_TRUE(looksLike(at(4.3f, 3.1f), {51, 102, 229.5f})) << "wounded is still in the fight";
+
+  // The turn is forgotten when the character leaves the map, and when it is destroyed.
+  cell(2, 1).occupant = nullptr;
+  drawFrame();
+  EXPECT_EQ(map->turnCharacter(), nullptr);
+  EXPECT_FALSE(isWhite(gl_test::pixel(719, 449)));
+  {
+    Character passing(false);
+    placeCharacter(passing, cell(3, 3));
+    map->setTurnCharacter(&passing);
+    drawFrame();
+    EXPECT_EQ(map->turnCharacter(), &passing);
+    cell(3, 3).occupant = nullptr;
+  }
+  EXPECT_EQ(map->turnCharacter(), nullptr);
+  root.destroyChildren();  // the map goes before its occupants
+}
+
+// A character destroyed while standing on the map (deleted from its list) leaves the cell empty
+// at the next frame instead of a link to freed memory.
+TEST_F(MapDraw, ADestroyedOccupantLeavesItsCell) {
+  auto* gone = new Character(false);
+  gone->name = "Gone";
+  Character stays(false);
+  placeCharacter(*gone, cell(2, 1));
+  placeCharacter(stays, cell(5, 2));
+  drawFrame();
+  EXPECT_TRUE(isBlack(at(2.1f, 1.6f))) << "its marker";
+  delete gone;
+  drawFrame();
+  EXPECT_EQ(cell(2, 1).occupant, nullptr);
+  EXPECT_TRUE(looksLike(at(2.1f, 1.6f), imageAt(2.1f, 1.6f))) << "no marker any more";
+  EXPECT_EQ(cell(5, 2).occupant, &stays);
+  root.destroyChildren();  // the map goes before its occupants
+}
+
+// The cells are drawn in blocks that are skipped outside the view: cells far from the start
+// view show once the camera gets there, also after a change made while they were out of view.
+TEST_F(MapDraw, DistantCellsShowWhenTheCameraGetsThere) {
+  root.destroyChildren();
+  map = new HexMap(&root);
+  ASSERT_TRUE(map->layOutHexagons(60, 50));
+  map->setGeometry(20.99609375f, 3, 78.90625f, 97.00521f);
+  drawFrame();
+  // The far corner cell (59, 49), middle (44.75, 50.0), and a wall on it.
+  Cell& far = *map->cellAtIndex(59, 49);
+  far.walls[1] = true;
+  displaySwitches.walls = true;
+  map->camera.translate(44.75f, 49.75f, 0, true, 1);
+  drawFrame();
+  EXPECT_TRUE(isWhite(gl_test::pixel(619, 395))) << "the corner cell's top, untextured";
+  EXPECT_TRUE(isBlack(gl_test::pixel(619 + 60, 395 + 60))) << "beyond the map's corner";
+  // Side 1, cut by the map's right edge, runs down x 45 from y 49.5 to 50: pixel column 631.
+  EXPECT_TRUE(anyNear(0.25f, 0, 1, isRed));
+}
+
+}  // namespace

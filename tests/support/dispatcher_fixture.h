@@ -139,7 +139,7 @@ class DispatchTest : public ::testing::Test {
     library.poll();
     dispatchWheel();
     dispatchMotion(&root);
-    dispatchButtons();
+    dispatchButtons(&root);
     dispatchKeys();
   }
 

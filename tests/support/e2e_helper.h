@@ -318,12 +318,13 @@ class XClient {
 
   // ---- Frames and the program's event loop ----
 
-  // Waits until the window has been redrawn `frames` more times (buffer swaps after this call).
+  // Waits until the window has been redrawn `frames` more times (buffer swaps after this call;
+  // at most three). The program sleeps while nothing changes and draws three frames after any
+  // event that wakes it, so the wait begins with a ping: the frames counted are the ones after
+  // its answer.
   bool waitFrames(int frames = 1, Milliseconds timeout = kTimeout) {
     if (display_ == nullptr || damage_ == 0) return false;
-    pump();  // swaps from before the call do not count
-    const std::uint64_t target = frames_ + static_cast<std::uint64_t>(std::max(frames, 0));
-    return waitEvents([&] { return frames_ >= target; }, timeout);
+    return waitSwapsAfterPoll(std::max(frames, 0), timeout);
   }
   // Waits until the program has read every input event sent before the call: its event loop has
   // answered a ping sent behind them.

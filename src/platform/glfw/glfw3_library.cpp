@@ -2,6 +2,11 @@
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#include <X11/Xlib.h>
+
+// GLFW's X11 native access. Declared here rather than through glfw3native.h, which pulls in the
+// headers of every X extension GLFW was built with.
+extern "C" Display* glfwGetX11Display(void);
 
 #include <cmath>
 #include <cstring>
@@ -221,7 +226,10 @@ void Glfw3Library::setMousePos(int x, int y) {
   // with GLFW 2.
   pointerX_ = x;
   pointerY_ = y;
-  if (window_ != nullptr) glfwSetCursorPos(window_, x, y);
+  if (window_ != nullptr) {
+    glfwSetCursorPos(window_, x, y);
+    warped_ = true;
+  }
 }
 
 int Glfw3Library::getMouseWheel() {
@@ -243,7 +251,22 @@ void Glfw3Library::swapBuffers() {
   if (window_ == nullptr) return;
   glfwSwapBuffers(window_);
   for (bool& pressed : pressedSincePoll_) pressed = false;
-  glfwPollEvents();
+  // GLFW 3 does not say whether a poll found anything; the X connection does. When nothing has
+  // arrived the poll is left out, so that an event arriving just after the look is neither
+  // handled nor missed: it waits for the next poll, which then counts it.
+  Display* display = glfwGetX11Display();
+  eventsHandled_ = display == nullptr || XPending(display) > 0;
+  if (eventsHandled_) glfwPollEvents();
+  reconcileCursor();
+}
+
+void Glfw3Library::swapBuffersAndWait() {
+  if (window_ == nullptr) return;
+  glfwSwapBuffers(window_);
+  for (bool& pressed : pressedSincePoll_) pressed = false;
+  glfwWaitEvents();
+  eventsHandled_ = true;
+  reconcileCursor();
 }
 
 void Glfw3Library::onKey(GLFWwindow* window, int key, int scancode, int action, int) {
@@ -291,6 +314,25 @@ void Glfw3Library::cursorEvent(double x, double y) {
   pointerX_ = px;
   pointerY_ = py;
   if (mousePosCallback_ != nullptr) mousePosCallback_(px, py);
+}
+
+void Glfw3Library::reconcileCursor() {
+  // GLFW 3 keeps the last position it reported and drops any motion to that same position; a
+  // move made with glfwSetCursorPos does not update it. So after the map's orbit has put the
+  // pointer back where the button went down, a second step of the same size as the first is
+  // lost, and slow orbiting sticks. Asking the server (one round trip, after the move it
+  // processed in order) finds such steps.
+  if (!warped_ || window_ == nullptr) return;
+  double x = 0, y = 0;
+  glfwGetCursorPos(window_, &x, &y);
+  bool held = false;
+  for (int button = 0; button <= kMouseButtonLast; ++button) {
+    held = held || glfwGetMouseButton(window_, button) == GLFW_PRESS;
+  }
+  int width = 0, height = 0;
+  glfwGetWindowSize(window_, &width, &height);
+  const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+  if (inside || held) cursorEvent(x, y);
 }
 
 void Glfw3Library::readCursor() {

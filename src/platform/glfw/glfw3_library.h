@@ -11,6 +11,10 @@
 // - the buffer swap polls events, so the callbacks run inside it;
 // - a button pressed and released within one poll (a quick tap on a touchpad, a synthetic click)
 //   still reads as down until the next poll, so that the once-per-frame dispatch sees the click;
+// - after the program has moved the pointer itself, every later position is reported, also one
+//   equal to the position before the move (GLFW 3 drops those: it compares a new position with
+//   the last one it reported and never learns of the move), and also the moved-to position
+//   reached again by the user (GLFW 3 takes any motion there for the echo of the move);
 // - closing the window (the window manager's close request) is not acted on by the library; it
 //   only makes `getWindowParam(kOpened)` 0, and the window disappears at `terminate`.
 // Failures are silent: without a display `init` returns kFalse and nothing is printed.
@@ -71,6 +75,8 @@ class Glfw3Library final : public WindowLibrary {
   int getMouseButton(int button) override;
   int getKey(int key) override;
   void swapBuffers() override;
+  void swapBuffersAndWait() override;
+  bool eventsHandled() override { return eventsHandled_; }
 
  private:
   static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
@@ -81,12 +87,18 @@ class Glfw3Library final : public WindowLibrary {
   void keyEvent(int key, int scancode, int action);
   void cursorEvent(double x, double y);
   void readCursor();
+  // Reports the pointer's true position when it differs from the one last reported, while the
+  // pointer is inside the window or a button is held (when X reports motion at all).
+  void reconcileCursor();
 
   bool initialized_ = false;
   GLFWwindow* window_ = nullptr;
   KeyCallback keyCallback_ = nullptr;
   MousePosCallback mousePosCallback_ = nullptr;
   int pointerX_ = 0, pointerY_ = 0;
+  // Set by the first setMousePos: from then on GLFW 3's own idea of the pointer may be stale.
+  bool warped_ = false;
+  bool eventsHandled_ = false;
   WheelAccumulator wheel_;
   // Buttons pressed during the last poll; they read as down until the next poll begins.
   bool pressedSincePoll_[kMouseButtonLast + 1] = {};

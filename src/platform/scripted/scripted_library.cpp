@@ -81,6 +81,7 @@ void ScriptedLibrary::poll() {
   // the next poll, as events a real poll has not yet read would.
   std::vector<Event> events;
   events.swap(pending_);
+  eventsHandled_ = !events.empty();
   for (const Event& event : events) {
     switch (event.kind) {
       case EventKind::Motion:
@@ -182,6 +183,13 @@ int ScriptedLibrary::getKey(int key) {
 void ScriptedLibrary::swapBuffers() {
   calls_.push_back("swapBuffers");
   ++swapCount_;
+  poll();
+}
+
+void ScriptedLibrary::swapBuffersAndWait() {
+  calls_.push_back("swapBuffersAndWait");
+  ++swapCount_;
+  ++waitCount_;
   poll();
 }
 

@@ -13,7 +13,7 @@
 //   lib.movePointer(512, 384);
 //   lib.pressButton(glfw2::kMouseButtonLeft);
 //   lib.poll();                          // the pointer callback runs here, the button goes down
-//   dispatchWheel(); dispatchMotion(root); dispatchButtons(); dispatchKeys();
+//   dispatchWheel(); dispatchMotion(root); dispatchButtons(root); dispatchKeys();
 //
 // Deliberate differences from the real library, so that tests need no set-up they do not test:
 // callbacks are accepted and events delivered whether or not a window was opened, and a scripted
@@ -116,6 +116,12 @@ class ScriptedLibrary final : public WindowLibrary {
   int getKey(int key) override;
   // Counts the frame, then polls.
   void swapBuffers() override;
+  // Counts the frame and the wait, then polls. A script has nothing to wait for: with no input
+  // pending the wait ends at once, as if some window-system event had arrived.
+  void swapBuffersAndWait() override;
+  int waitCount() const { return waitCount_; }
+  // True when the last poll delivered at least one scripted event.
+  bool eventsHandled() override { return eventsHandled_; }
 
  private:
   enum class EventKind { Motion, ButtonDown, ButtonUp, KeyDown, KeyUp, Wheel, Close };
@@ -142,6 +148,8 @@ class ScriptedLibrary final : public WindowLibrary {
   bool keys_[kKeyLast + 1] = {};
 
   int swapCount_ = 0;
+  int waitCount_ = 0;
+  bool eventsHandled_ = false;
   std::vector<Point> pointerWarps_;
   std::vector<std::string> calls_;
 };

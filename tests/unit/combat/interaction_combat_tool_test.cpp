@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "map/map.h"
 #include "map/map_file.h"
 #include "map/texture_cache.h"
+#include "records/atomic_file.h"
 #include "rules/character.h"
 #include "ui/button.h"
 #include "ui/label.h"
@@ -246,6 +248,62 @@ TEST_F(CombatTool, SaveMapWritesTheMapFile) {
   EXPECT_EQ(combat->map->cellAtIndex(0, 0)->difficulty, 12);
 }
 
+// The message boxes among the tool's children.
+std::vector<const MessageBox*> messageBoxes(const Combat& combat) {
+  std::vector<const MessageBox*> boxes;
+  for (const Window* child : combat.children) {
+    if (const auto* box = dynamic_cast<const MessageBox*>(child)) boxes.push_back(box);
+  }
+  return boxes;
+}
+
+TEST_F(CombatTool, ASaveMapThatFailsSaysWhyAndKeepsTheOldFile) {
+  writeMap(kMapText);
+  Combat* combat = build();
+  ASSERT_NE(combat->map, nullptr);
+  combat->map->cellAtIndex(0, 0)->difficulty = 12;
+  struct Case {
+    std::optional<AtomicWriteFault> fault;
+    bool directoryInTheWay;
+    const char* text;
+  } cases[] = {
+      {AtomicWriteFault(AtomicWriteFault::Step::Write, 7), false,
+       "Could not save \"korvan.map6\": No space left on device. Nothing on disk was changed."},
+      {AtomicWriteFault(AtomicWriteFault::Step::Rename), false,
+       "Could not save \"korvan.map6\": Input/output error. Nothing on disk was changed."},
+      {std::nullopt, true,
+       "Could not save \"korvan.map6\": Is a directory. Nothing on disk was changed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.directoryInTheWay) {
+      fs::remove(kHexMapFileName);
+      fs::create_directory(kHexMapFileName);
+    }
+    setAtomicWriteFault(c.fault);
+    click(10.5f, 3 + 94.5f);
+    setAtomicWriteFault(std::nullopt);
+    std::vector<const MessageBox*> boxes = messageBoxes(*combat);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->title, "Not Saved");
+    EXPECT_EQ(boxes[0]->messageText->text, c.text);
+    if (c.directoryInTheWay) {
+      EXPECT_TRUE(fs::is_directory(kHexMapFileName));
+      fs::remove(kHexMapFileName);
+    } else {
+      EXPECT_EQ(readFile(kHexMapFileName), kMapText);
+    }
+    // "OK" closes the box; the tool goes on working.
+    const_cast<MessageBox*>(boxes[0])->close(nullptr);
+    EXPECT_TRUE(messageBoxes(*combat).empty());
+  }
+  click(10.5f, 3 + 94.5f);
+  EXPECT_TRUE(messageBoxes(*combat).empty()) << "a save that works says nothing";
+  std::ostringstream expected;
+  combat->map->write(expected);
+  EXPECT_EQ(readFile(kHexMapFileName), expected.str());
+}
+
 TEST_F(CombatTool, MapEventsReachTheHandlers) {
   writeMap(kMapText);
   Combat* combat = build();
@@ -285,15 +343,6 @@ TEST_F(CombatTool, MapEventsReachTheHandlers) {
   EXPECT_EQ(map->path.size(), 1u);
   delete row;
   root.destroyChildren();
-}
-
-// The message boxes among the tool's children.
-std::vector<const MessageBox*> messageBoxes(const Combat& combat) {
-  std::vector<const MessageBox*> boxes;
-  for (const Window* child : combat.children) {
-    if (const auto* box = dynamic_cast<const MessageBox*>(child)) boxes.push_back(box);
-  }
-  return boxes;
 }
 
 // With a combatant on its turn and no dialogue open, entering an empty cell searches that

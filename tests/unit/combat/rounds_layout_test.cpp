@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "rounds_fixture.h"
+#include "text_font_fixture.h"
+#include "ui/text_font.h"
 
 namespace rounds_test {
 namespace {
@@ -207,6 +209,41 @@ TEST_F(RoundsTest, NumberOfActionsDialogue) {
   typeKeys({'-', glfw2::kKeyBackspace, '0', glfw2::kKeyEnter});
   EXPECT_TRUE(requests().empty());
   EXPECT_EQ(closed.calls, 1);
+}
+
+}  // namespace
+}  // namespace rounds_test
+
+namespace rounds_test {
+namespace {
+
+// A name too long for the panel is cut before the panel's right frame; the label keeps the whole
+// name as its caption. (The test font is 0.75 wide per character at size 1.5.)
+TEST_F(RoundsTest, ALongNameStaysInsideTheActionWindow) {
+  ui_test::TestFont font;
+  struct Case {
+    const char* name;
+    float room;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Ann", 8.3f, "Ann"},
+      {"Sergeant Br", 8.3f, "Sergeant Br"},
+      {"Sergeant Brask", 8.3f, "Sergeant..."},
+      {"Sergeant Brask", 2.0f, ""},
+      {"", 8.3f, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shown = ActionWindow::fittedName(c.name, c.room, 1.5f);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_LE(textFont.textWidth(shown, 1.5f), c.room);
+  }
+
+  build();
+  Character* brask = fighter("Sergeant Brask");
+  combat->actionWindow->show(brask);
+  EXPECT_EQ(combat->actionWindow->nameLabel->caption, "Sergeant Brask");
 }
 
 }  // namespace

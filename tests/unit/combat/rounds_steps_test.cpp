@@ -258,3 +258,133 @@ TEST_F(Steps, ARefusedActionIsNotReported) {
 
 }  // namespace
 }  // namespace rounds_test
+
+namespace rounds_test {
+namespace {
+
+// "Other" for one combatant and again for the next, without the pointer moving in between: the
+// rebuilt panel's button is found under the pointer for the second press.
+TEST_F(Steps, OtherTwiceOnTheSameSpotActsForBothCombatants) {
+  beginFight();
+  const Window* other = combat->actionWindow->otherButton;
+  WidgetTest::clickOn(other);
+  ASSERT_EQ(combat->current, b);
+  declare(2);
+  WidgetTest::clickOn(combat->actionWindow->otherButton);
+  EXPECT_EQ(a->actionsLeft, 1);
+  EXPECT_EQ(b->actionsLeft, 1);
+  EXPECT_EQ(combat->current, a);
+}
+
+}  // namespace
+}  // namespace rounds_test
+
+namespace rounds_test {
+namespace {
+
+// Clicks that cannot do what they ask say why, in a message box of the combat tool, and change
+// nothing else.
+struct Refusal {
+  const char* what;
+  std::function<void(Steps&)> before;
+  std::function<void(Steps&)> click;
+  const char* title;
+  const char* text;
+};
+
+TEST_F(Steps, ClicksThatCannotActSayWhy) {
+  const Refusal cases[] = {
+      {"a second move in the round", nullptr,
+       [](Steps& t) {
+         t.hover(0, 1);
+         t.clickHovered();  // cautious, no roll, no cost: A keeps the turn
+         ASSERT_EQ(t.combat->current, t.a);
+         t.hover(0, 2);
+         EXPECT_TRUE(t.combat->map->preview.empty()) << "no way is shown after a move";
+         t.clickHovered();
+       },
+       "Nope", "You already moved this round"},
+      {"a move with no action left", [](Steps& t) { t.a->actionsLeft = 0; },
+       [](Steps& t) {
+         t.hover(0, 2);
+         t.clickHovered();
+       },
+       "Nope", "No more actions this round"},
+      {"an attack with no action left",
+       [](Steps& t) {
+         t.gun(t.a, 3);
+         t.a->actionsLeft = 0;
+       },
+       [](Steps& t) {
+         t.hover(5, 3);
+         t.clickHovered();
+       },
+       "Nope", "No more actions this round"},
+      {"a grenade at an occupied cell", [](Steps& t) { t.grenade(t.a); },
+       [](Steps& t) {
+         t.hover(5, 3);
+         t.clickHovered();
+       },
+       "Occupied", "A grenade is thrown at an empty cell.\nPick one nearby."},
+      {"a grenade at an occupied cell with no action left",
+       [](Steps& t) {
+         t.grenade(t.a);
+         t.a->actionsLeft = 0;
+       },
+       [](Steps& t) {
+         t.hover(5, 3);
+         t.clickHovered();
+       },
+       "Nope", "No more actions this round"},
+      {"\"Other\" with no action left", [](Steps& t) { t.a->actionsLeft = 0; },
+       [](Steps& t) { t.other(); }, "Nope", "No more actions this round"},
+      {"\"Reload\" with no action left",
+       [](Steps& t) {
+         t.gun(t.a, 1);
+         t.a->actionsLeft = 0;
+       },
+       [](Steps& t) { t.clickOn(t.combat->actionWindow->reloadButton); }, "Nope",
+       "No more actions this round"},
+      {"a weapon change with no action left",
+       [](Steps& t) {
+         t.a->addItem(new MeleeWeapon("Knife", "Melee Combat", {1, 0}, DamageType::Physical, 0,
+                                      true, {0, 0}));
+         t.a->actionsLeft = 0;
+       },
+       [](Steps& t) {
+         SelectButton* choice = t.combat->actionWindow->weaponChoice;
+         t.clickOn(choice->currentButton);
+         ASSERT_EQ(choice->optionList->children.size(), 1u);
+         t.clickOn(choice->optionList->children.front());
+         EXPECT_EQ(t.a->weapon, &unarmedWeapon);
+       },
+       "Nope", "No more actions this round"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    root.destroyChildren();
+    inputState.reset();
+    dropThrownGrenades();
+    playerCharacters.deleteAll();
+    a = fighter("A");
+    b = fighter("B");
+    build();
+    join(a, 0, 0);
+    join(b, 5, 3);
+    pressBegin();
+    rollTyped(14);
+    rollTyped(9);
+    declare(2);
+    if (c.before) c.before(*this);
+    combat->actionWindow->rebuild();
+    c.click(*this);
+    const auto boxes = messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->title, c.title);
+    EXPECT_EQ(boxes[0]->messageText->text, c.text);
+    EXPECT_TRUE(childrenOf<ActionDialogue>(*combat).empty());
+  }
+}
+
+}  // namespace
+}  // namespace rounds_test

@@ -83,6 +83,8 @@ TEST_F(TwoFighters, TwoActionsEachGoABABThenTheNextRoundRolls) {
   EXPECT_EQ(namesOf(combat->combatants), "A B");
   for (int i = 0; i < 4; ++i) {
     turns += shownName();
+    // The map outlines the marker of whoever has the turn.
+    EXPECT_EQ(combat->map->turnCharacter(), combat->current);
     if (i < 2) declare(2);
     EXPECT_FALSE(combat->busy);
     other();
@@ -95,10 +97,12 @@ TEST_F(TwoFighters, TwoActionsEachGoABABThenTheNextRoundRolls) {
   EXPECT_TRUE(combat->busy);
   ASSERT_EQ(rollers().size(), 1u);
   EXPECT_EQ(&roller()->character, a);
+  EXPECT_EQ(combat->map->turnCharacter(), nullptr) << "nobody's turn while initiative is rolled";
 
   // Initiative is rolled anew: B leads this round.
   rollTyped(3);
   rollTyped(20);
+  EXPECT_EQ(combat->map->turnCharacter(), b);
   EXPECT_EQ(namesOf(combat->combatants), "B A");
   EXPECT_EQ(shownName(), "B");
   EXPECT_EQ(requests().size(), 1u);

@@ -393,3 +393,33 @@ TEST_F(ThrowResolveTest, AThrowerTakenOffTheMapMidThrowScattersFromWhereItStood)
 }
 
 }  // namespace
+
+namespace {
+
+// The grenade in hand deleted while the fuse is set (put down and "X" on the sheet): the throw is
+// called off at once, before any dice roller opens, and spends nothing.
+TEST_F(ThrowResolveTest, AGrenadeDeletedWhileTheFuseIsSetCallsTheThrowOffBeforeAnyRoll) {
+  ThrowAction* action = startThrow();
+  ASSERT_NE(action->timerWindow, nullptr);
+  ann->unequip(grenade);
+  EXPECT_NE(action->timerWindow, nullptr) << "still in the inventory: the throw goes on";
+  ann->inventory.remove(grenade);
+  delete grenade;
+  grenade = nullptr;
+  ann->notify();
+  EXPECT_EQ(action->timerWindow, nullptr);
+  EXPECT_TRUE(childrenOf<TimerWindow>(action).empty());
+  EXPECT_EQ(openRoll(), nullptr);
+  EXPECT_EQ(action->text->text,
+            "Ann throws grenade at 4.2m\nDifficulty is 9\n"
+            "Ann no longer holds a grenade: the throw is called off\n");
+  EXPECT_EQ(ann->actionsLeft, 2);
+  EXPECT_EQ(ann->actionsTaken, 0);
+  ASSERT_NE(action->okButton, nullptr);
+  Handler closed;
+  action->onClose = closed.callback();
+  clickOn(action->okButton);
+  EXPECT_EQ(closed.calls, 1);
+}
+
+}  // namespace

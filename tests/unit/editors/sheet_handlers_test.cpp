@@ -9,13 +9,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "editors/editor_factory.h"
+#include "records/atomic_file.h"
 #include "roller/roll.h"
 #include "sheet_fixture.h"
+#include "ui/message_box.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -315,6 +319,61 @@ TEST_F(SheetSaveTest, ALongNameSavesNothingHarmfulAndKeepsTheSheetWorking) {
   EXPECT_EQ(ann->weapon, &unarmedWeapon);
   draw();
   EXPECT_NE(sheet_test::buttonOf(sheet, "Save"), nullptr);
+}
+
+// A save that fails or is refused says so in a message box beside the sheet (centred in the
+// sheet's parent), and the files stay as they were.
+TEST_F(SheetSaveTest, ASaveThatFailsSaysWhyAndTheFilesStayAsTheyWere) {
+  character("Bob");
+  std::ofstream("characters.idx") << "Bob\n";
+  std::ofstream("Bob.chr") << "[Points]\n3|0|0\n";
+  Sheet* sheet = openSheet(ann, 50, 10);
+  struct Case {
+    const char* label;
+    std::optional<AtomicWriteFault> fault;
+    const char* name;
+    const char* directoryInTheWay;
+    const char* text;
+  } cases[] = {
+      {"disk full", AtomicWriteFault(AtomicWriteFault::Step::Write, 4), "Ann", nullptr,
+       "Could not save \"Ann.chr\": No space left on device. Nothing on disk was changed."},
+      {"index taken by a directory", std::nullopt, "Ann", "characters.idx",
+       "Could not save \"characters.idx\": Is a directory. Nothing on disk was changed."},
+      {"renamed to another character", std::nullopt, "Bob", nullptr,
+       "Another player character is already named \"Bob\". Saving would overwrite its file: "
+       "rename this one first."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ann->name = c.name;
+    if (c.directoryInTheWay != nullptr) {
+      std::filesystem::rename(c.directoryInTheWay, std::string(c.directoryInTheWay) + ".kept");
+      std::filesystem::create_directory(c.directoryInTheWay);
+    }
+    setAtomicWriteFault(c.fault);
+    clickOn(sheet_test::buttonOf(sheet, "Save"));
+    setAtomicWriteFault(std::nullopt);
+    const std::vector<MessageBox*> boxes = sheet_test::childrenOf<MessageBox>(&root);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->title, "Not Saved");
+    EXPECT_EQ(boxes[0]->messageText->text, c.text);
+    EXPECT_FLOAT_EQ(boxes[0]->x, 35);
+    EXPECT_FLOAT_EQ(boxes[0]->width, 35);
+    if (c.directoryInTheWay != nullptr) {
+      std::filesystem::remove(c.directoryInTheWay);
+      std::filesystem::rename(std::string(c.directoryInTheWay) + ".kept", c.directoryInTheWay);
+    }
+    EXPECT_FALSE(std::filesystem::exists("Ann.chr"));
+    EXPECT_EQ(read("characters.idx"), "Bob\n");
+    EXPECT_EQ(read("Bob.chr"), "[Points]\n3|0|0\n");
+    boxes[0]->close(nullptr);
+  }
+  // Renamed to a name nobody has, it saves a copy, and says nothing.
+  ann->name = "Ann";
+  clickOn(sheet_test::buttonOf(sheet, "Save"));
+  EXPECT_TRUE(sheet_test::childrenOf<MessageBox>(&root).empty());
+  EXPECT_EQ(read("characters.idx"), "Bob\nAnn\n");
+  EXPECT_EQ(read("Bob.chr"), "[Points]\n3|0|0\n");
 }
 
 TEST_F(SheetHandlersTest, TheSheetClosesWithItsCharacter) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "map/camera.h"
 
@@ -285,3 +286,64 @@ TEST(Camera, OrbitThirtyPixelsTurnsTenDegrees) {
 }
 
 }  // namespace
+
+// The tilt stays between looking straight down and just above the ground, however far the
+// pointer is dragged, and a drag back from a limit turns back at once.
+TEST(Camera, OrbitTiltStopsAtStraightDownAndAtTheFlattestView) {
+  const Vec3 pivot{3, 4, 0};
+  struct Case {
+    const char* what;
+    std::vector<int> dys;  // successive pointer steps, each one orbit
+    float tilt;            // degrees from straight down afterwards
+  };
+  const Case cases[] = {
+      {"up 30 px", {-30}, 10},
+      {"down from the start view", {30}, 0},
+      {"far down", {900}, 0},
+      {"far up", {-900}, Camera::kMaxTilt},
+      {"up past the limit, then back", {-300, 30}, Camera::kMaxTilt - 10},
+      {"down past straight down, then up", {60, -15}, 5},
+      {"a hundred one-pixel steps", std::vector<int>(100, -1), 100.0f / 3},
+  };
+  for (const Case& c : cases) {
+    Camera camera(0, 0, 20);
+    const Vec3 before = camera.toEye(pivot);
+    for (int dy : c.dys) camera.orbit(&pivot, 0, dy);
+    EXPECT_NEAR(camera.tilt(), c.tilt, 1e-3) << c.what;
+    EXPECT_NEAR(dot(camera.forward.xyz(), {0, 0, -1}), std::cos(c.tilt * 3.14159265f / 180), kEps)
+        << c.what;
+    expectNear(camera.right.xyz(), {1, 0, 0});
+    expectNear(camera.toEye(pivot), before, 1e-2f);  // float rounding over many steps
+    // The camera stays above the ground it orbits.
+    EXPECT_GT(camera.position.z, 1.7f) << c.what;
+  }
+}
+
+TEST(Camera, TiltIsMeasuredAfterAnyTurnAboutTheVertical) {
+  const Vec3 pivot{1, 2, 0};
+  Camera camera(0, 0, 20);
+  camera.orbit(&pivot, 0, -60);  // 20 degrees
+  for (int i = 0; i < 12; ++i) camera.orbit(&pivot, 45, 0);
+  EXPECT_NEAR(camera.tilt(), 20, 1e-2);
+  camera.orbit(&pivot, 90, -600);
+  EXPECT_NEAR(camera.tilt(), Camera::kMaxTilt, 1e-2);
+  EXPECT_NEAR(camera.right.z, 0, kEps) << "the right axis stays horizontal";
+}
+
+TEST(Camera, LookDownFromRestoresTheStartViewAndKeepsTheProjection) {
+  Camera camera(0, 0, 20);
+  mapPerspective(camera, 808, 745);
+  const Vec3 pivot{2, 2, 0};
+  camera.orbit(&pivot, 50, -70);
+  camera.translate(3, 1, 2, true, 1);
+  camera.lookDownFrom(0, 0, 20);
+  const Camera start(0, 0, 20);
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_EQ(camera.frame[row].x, start.frame[row].x);
+    EXPECT_EQ(camera.frame[row].y, start.frame[row].y);
+    EXPECT_EQ(camera.frame[row].z, start.frame[row].z);
+    EXPECT_EQ(camera.frame[row].w, start.frame[row].w);
+  }
+  EXPECT_FLOAT_EQ(camera.halfWidth, 0.404f);
+  EXPECT_FLOAT_EQ(camera.halfHeight, -0.3725f);
+}

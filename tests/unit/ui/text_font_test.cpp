@@ -1,7 +1,11 @@
 // Reading font files and measuring and wrapping text, with synthetic fonts and no OpenGL.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -284,6 +288,33 @@ TEST(TextFontFile, ReadsFromDiskAndAMissingFileLeavesTheFontUnloaded) {
   std::remove(path.c_str());
   EXPECT_FALSE(textFont.loadFile(path, false));
   EXPECT_FALSE(textFont.loaded);
+}
+
+// Whatever else carries the font's name counts as missing, and is never waited on: a FIFO
+// without a writer would block the open (and the reads) for ever.
+TEST(TextFontFile, ANonRegularFileCountsAsMissingAndNeverBlocks) {
+  TestFont reset;
+  const std::string dir = ::testing::TempDir() + "text_font_fifo_" + std::to_string(::getpid());
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  const std::string fifo = dir + "/verdana.glf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir + "/folder.glf";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  for (const std::string& path : {fifo, folder, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    // Loaded before, so that the failed load is seen to forget the old font.
+    std::vector<std::uint8_t> bytes = makeFontBytes();
+    ASSERT_TRUE(textFont.loadBytes(bytes.data(), bytes.size()));
+    EXPECT_FALSE(textFont.loadFile(path, false));
+    EXPECT_FALSE(textFont.loaded);
+  }
+  // A writer that comes later finds nobody reading: the FIFO was never left open.
+  const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  EXPECT_EQ(writer, -1);
+  EXPECT_EQ(errno, ENXIO);
+  ::rmdir(folder.c_str());
+  ::unlink(fifo.c_str());
+  ::rmdir(dir.c_str());
 }
 
 }  // namespace

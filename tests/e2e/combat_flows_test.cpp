@@ -1,0 +1,336 @@
+// Whole combat steps in the real program, every die typed into the dice roller, each checked in
+// the character file that the character's sheet saves afterwards: moves that slip, fall and
+// tumble, a ranged
+// attack dodged, a melee blow parried in full with the round advance that follows, a grenade on
+// impact, and a grenade on a timer that goes off two round advances later while a timed penalty
+// counts down.
+//
+// Ann and Bob have the same eighteen attributes and skills as the demo's Juno Rask, in her order,
+// so that their sheets lay out as hers: opened at the screen's origin, with "Save" at
+// (20.25, 58.5 + 2 per penalty), 6 x 2.5. Neither has character points, so no roller offers any.
+//
+// The map is flat, 8 x 5 (cell (c, r) has its middle at (0.75 c + 0.5, r + 0.5, half a row lower
+// in odd columns)), and the start camera shows the ground point (x, y) at pixel
+// (619 + 50 x, 395.5 + 50 y). Ann stands on cell (1, 1), at (1.25, 2). The combat tool's windows,
+// in screen units (the tool lies 3 down):
+//   dice roller 30 x 24 at (35, 39.5): title bar to 42.5, typed-result field (36, 60.5),
+//     "Done" (44, 60.5);
+//   action dialogues 30 x 30 at (35, 36.5): "OK" (47.5, 62.5), 5 x 3;
+//   "Reaction Request" 29 x 14 at (35.5, 44.5): its buttons 6 x 5 at y 52.5, x 36.5, 43.5, 50.5,
+//     57.5;
+//   "Set Timer" 10 x 10 at (45, 46.5): "Impact" (46, 50.5), its number field (46, 53.75);
+//   "Number of Actions" 20 x 10 at (40, 46.5), its field focused;
+//   message boxes 35 x 15 at (35, 39.5): the title bar reaches x 70, past the roller's;
+//   the action window at (1, 9): "Other" (13, 29), 6 x 3.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e_helper.h"
+
+namespace {
+
+constexpr e2e::Pixel kWhite{255, 255, 255};
+constexpr e2e::Pixel kGrey{178, 178, 178};
+
+std::string stats() {
+  return "[Stats]\nDexterity|2|1\nRunning|3|0\nDodge|3|1\nPistols|3|2\nThrown Weapons|3|1\n"
+         "Perception|3|0\nInvestigation|4|0\nBargain|3|2\nKnowledge|3|2\nLanguages|4|1\n"
+         "Strength|2|0\nTechnical|4|0\nFirst Aid|5|1\nComputers|5|0\nDemolitions|4|2\n"
+         "Security|4|1\nPresence|2|1\nDeception|3|0\n";
+}
+
+std::string fighter(const std::string& penalties, const std::string& inventory) {
+  return stats() + "[Health]\n0|0|0\n[Points]\n0|0|0\n[Penalties]\n" + penalties + "[Inventory]\n" +
+         inventory + "[endInventory]\n";
+}
+
+// Inventory entries; the last line says whether the item is in use.
+const char* const kNeedler =
+    "[Ranged Weapon]\nHoldout Needler|Pistols|3|1|0|6|6|3|8|15|30|300\n1\n";
+const char* const kKnife = "[Melee Weapon]\nCombat Knife|Melee Combat|1|0|1|3|0|0|1|25\n1\n";
+const char* const kPlasma =
+    "[Grenade]\nPlasma Grenade|Thrown Weapons|6|4|2|1|1|2|4|6|1|3|7|15|25|350\n1\n";
+const char* const kMedkit = "[Item]\nMedkit|150\n0\n";
+
+std::string flatMap(int difficulty) {
+  std::string text = "6|8|5|0|0|back.dds\n";
+  for (int i = 0; i < 8 * 5; ++i) {
+    text += "0|0|0|0|" + std::to_string(difficulty) + "|1|1|1|1|1|1|0\n";
+  }
+  return text;
+}
+
+// The screen units showing the middle of cell (c, r).
+double cellX(int c) {
+  return (619 + 50 * (0.75 * c + 0.5)) / e2e::kPixelsPerUnitX;
+}
+double cellY(int c, int r) {
+  return (395.5 + 50 * (r + 0.5 + ((c & 1) != 0 ? 0.5 : 0.0))) / e2e::kPixelsPerUnitY;
+}
+
+class CombatFlows : public ::testing::Test {
+ protected:
+  // Ann and Bob in a campaign of their own, on a map whose every cell has `difficulty`.
+  void writeCampaign(const std::string& ann, const std::string& bob, int difficulty = 0) {
+    fresh = std::make_unique<e2e::Campaign>();
+    e2e::Campaign& campaign = *fresh;
+    campaign.write("characters.idx", "Ann\nBob\n");
+    campaign.write("npcs.idx", "");
+    campaign.write("factions.dat", "");
+    campaign.write("Ann.chr", ann);
+    campaign.write("Bob.chr", bob);
+    campaign.write("korvan.map6", flatMap(difficulty));
+  }
+
+  // Drags Ann onto cell (`annColumn`, `annRow`) and Bob onto (`bobColumn`, `bobRow`) from the
+  // character list, closes the list, begins the fight with Ann rolling 14 and Bob 9, and declares
+  // `annActions` for Ann.
+  void startFight(e2e::Program& program, int bobColumn, int bobRow, int annActions,
+                  int annColumn = 1, int annRow = 1) {
+    program.click(5, 1.5);
+    ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+    program.drag(1.5, 7.5, cellX(annColumn), cellY(annColumn, annRow));
+    program.drag(1.5, 9.5, cellX(bobColumn), cellY(bobColumn, bobRow));
+    program.rightClick(15, 8);
+    ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+    program.click(10.5, 44.5);  // "Begin Combat"
+    rollTyped(program, "14");
+    rollTyped(program, "9");
+    declare(program, annActions);
+  }
+
+  static bool timerOpen(e2e::Program& program) {
+    return program.pixelAt(54.5, 47.25).near(e2e::kBlack);
+  }
+  static bool numberRequestOpen(e2e::Program& program) {
+    return program.pixelAt(58, 48).near(e2e::kBlack) && !program.pixelAt(62, 41).near(e2e::kBlack);
+  }
+  static bool reactionRequestOpen(e2e::Program& program) {
+    return program.pixelAt(64.3, 46).near(e2e::kBlack);
+  }
+  static bool messageBoxOpen(e2e::Program& program) {
+    return program.pixelAt(68, 41).near(e2e::kBlack);
+  }
+
+  // Types `total` into the dice roller that opens and presses "Done".
+  static void rollTyped(e2e::Program& program, const std::string& total) {
+    ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(36.5, 61.5) == kWhite; }))
+        << "a dice roller with its typed-result field, for " << total;
+    program.click(38, 61.5);
+    program.typeText(total + "\n");
+    ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(36.5, 61.5) == kGrey; }))
+        << "rolled: the typed-result field is hidden";
+    program.click(47, 61.5);
+  }
+
+  static void declare(e2e::Program& program, int actions) {
+    ASSERT_TRUE(program.waitUntil([&] { return numberRequestOpen(program); }))
+        << "\"Number of Actions\"";
+    program.settle();
+    program.typeText(std::to_string(actions) + "\n");
+    ASSERT_TRUE(program.waitUntil([&] { return !numberRequestOpen(program); }));
+  }
+
+  // "OK" of the action dialogue.
+  static void ok(e2e::Program& program) {
+    program.settle();
+    program.click(50, 64);
+  }
+
+  static void other(e2e::Program& program) { program.click(16, 30.5); }
+
+  // Opens the sheet of the character on list row `row` (0 Ann, 1 Bob), presses "Save" for a sheet
+  // with `penalties` penalty rows and waits until the file holds every one of `expected`.
+  void saveAndExpect(e2e::Program& program, int row, int penalties, const std::string& file,
+                     const std::vector<std::string>& expected) {
+    program.click(5, 1.5);
+    ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+    program.rightClick(3, 7.5 + 2 * row);
+    ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(15, 4.25) == kWhite; }))
+        << "the sheet";
+    program.settle();
+    program.click(23.25, 58.5 + 2 * penalties + 1.25);
+    const e2e::Campaign& campaign = *fresh;
+    const bool saved = e2e::waitFor([&] {
+      const auto text = campaign.read(file);
+      if (!text) return false;
+      for (const std::string& part : expected) {
+        if (text->find(part) == std::string::npos) return false;
+      }
+      return true;
+    });
+    EXPECT_TRUE(saved) << campaign.read(file).value_or("(no file)");
+  }
+
+  // The campaign of the fight under way: made anew by writeCampaign.
+  std::unique_ptr<e2e::Campaign> fresh;
+};
+
+// Moves over rough ground (every cell of difficulty 20) from cell (0, 1), with the "Running" roll
+// typed: a cautious one to (2, 1) (15 to make: 20 less 5 for the careful pace) and normal-speed
+// ones of 5.4 m to (6, 2) (20 to make), each missed by its margin, and the mishap it leaves in
+// Ann's file.
+TEST_F(CombatFlows, MovesThatGoWrong) {
+  struct Case {
+    const char* what;
+    int column, row;
+    const char* running;
+    // The "PResist" roll after a tumble, or none.
+    const char* resist;
+    int penalties;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"cautious, slight slip",
+       2,
+       1,
+       "13",
+       nullptr,
+       1,
+       {"[Health]\n0|0|0\n", "[Penalties]\nSlight Slip|1|0|1|All\n[Inventory]"}},
+      {"normal, slip",
+       6,
+       2,
+       "15",
+       nullptr,
+       2,
+       {"[Health]\n0|0|0\n", "[Penalties]\nSlip|2|0|1|All\nSlip|1|0|2|All\n[Inventory]"}},
+      {"normal, fall",
+       6,
+       2,
+       "11",
+       nullptr,
+       1,
+       {"[Health]\n0|0|0\n", "[Penalties]\nFall|2|0|2|All\n[Inventory]"}},
+      // Out for two rounds, though the damage is resisted.
+      {"normal, tumble", 6, 2, "0", "99", 0, {"[Health]\n0|0|2\n", "[Penalties]\n[Inventory]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeCampaign(fighter("", kMedkit), fighter("", ""), 20);
+    e2e::Program program(*fresh);
+    ASSERT_TRUE(program.started());
+    startFight(program, 6, 0, 1, 0, 1);
+
+    program.moveTo(cellX(c.column), cellY(c.column, c.row));
+    program.settle();
+    program.click(cellX(c.column), cellY(c.column, c.row));
+    rollTyped(program, c.running);
+    if (c.resist != nullptr) rollTyped(program, c.resist);
+    ok(program);
+    declare(program, 1);  // Bob's turn: the move ended Ann's
+    saveAndExpect(program, 0, c.penalties, "Ann.chr", c.expected);
+    EXPECT_EQ(program.closeAndWait(), 0);
+    if (HasFailure()) return;
+  }
+}
+
+// Ann shoots Bob 3 m away; Bob, who has not declared yet, dodges with an extra action (8), Ann
+// hits (15), the damage 12 against a resistance of 5 wounds him, which ends his round: nobody is
+// left to act and the next round's initiative roll opens.
+TEST_F(CombatFlows, ARangedAttackDodgedAndStillWounding) {
+  writeCampaign(fighter("", kNeedler), fighter("", ""));
+  e2e::Program program(*fresh);
+  ASSERT_TRUE(program.started());
+  startFight(program, 5, 1, 1);
+
+  program.click(cellX(5), cellY(5, 1));
+  ASSERT_TRUE(program.waitUntil([&] { return reactionRequestOpen(program); }))
+      << "\"Reaction Request\"";
+  program.settle();
+  program.click(53.5, 55);   // "Extra action"
+  rollTyped(program, "8");   // Bob's dodge
+  rollTyped(program, "15");  // Ann's shot
+  rollTyped(program, "12");  // damage
+  rollTyped(program, "5");   // Bob's resistance
+  ok(program);
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(36.5, 61.5) == kWhite; }))
+      << "the next round's first initiative roll";
+  saveAndExpect(program, 1, 1, "Bob.chr", {"[Health]\n1|0|0\n", "[Penalties]\nWound|1|0|-1|All\n"});
+  EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+// Ann strikes Bob beside her; Bob parries in full (6, on top of the reach), Ann's 50 gets through,
+// and the damage 5 against a resistance of 3 stuns him. Nobody may act any more: the round
+// advances at once, the stun's penalties count down a round, and the next initiative roll opens.
+TEST_F(CombatFlows, AMeleeBlowParriedInFullThenTheRoundAdvances) {
+  writeCampaign(fighter("", kKnife), fighter("", kKnife));
+  e2e::Program program(*fresh);
+  ASSERT_TRUE(program.started());
+  startFight(program, 1, 2, 1);
+
+  program.click(cellX(1), cellY(1, 2));
+  ASSERT_TRUE(program.waitUntil([&] { return reactionRequestOpen(program); }));
+  program.settle();
+  program.click(60.5, 55);   // "Fully react"
+  rollTyped(program, "6");   // Bob's parry
+  rollTyped(program, "50");  // Ann's blow
+  rollTyped(program, "5");   // damage
+  rollTyped(program, "3");   // Bob's resistance
+  ok(program);
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(36.5, 61.5) == kWhite; }))
+      << "the next round's first initiative roll";
+  saveAndExpect(program, 1, 2, "Bob.chr",
+                {"[Health]\n6|1|0\n", "[Penalties]\nStun|1|0|1|All\nStun Effect|0|0|359|All\n"});
+  EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+// A grenade set to go off on impact: thrown (20 hits), it goes off at once and is no longer Ann's.
+TEST_F(CombatFlows, AGrenadeOnImpact) {
+  writeCampaign(fighter("", std::string(kPlasma) + kMedkit), fighter("", ""));
+  e2e::Program program(*fresh);
+  ASSERT_TRUE(program.started());
+  startFight(program, 6, 3, 1);
+
+  program.moveTo(cellX(3), cellY(3, 1));
+  program.settle();
+  program.click(cellX(3), cellY(3, 1));
+  ASSERT_TRUE(program.waitUntil([&] { return timerOpen(program); })) << "\"Set Timer\"";
+  program.settle();
+  program.click(49, 51.75);  // "Impact"
+  rollTyped(program, "20");
+  ASSERT_TRUE(program.waitUntil([&] { return messageBoxOpen(program); })) << "\"Kaboom\"";
+  ok(program);
+  saveAndExpect(program, 0, 0, "Ann.chr", {"[Inventory]\n[Item]\nMedkit|150\n0\n[endInventory]\n"});
+  EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+// A grenade on a one-round fuse goes off in the second round advance after the throw; Ann's
+// three-round bruise counts down with the rounds.
+TEST_F(CombatFlows, AGrenadeOnATimerGoesOffTwoRoundsLater) {
+  writeCampaign(fighter("Bruise|1|0|3|All\n", kPlasma), fighter("", ""));
+  e2e::Program program(*fresh);
+  ASSERT_TRUE(program.started());
+  startFight(program, 6, 3, 1);
+
+  program.moveTo(cellX(3), cellY(3, 1));
+  program.settle();
+  program.click(cellX(3), cellY(3, 1));
+  ASSERT_TRUE(program.waitUntil([&] { return timerOpen(program); }));
+  program.settle();
+  program.click(47.25, 54.75);  // the fuse's number field
+  program.typeText("1\n");
+  rollTyped(program, "20");
+  ok(program);
+
+  // Bob's turn ends the first round: the fuse runs down to 0 and nothing goes off yet.
+  declare(program, 1);
+  other(program);
+  rollTyped(program, "14");
+  rollTyped(program, "9");
+  declare(program, 1);
+  EXPECT_FALSE(messageBoxOpen(program));
+  other(program);  // Ann
+  declare(program, 1);
+  other(program);  // Bob: the second round advance
+  ASSERT_TRUE(program.waitUntil([&] { return messageBoxOpen(program); })) << "\"Kaboom\"";
+  saveAndExpect(program, 0, 1, "Ann.chr",
+                {"[Penalties]\nBruise|1|0|1|All\n", "[Inventory]\n[endInventory]\n"});
+  EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+}  // namespace
