@@ -5,6 +5,7 @@
 #include <IL/ilut.h>
 
 #include "combat/combat.h"
+#include "combat/log_window.h"
 #include "editors/character_list.h"
 #include "editors/faction_list.h"
 #include "editors/item_list.h"
@@ -83,6 +84,7 @@ void Tavrel::loadRecords() {
 
 void Tavrel::createMenuBar() {
   createMenuEntries(this);
+  createLogMenuEntry(this);
 }
 
 int Tavrel::openCharacterList(Window* sender) {
@@ -103,6 +105,24 @@ int Tavrel::openFactionList(Window* sender) {
 
 int Tavrel::openSkillList(Window* sender) {
   return openList(this, sender, shownSkillList, &Tavrel::skillListClosed);
+}
+
+int Tavrel::openLog(Window* sender) {
+  if (shownLog != nullptr) {
+    shownLog->raise();
+    return 0;
+  }
+  if (combatTool == nullptr) return 0;
+  shownLog = new LogWindow(this, combatTool->log);
+  shownLog->x = sender != nullptr ? sender->x : kLogMenuEntry.x;
+  shownLog->y = sender != nullptr ? sender->y + sender->height : kMenuBarHeight;
+  shownLog->onClose = Callback(this, &Tavrel::logClosed);
+  return 0;
+}
+
+int Tavrel::logClosed(Window*) {
+  shownLog = nullptr;
+  return 0;
 }
 
 int Tavrel::characterListClosed(Window*) {
@@ -132,7 +152,7 @@ int Tavrel::skillListClosed(Window*) {
 
 void Tavrel::createCombatTool() {
   // A child of the application window, which owns it; it loads the map itself.
-  new Combat(this);
+  combatTool = new Combat(this);
 }
 
 namespace {

@@ -14,6 +14,8 @@
 #include "ui/window.h"
 
 class CharacterList;
+class Combat;
+class LogWindow;
 class NPCList;
 class ItemList;
 class FactionList;
@@ -34,6 +36,10 @@ class Tavrel : public Window {
   ItemList* shownItemList = nullptr;
   FactionList* shownFactionList = nullptr;
   SkillList* shownSkillList = nullptr;
+  // The fight log's window while it is open; not owned, like the lists.
+  LogWindow* shownLog = nullptr;
+  // The combat tool, a child window; its fight log is what the "Log" entry shows.
+  Combat* combatTool = nullptr;
 
   // The menu bar's operations (callback form; answer 0): open the list below the menu entry
   // clicked, or bring it to the top when it is open already.
@@ -42,12 +48,15 @@ class Tavrel : public Window {
   int openItemList(Window* sender);
   int openFactionList(Window* sender);
   int openSkillList(Window* sender);
+  // "Log": the fight log's window, below the entry, or raised when open.
+  int openLog(Window* sender);
   // The lists' onClose handlers (answer 0): forget the list that closed.
   int characterListClosed(Window* sender);
   int npcListClosed(Window* sender);
   int itemListClosed(Window* sender);
   int factionListClosed(Window* sender);
   int skillListClosed(Window* sender);
+  int logClosed(Window* sender);
 
  private:
   // Opens the 1024 x 768 graphics window and sets the OpenGL state and the font. Returns false,

@@ -255,6 +255,10 @@ int AttackAction::attackRollClosed(Window* sender) {
     openDamageRoll();
   } else {
     append("missed\n");
+    const std::string level = WoundLevel::name(target.woundLevel);
+    combat.logEvent(fight_log::Attacked{attacker.name, target.name, weapon()->name, false,
+                                        subtractWrapping(attackRoll, difficulty), std::nullopt,
+                                        std::nullopt, level, level});
     showOk();
   }
   return 0;
@@ -283,8 +287,13 @@ int AttackAction::resistClosed(Window* sender) {
   const Roll* roll = rollerClosed(sender);
   if (roll == nullptr) return 0;
   resist = roll->total;
+  const int damageTotal = damage;
   damage = subtractWrapping(damage, resist);
+  const std::string before = WoundLevel::name(target.woundLevel);
   const int effect = target.applyDamage(damage);
+  combat.logEvent(fight_log::Attacked{attacker.name, target.name, weapon()->name, true,
+                                      subtractWrapping(attackRoll, difficulty), damageTotal, resist,
+                                      before, WoundLevel::name(target.woundLevel)});
   append("%s rolls resist of %d, is %s and is now %s\n", target.name.c_str(), resist,
          WoundLevel::name(effect), WoundLevel::name(target.woundLevel));
   showOk();

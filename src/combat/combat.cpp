@@ -1,9 +1,11 @@
 #include "combat/combat.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "combat/action_window.h"
 #include "combat/attack_action.h"
+#include "combat/blast.h"
 #include "combat/list_window.h"
 #include "combat/move_action.h"
 #include "combat/num_action_request.h"
@@ -11,6 +13,7 @@
 #include "map/display_switches.h"
 #include "map/map.h"
 #include "map/map_file.h"
+#include "map/path_search.h"
 #include "records/save_report.h"
 #include "roller/roll.h"
 #include "rules/character.h"
@@ -21,11 +24,31 @@
 #include "rules/random_source.h"
 #include "rules/updatable.h"
 #include "ui/button.h"
+#include "ui/dialogue.h"
 #include "ui/label.h"
 #include "ui/message_box.h"
 #include "ui/switch.h"
+#include "ui/text_font.h"
 
 namespace {
+
+// Penalties that only mean something within the rounds of a fight: the multiple-action and
+// reaction dice, and the slips and falls of failed moves.
+bool isRoundPenalty(const Penalty& penalty) {
+  static const char* const kReasons[] = {"Actions", "Reaction", "Slight Slip", "Slip", "Fall"};
+  if (penalty.duration <= 0) return false;
+  return std::any_of(std::begin(kReasons), std::end(kReasons),
+                     [&](const char* reason) { return penalty.reason == reason; });
+}
+
+std::string localTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  if (localtime_r(&now, &parts) == nullptr) return std::string();
+  char buffer[32];
+  if (std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &parts) == 0) return std::string();
+  return buffer;
+}
 
 // The state of a toolbar switch that raised its onClick; false for any other sender.
 bool switchState(Window* sender) {
@@ -48,6 +71,13 @@ Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
   nextRoundButton = new Button(this, "Next Round", 1, 40, 19, 3);
   nextRoundButton->onClick = Callback(this, &Combat::nextRound);
   nextRoundButton->visible = false;
+  // In the free strips above and below the panel, and between the round buttons and the list.
+  roundLabel = new Label(this, "", 1, 4.25f, 19, 1.5f);
+  turnLabel = new Label(this, "", 1, 37.25f, 19, 2.75f);
+  turnLabel->textSize = 1.25f;
+  endButton = new Button(this, "End Combat", 1, 43.25f, 19, 2.5f);
+  endButton->onClick = Callback(this, &Combat::endCombat);
+  endButton->visible = false;
   new Label(this, "Combatants", 1, 46, 7, 1.5f);
   listWindow = new ListWindow(this, &combatants, this, 1, 48);
 
@@ -67,9 +97,11 @@ Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
   save->onClick = Callback(this, &Combat::saveMap);
 
   setUpMap();
+  rollWatcher = Callback(this, &Combat::rollFinished);
 }
 
 Combat::~Combat() {
+  if (rollWatcher.target() == this) rollWatcher = Callback();
   // Re-scanned after every deletion: a dialogue may close others of the tool as it goes.
   for (;;) {
     const auto other = std::find_if(children.begin(), children.end(),
@@ -134,6 +166,7 @@ int Combat::addCombatant(Window*) {
   watch(*character);
   character->resetForCombat();
   listWindow->rebuild();
+  logEvent(fight_log::CombatantAdded{character->name, spotOf(map->hoveredCell)});
   stepCompleted(CombatStep::CombatantAdded);
   return 0;
 }
@@ -233,6 +266,10 @@ void Combat::startMove() {
   delete action;
   // A move made without a roll is a step; a refused one changes nothing.
   const bool moved = mover->cell != from;
+  if (moved) {
+    logEvent(fight_log::Moved{mover->name, spotOf(from), spotOf(mover->cell),
+                              moveSpeedName(mover->moveSpeed), ""});
+  }
   if (normalMove || mover->actionsLeft == 0) nextTurn(this);
   if (moved) finishStep(CombatStep::Move);
 }
@@ -247,6 +284,9 @@ void Combat::startAttack(Character& target) {
 }
 
 void Combat::startThrow(Grenade& grenade) {
+  // Until the throw says where it landed, the grenade lies where it was aimed.
+  std::optional<fight_log::Spot> target;
+  if (map->hoveredCell != nullptr) target = spotOf(map->hoveredCell);
   auto* action = new ThrowAction(*current, *this, *map);
   if (!action->visible) {
     delete action;
@@ -254,15 +294,33 @@ void Combat::startThrow(Grenade& grenade) {
   }
   actionOpened(action, CombatStep::Throw);
   grenade.onExplode = DetonationCallback(this, &Combat::grenadeExploded);
+  grenadeSpots[&grenade] = target;
+}
+
+void Combat::grenadeLanded(const Grenade& grenade, std::optional<fight_log::Spot> spot) {
+  grenadeSpots[&grenade] = spot;
 }
 
 int Combat::grenadeExploded(Grenade* grenade) {
-  new MessageBox(this, "Kaboom", "A grenade went off and all I got was this lousy message box", -1,
-                 -1, 0, 0);
+  std::optional<fight_log::Spot> at;
+  if (const auto known = grenadeSpots.find(grenade); known != grenadeSpots.end()) {
+    at = known->second;
+    grenadeSpots.erase(known);
+  }
+  logEvent(fight_log::Detonated{grenade->name, at});
+  auto* box = new KaboomBox(*this, Blast::of(*grenade, at));
+  box->onClose = Callback(this, &Combat::blastSkipped);
   // The thrown grenade belongs to nobody else: the throw took it out of the inventory. Its
   // destructor takes it out of the round updates, which skip it if they are walking.
   delete grenade;
   stepCompleted(CombatStep::Detonation);
+  return 0;
+}
+
+int Combat::blastSkipped(Window* sender) {
+  if (const auto* box = dynamic_cast<const KaboomBox*>(sender)) {
+    logEvent(fight_log::BlastEmpty{box->blast.grenade, true});
+  }
   return 0;
 }
 
@@ -272,7 +330,8 @@ void Combat::stepCompleted(CombatStep step) {
 }
 
 bool Combat::stepOpen() const {
-  return static_cast<bool>(action_) || static_cast<bool>(initiativeRoller_);
+  return static_cast<bool>(action_) || static_cast<bool>(initiativeRoller_) ||
+         static_cast<bool>(blast_);
 }
 
 void Combat::finishStep(CombatStep step) {
@@ -290,6 +349,7 @@ bool Combat::removeCombatant(Character* character) {
   if (position == found) position = combatants.end();
   combatants.erase(found);
   if (character != initiativeRollerFor_) unwatch(*character);
+  logEvent(fight_log::CombatantRemoved{character->name});
   // The figure leaves the map.
   if (character->cell != nullptr && character->cell->occupant == character) {
     character->cell->occupant = nullptr;
@@ -332,6 +392,13 @@ void Combat::startRound() {
   nextRoundButton->visible = false;
   if (combatants.empty()) return;
   beginButton->visible = false;
+  if (!fighting) {
+    fighting = true;
+    round = 1;
+    endButton->visible = true;
+    logEvent(fight_log::FightBegan{localTime()});
+  }
+  logEvent(fight_log::RoundBegan{round});
   for (Character* character : combatants) character->resetForCombat();
   current = nextEligible(true);
   if (current == nullptr) {
@@ -349,6 +416,7 @@ int Combat::nextRound(Window*) {
 }
 
 void Combat::advanceRound() {
+  if (fighting) ++round;
   updateAll();
 }
 
@@ -358,6 +426,7 @@ void Combat::rollInitiative() {
   while (current != nullptr && current->getInitiative() >= 0) current = nextEligible(false);
   if (current == nullptr) {
     initiativeRunning_ = false;
+    rollingInitiative.clear();
     orderByInitiative();
     nextTurn(this);
     // The step that began these rolls is over, unless the first turn ended the round at once
@@ -387,6 +456,18 @@ void Combat::rollInitiative() {
   initiativeRoller_.reset(roll);
   initiativeRollerFor_ = roller;
   watch(*roller);
+  // The faction's roll is made by a member who may not fight at all: say whom it is for.
+  if (current->faction != nullptr) {
+    std::string fighters;
+    for (const Character* c : combatants) {
+      if (c->faction == current->faction) fighters += (fighters.empty() ? "" : ", ") + c->name;
+    }
+    roll->purpose = "initiative of " + current->faction->name + " (" + fighters + ")";
+    rollingInitiative = current->faction->name + " (" + roller->name + " rolls)";
+  } else {
+    roll->purpose = "initiative";
+    rollingInitiative = current->name;
+  }
 }
 
 void Combat::forgetInitiativeRoller() {
@@ -420,6 +501,7 @@ void Combat::characterGone(Character& gone) {
     combatants.erase(found);
     if (gone.cell != nullptr && gone.cell->occupant == &gone) gone.cell->occupant = nullptr;
     listWindow->rebuild();
+    logEvent(fight_log::CombatantRemoved{gone.name});
     removed = true;
   }
 
@@ -504,6 +586,7 @@ int Combat::nextTurn(Window*) {
     return 0;
   }
   busy = false;
+  logEvent(fight_log::TurnPassed{current->name, current->actionsLeft});
   // A path searched or committed in legs for the previous combatant is not the way of this one.
   if (map != nullptr) {
     map->clearPath();
@@ -529,7 +612,145 @@ int Combat::actionsChosen(Window* sender) {
     // reaction), costs a die on everything this round. Declaring none gives -1: a die more.
     const int count = declared - 1 + (current->actionsTaken != 0 ? 1 : 0);
     if (count != 0) current->addPenalty(new Penalty("Actions", DiceCode(count, 0), 1, "All"));
+    logEvent(fight_log::ActionsDeclared{current->name, declared, count});
   }
   busy = false;
   return 0;
+}
+
+int Combat::endCombat(Window*) {
+  if (!fighting) return 0;
+  // The dialogues of the fight (dice rollers, requests, action and blast dialogues, message
+  // boxes) go without reporting back: nothing of the fight is to carry on. Re-scanned after every
+  // deletion, since a dialogue may take others with it.
+  for (;;) {
+    const auto open = std::find_if(children.begin(), children.end(), [](const Window* child) {
+      return dynamic_cast<const Dialogue*>(child) != nullptr;
+    });
+    if (open == children.end()) break;
+    (*open)->onClose = Callback();
+    delete *open;
+  }
+  forgetInitiativeRoller();
+  // A thrown grenade still counting down belongs to nobody: it goes with the fight.
+  std::vector<Grenade*> live;
+  for (Updatable* object : updatableRegistry) {
+    if (auto* grenade = dynamic_cast<Grenade*>(object)) live.push_back(grenade);
+  }
+  for (Grenade* grenade : live) {
+    logEvent(fight_log::GrenadeDiscarded{grenade->name});
+    grenadeSpots.erase(grenade);
+    delete grenade;
+  }
+  for (Character* character : combatants) {
+    character->resetForCombat();
+    character->actionsLeft = 0;
+    character->moveSpeed = 0;
+    for (Penalty* penalty :
+         std::vector<Penalty*>(character->penalties.begin(), character->penalties.end())) {
+      if (isRoundPenalty(*penalty)) {
+        character->penalties.remove(penalty);
+        delete penalty;
+      }
+    }
+    character->notify();
+  }
+  logEvent(fight_log::FightEnded{round});
+  initiativeRunning_ = false;
+  pendingStep_.reset();
+  // Out of the fight nothing of the combat tool follows them any more.
+  for (Character* character : combatants) unwatch(*character);
+  combatants.clear();
+  position = combatants.end();
+  current = nullptr;
+  busy = true;
+  fighting = false;
+  round = 0;
+  rollingInitiative.clear();
+  if (map != nullptr) {
+    map->clearPath();
+    map->clearPreview();
+    map->setTurnCharacter(nullptr);
+  }
+  actionWindow->show(nullptr);
+  listWindow->rebuild();
+  nextRoundButton->visible = false;
+  beginButton->visible = true;
+  endButton->visible = false;
+  stepCompleted(CombatStep::EndCombat);
+  return 0;
+}
+
+void Combat::blastOpened(Window* blast) {
+  blast_.reset(blast);
+}
+
+void Combat::blastResolved() {
+  blast_.reset(nullptr);
+  stepCompleted(CombatStep::Blast);
+}
+
+fight_log::Spot Combat::spotOf(const Cell* cell) {
+  if (cell == nullptr) return {};
+  return {cell->centre.x, cell->centre.y};
+}
+
+void Combat::logEvent(const fight_log::Event& event) {
+  log.add(event, round);
+}
+
+std::string Combat::purposeOf(const Roll& roll) const {
+  if (!roll.purpose.empty() || roll.parent != this) return roll.purpose;
+  const std::string& name = roll.rollName;
+  if (name == "Running") return "running";
+  if (name == "Damage") return "damage";
+  if (name == "PResist" || name == "EResist") return "resistance";
+  if (name == "Dodge" || name == "Melee Parry" || name == "Brawling Parry") return "reaction";
+  if (const Weapon* weapon = roll.character.weapon; weapon != nullptr && name == weapon->skill) {
+    return dynamic_cast<const Grenade*>(weapon) != nullptr ? "throw" : "attack";
+  }
+  return std::string();
+}
+
+int Combat::rollFinished(Window* sender) {
+  const auto* roll = dynamic_cast<const Roll*>(sender);
+  // The combat tool's own rollers belong to the fight; another roller (a skill rolled from a
+  // character sheet) is logged while a fight runs.
+  if (roll == nullptr || (!fighting && roll->parent != this)) return 0;
+  fight_log::Rolled event;
+  event.who = roll->character.name;
+  event.rollName = roll->rollName;
+  event.purpose = purposeOf(*roll);
+  event.code = roll->code;
+  event.typed = roll->typedFirst;
+  event.wild = roll->rolledWild;
+  event.normalDice = roll->normalDice;
+  event.wildDice = roll->wildDice;
+  for (const Roll::PointStep& step : roll->pointSteps) {
+    event.pointSteps.push_back({step.points, step.typed, step.dice});
+  }
+  event.diceTotal = roll->diceTotal;
+  event.total = roll->total;
+  logEvent(event);
+  return 0;
+}
+
+std::string Combat::roundText() const {
+  return fighting ? "Round " + std::to_string(round) : std::string();
+}
+
+std::string Combat::turnText() const {
+  if (!fighting) return std::string();
+  if (!rollingInitiative.empty()) return "Initiative: " + rollingInitiative;
+  if (current == nullptr) return std::string();
+  if (current->actionsLeft < 0) return current->name + ": actions not declared";
+  return current->name + ": " + std::to_string(current->actionsLeft) +
+         (current->actionsLeft == 1 ? " action left" : " actions left");
+}
+
+void Combat::draw(float alpha) {
+  roundLabel->caption = roundText();
+  // A faction's name and its roller's may not fit on one line: the text wraps to a second.
+  turnLabel->caption = textFont.wrap(turnText(), turnLabel->width - 1.5f, turnLabel->textSize);
+  Window::draw(alpha);
 }

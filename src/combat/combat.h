@@ -14,24 +14,36 @@
 // The map knows no rules: it reports drops, clicks and the pointer entering cells, and the
 // handlers here decide what they mean in the fight.
 //
+// A fight runs from "Begin Combat" to "End Combat", which stops the rounds, puts every
+// combatant's round state back to what it is outside a fight and empties the list; the figures
+// stay on the map. Everything that happens in between is written to the fight log (`log`): every
+// roll of the dice roller, round starts, turns, fighters joining and leaving, and the outcome of
+// every move, attack, throw, detonation and blast.
+//
 // Ownership: the map and every widget are child windows, owned through the window tree. The
 // combatants and `current` belong to the record lists; the combat tool only points at them, and
 // it follows them (see CharacterWatch): a combatant that goes leaves the fight at once, as if
 // taken out with its row's "X", and the rolls or the turn it held go on without it.
 
 #include <list>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "combat/character_watch.h"
+#include "combat/fight_log.h"
 #include "ui/window.h"
 
 class ActionWindow;
 class Button;
+class Cell;
 class Character;
 class Grenade;
+class Label;
 class ListWindow;
 class Map;
 class RandomSource;
+class Roll;
 class Switch;
 
 // The kinds of combat step that Combat::stepCompleted reports.
@@ -53,6 +65,10 @@ enum class CombatStep {
   WeaponChange,
   CombatantAdded,
   CombatantRemoved,
+  // "Resolve Blast": every character caught has taken the damage of its band.
+  Blast,
+  // "End Combat": the fight is over and its round state is gone.
+  EndCombat,
 };
 
 class Combat : public Window, public CharacterWatch {
@@ -65,6 +81,9 @@ class Combat : public Window, public CharacterWatch {
   // Destroys every other child before the map: the action dialogues clear the map's path when
   // they go, so they must not outlive it.
   ~Combat() override;
+
+  // Brings the round and turn lines of the panel up to date, then draws as every window does.
+  void draw(float alpha) override;
 
   // Destroys any map there is, loads "korvan.map6" as a child of this window, places it to the
   // right of the tool and registers the six map event handlers. Without a readable map file there
@@ -127,6 +146,31 @@ class Combat : public Window, public CharacterWatch {
   // onExplode of a thrown grenade: the "Kaboom" message box, then the grenade is destroyed.
   int grenadeExploded(Grenade* grenade);
 
+  // "End Combat": the open dialogues of the fight go without reporting back, grenades still
+  // counting down are discarded, every combatant's round state goes back to its value outside a
+  // fight, the list empties and "Begin Combat" is offered again. The figures stay on the map.
+  int endCombat(Window* sender);
+  // onClose of the "Kaboom" box dismissed without resolving the blast: the log says so.
+  int blastSkipped(Window* sender);
+
+  // The roll watcher (see rollWatcher in roller/roll.h): every finished roll of the combat tool's
+  // own dice rollers, and during a fight every other roll too (a sheet's), is written to the log.
+  int rollFinished(Window* sender);
+
+  // Where a thrown grenade lies, for its detonation and blast; none when it fell off the map.
+  // The throw starts with the target cell and tells where the grenade landed.
+  void grenadeLanded(const Grenade& grenade, std::optional<fight_log::Spot> spot);
+
+  // The "Resolving Blast" dialogue opened, and its last character has been dealt with. While it is
+  // open a step is open (stepOpen).
+  void blastOpened(Window* blast);
+  void blastResolved();
+
+  // Writes `event` to the log with the current round.
+  void logEvent(const fight_log::Event& event);
+  // The middle of `cell` as the log writes places; (0, 0) for none.
+  static fight_log::Spot spotOf(const Cell* cell);
+
   // Called exactly once at the end of every completed combat step, with its kind: the one place
   // where whatever follows the fight as a whole (a log of it, a saved copy of it) learns that the
   // fight has reached a new, settled state. It does nothing else yet.
@@ -143,11 +187,14 @@ class Combat : public Window, public CharacterWatch {
   // - Detonation is reported when a grenade has gone off and been announced, from inside the step
   //   that set it off (a throw on impact, or a round advance); that step is reported afterwards.
   //   It is the one report that can come while stepOpen() is true.
+  // - Blast is reported when the last character a resolved blast caught has taken its damage (a
+  //   blast that catches nobody changes nothing and is not reported); EndCombat when "End Combat"
+  //   has put everything back, in place of any step it cut short.
   void stepCompleted(CombatStep step);
 
-  // Whether a step is still open: an action dialogue or one of its dice rollers or requests, or
-  // an initiative roll, is on screen. False before the first "Begin Combat" and while only the
-  // "Number of Actions" question is open.
+  // Whether a step is still open: an action dialogue or one of its dice rollers or requests, an
+  // initiative roll, or the "Resolving Blast" dialogue, is on screen. False before the first "Begin
+  // Combat" and while only the "Number of Actions" question is open.
   bool stepOpen() const;
 
   // How many steps have been reported, and the last one; for whoever looks at the fight from
@@ -203,6 +250,22 @@ class Combat : public Window, public CharacterWatch {
   // combatant when others are removed; the removal of its own combatant moves it to the end.
   std::list<Character*>::iterator position = combatants.end();
 
+  // The fight log of this run: every fight, one line per event, also appended to "combat.log".
+  fight_log::FightLog log;
+  // From "Begin Combat" to "End Combat".
+  bool fighting = false;
+  // The round of the fight, counted from 1; 0 outside a fight.
+  int round = 0;
+  // While initiative is rolled: whose roll it is ("Blue Hand (Teodor Kell rolls)"); else empty.
+  std::string rollingInitiative;
+  Button* endButton = nullptr;
+  // The panel lines: the round, and whose turn it is with the actions left, or who is rolling
+  // initiative.
+  Label* roundLabel = nullptr;
+  Label* turnLabel = nullptr;
+  // Where thrown grenades lie, until they go off or are discarded.
+  std::map<const Grenade*, std::optional<fight_log::Spot>> grenadeSpots;
+
   // The toolbar switches, in their order on screen.
   Switch* lightSwitch = nullptr;
   Switch* smokeSwitch = nullptr;
@@ -217,6 +280,10 @@ class Combat : public Window, public CharacterWatch {
   static constexpr float kMapY = 0;
   static constexpr float kMapWidth = 78.90625f;
   static constexpr float kMapHeight = 97.00521f;
+
+  // The panel lines, as they read now.
+  std::string roundText() const;
+  std::string turnText() const;
 
  protected:
   // A combatant, or the character rolling initiative, is going: out of the fight it goes.
@@ -240,12 +307,16 @@ class Combat : public Window, public CharacterWatch {
   // The initiative roller has closed or gone: stop following the character it rolled for, unless
   // that one fights.
   void forgetInitiativeRoller();
+  // The purpose of a roll that its opener did not name, from its name and roller.
+  std::string purposeOf(const Roll& roll) const;
   // Starts waiting for an action dialogue that stayed open.
   void actionOpened(Window* action, CombatStep step);
 
   // The open action dialogue (move, attack, throw) and the kind of its step.
   WindowTracker action_{nullptr};
   CombatStep actionStep_ = CombatStep::Move;
+  // The open "Resolving Blast" dialogue.
+  WindowTracker blast_{nullptr};
   // The open initiative dice roller, and the character it rolls for (the faction's first
   // member, who need not fight), followed while the roller is open.
   WindowTracker initiativeRoller_{nullptr};

@@ -34,6 +34,16 @@ void ListWindow::rebuild() {
     }
   }
   height = std::max(kMinimumHeight, kRowPitch * static_cast<float>(rows) + kFirstRowY);
+  rowScroll.fit(*this, height, kMostHeight, kFirstRowY, 0);
+}
+
+void ListWindow::mouseWheel(int delta) {
+  rowScroll.scroll(*this, delta, kRowPitch);
+}
+
+void ListWindow::draw(float alpha) {
+  Window::draw(alpha);
+  rowScroll.drawBar(*this, alpha);
 }
 
 template <>

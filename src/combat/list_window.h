@@ -12,6 +12,7 @@
 #include <list>
 
 #include "editors/delete_button.h"
+#include "ui/scroll_bar.h"
 #include "ui/window.h"
 
 class Character;
@@ -29,8 +30,16 @@ class ListWindow : public Window {
   ListWindow(Combat* combat, const std::list<Character*>* combatants, Window* parent, float x,
              float y);
 
-  // Replaces the rows by one per combatant and sets the height: max(10, 2 * rows + 0.5).
+  // Replaces the rows by one per combatant and sets the height: max(10, 2 * rows + 0.5), but no
+  // more than reaches the toolbar below it; a longer list scrolls with the wheel over its rows.
   void rebuild();
+
+  void mouseWheel(int delta) override;
+  void draw(float alpha) override;
+
+  // The tallest the list may be: down to the map toolbar, 15 rows.
+  static constexpr float kMostHeight = 31;
+  RowScroll rowScroll;
 
   Combat* combat;
   const std::list<Character*>* combatants;

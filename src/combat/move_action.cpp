@@ -1,5 +1,6 @@
 #include "combat/move_action.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -128,6 +129,8 @@ int MoveAction::rollClosed(Window* sender) {
   const int total = roll != nullptr ? roll->total : 0;
   // The speed of the move; a failed roll lowers it or sets it to "no".
   const int s = character.moveSpeed;
+  const Cell* from = character.cell;
+  const std::size_t accountBefore = text->text.size();
 
   const int margin = map.executeMove(character, total);
   tumbleDamage = 0;
@@ -153,6 +156,11 @@ int MoveAction::rollClosed(Window* sender) {
     tumbleDamage = rollDice(sharedRandom, s + 2);
     append("Major tumble and %dD damage (%d)\n", s + 2, tumbleDamage);
   }
+  // The mishap is the line just written, if any.
+  std::string mishap = text->text.substr(std::min(accountBefore, text->text.size()));
+  if (!mishap.empty() && mishap.back() == '\n') mishap.pop_back();
+  combat.logEvent(fight_log::Moved{character.name, Combat::spotOf(from),
+                                   Combat::spotOf(character.cell), moveSpeedName(s), mishap});
 
   if (tumbleDamage > 0) {
     resistRoll();
@@ -172,6 +180,7 @@ int MoveAction::resistClosed(Window* sender) {
   const Roll* roll = rollerClosed(sender);
   unhookRoller();
   if (roll != nullptr) {
+    const std::string before = WoundLevel::name(character.woundLevel);
     if (tumbleDamage < roll->total) {
       append("No damage\n");
     } else {
@@ -181,6 +190,8 @@ int MoveAction::resistClosed(Window* sender) {
       append("You were %s, all in all you're now %s\n", WoundLevel::name(effect),
              WoundLevel::name(character.woundLevel));
     }
+    combat.logEvent(fight_log::Tumbled{character.name, tumbleDamage, roll->total, before,
+                                       WoundLevel::name(character.woundLevel)});
   }
   showOk();
   return 0;

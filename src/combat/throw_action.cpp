@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "combat/combat.h"
 #include "map/cell.h"
@@ -175,6 +176,7 @@ int ThrowAction::throwRollClosed(Window* sender) {
   grenade->expend();
 
   append("%s rolled %d and ", thrower.name.c_str(), roll);
+  std::optional<fight_log::Spot> landed = Combat::spotOf(target);
   if (roll >= difficulty) {
     append("hit\n");
   } else {
@@ -186,10 +188,16 @@ int ThrowAction::throwRollClosed(Window* sender) {
     if (const Cell* cell = map.cellAt(landing.x, landing.y)) {
       append("Grenade landed at (%.2f,%.2f)\n", static_cast<double>(cell->centre.x),
              static_cast<double>(cell->centre.y));
+      landed = Combat::spotOf(cell);
     } else {
       append("Grenade is off the map");
+      landed.reset();
     }
   }
+  combat.logEvent(fight_log::Thrown{thrower.name, grenade->name, Combat::spotOf(target), landed,
+                                    grenade->timer});
+  // Where it lies is where it goes off, now or when its timer runs out.
+  combat.grenadeLanded(*grenade, landed);
 
   // A grenade picked up in place of the one the throw began with has no handler of its own yet;
   // it takes over the one the combat tool gave the first, so that its detonation is announced and

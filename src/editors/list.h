@@ -12,6 +12,9 @@
 // or of another type is refused. The character and NPC lists have rules of their own
 // (character_list.h).
 //
+// A list taller than the screen below the menu bar is cut to that height; the mouse wheel over it
+// (over a row or between them) scrolls the rows, and only the rows in view are drawn and hit.
+//
 // The collection is not owned; the rows point at its records and do not watch them.
 
 #include <string>
@@ -22,6 +25,7 @@
 #include "rules/owned_list.h"
 #include "ui/dialogue.h"
 #include "ui/input_state.h"
+#include "ui/scroll_bar.h"
 
 class Character;
 class Faction;
@@ -64,6 +68,21 @@ class List : public Dialogue {
       }
     }
     setSize(kListWidth, y + kBottomMargin);
+    fitToScreen();
+  }
+
+  // After a build: a list taller than kMostHeight is cut to it and its rows scroll.
+  void fitToScreen() {
+    rowScroll.fit(*this, height, kMostHeight, kFirstRowY + kRowPitch, kScrollBottomMargin);
+  }
+
+  void mouseWheel(int delta) override {
+    rowScroll.scroll(*this, delta, kRowsPerWheelStep * kRowPitch);
+  }
+
+  void draw(float alpha) override {
+    Dialogue::draw(alpha);
+    rowScroll.drawBar(*this, alpha);
   }
 
   // Raises onRightClick, then closes the list (its onClose lets the menu bar forget it).
@@ -81,6 +100,7 @@ class List : public Dialogue {
   }
 
   OwnedList<T>* records;
+  RowScroll rowScroll;
 
   static constexpr float kListTextSize = 1.5f;
   static constexpr float kListWidth = 21;
@@ -90,4 +110,9 @@ class List : public Dialogue {
   static constexpr float kRowHeight = 1.5f;
   // Below the last row: the row's own 2 and a tenth.
   static constexpr float kBottomMargin = 2.1f;
+  // The screen below the menu bar, where the lists open.
+  static constexpr float kMostHeight = 97;
+  // Below the last row in view of a scrolling list.
+  static constexpr float kScrollBottomMargin = 0.1f;
+  static constexpr int kRowsPerWheelStep = 3;
 };

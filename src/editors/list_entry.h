@@ -42,6 +42,10 @@ class ListEntry : public _ListEntry<T> {
   void mouseEntered() override;
   // Raises onRightClick, then brings the record's open editor to the top or opens one.
   void rightClicked() override;
+  // The wheel over a row is meant for the list it lies in, which scrolls when it is long.
+  void mouseWheel(int delta) override {
+    if (this->parent != nullptr) this->parent->mouseWheel(delta);
+  }
 };
 
 // The caption of a row for `record` ("" for none).

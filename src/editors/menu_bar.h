@@ -7,8 +7,12 @@
 // onClose (it closes itself on a right click) sets the reference back to null, so the next click
 // creates a new list.
 //
-// Both functions are templates over the application window's class, which supplies the five
-// menu operations and five close handlers named in createMenuEntries and openList's callers.
+// A sixth entry, "Log", to the right of "Skills", opens the fight log; what it opens belongs to
+// the layers above, so the entry only names the application window's `openLog` operation.
+//
+// The functions are templates over the application window's class, which supplies the menu
+// operations and close handlers named in createMenuEntries, createLogMenuEntry and openList's
+// callers.
 
 #include <array>
 
@@ -43,6 +47,16 @@ void createMenuEntries(App* app) {
     auto* menuEntry = new MenuEntry(app, entry.label, entry.x, 0, entry.width, kMenuBarHeight, "");
     menuEntry->onClick = Callback(app, operations[i]);
   }
+}
+
+constexpr MenuBarEntry kLogMenuEntry = {"Log", 36, 4.5f};
+
+// Creates the "Log" entry as a child of `app`, its onClick bound to `app`'s openLog.
+template <class App>
+void createLogMenuEntry(App* app) {
+  auto* menuEntry = new MenuEntry(app, kLogMenuEntry.label, kLogMenuEntry.x, 0, kLogMenuEntry.width,
+                                  kMenuBarHeight, "");
+  menuEntry->onClick = Callback(app, &App::openLog);
 }
 
 // A menu operation: raises the list `shown` when it is open; otherwise creates a ListClass child

@@ -57,4 +57,5 @@ void SkillList::build() {
   }
   // The margin below the tallest column is the one every list keeps (List::kBottomMargin).
   setSize(kSkillListWidth, *std::max_element(bottom.begin(), bottom.end()) + kBottomMargin);
+  fitToScreen();
 }

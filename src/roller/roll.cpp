@@ -55,6 +55,8 @@ DiceCode Roll::codeFor(const Character& character, const std::string& rollName) 
   return minus(character.getSkill(rollName).code, character.penaltyFor(rollName));
 }
 
+Callback rollWatcher;
+
 Roll::Roll(Character& character, Window* parent, std::string rollName, int pointLimit, float x,
            float y)
     : Dialogue(parent, "Dice Roller", x, y, kWidth, kHeight, ""),
@@ -62,6 +64,20 @@ Roll::Roll(Character& character, Window* parent, std::string rollName, int point
       rollName(std::move(rollName)),
       code(codeFor(character, this->rollName)),
       pointLimit(std::max(0, std::min(pointLimit, character.characterPoints))) {
+  build();
+}
+
+Roll::Roll(Character& character, Window* parent, std::string rollName, DiceCode code,
+           int pointLimit, float x, float y)
+    : Dialogue(parent, "Dice Roller", x, y, kWidth, kHeight, ""),
+      character(character),
+      rollName(std::move(rollName)),
+      code(code),
+      pointLimit(std::max(0, std::min(pointLimit, character.characterPoints))) {
+  build();
+}
+
+void Roll::build() {
   random.seedAutomatic();
   textSize = kRollTextSize;
   const float h = textSize + 0.5f;
@@ -106,9 +122,14 @@ int Roll::mainPressed(Window*) {
     case Stage::PointsChosen:
       pointRoll(typed);
       break;
-    case Stage::Rolled:
+    case Stage::Rolled: {
+      WindowTracker self(this);
+      rollWatcher(this);
+      if (!self) return 0;
       // Destroys the dialogue; nothing of it may be touched afterwards.
       close(this);
+      return 0;
+    }
       return 0;
   }
   return 0;
@@ -152,6 +173,8 @@ int Roll::pointChosen(Window* sender) {
 }
 
 void Roll::firstRoll(int typed) {
+  typedFirst = typed >= 0;
+  rolledWild = wildSwitch->state;
   if (typed >= 0) {
     total = typed;
     normalDice = {typed};
@@ -160,6 +183,7 @@ void Roll::firstRoll(int typed) {
     rolled.dice = std::min(rolled.dice, kMostDiceRolled);
     total = rollWithWildDie(random, rolled, wildSwitch->state, normalDice, wildDice);
   }
+  diceTotal = total;
   addDiceLabels(normalDice, 1, kDiceRowY, kNormalDieColour);
   const bool wildOne = !wildDice.empty() && wildDice.front() == 1;
   addDiceLabels(wildDice, static_cast<int>(normalDice.size()) + 1, kDiceRowY,
@@ -171,6 +195,8 @@ void Roll::firstRoll(int typed) {
 
 void Roll::pointRoll(int typed) {
   const std::size_t before = pointDice.size();
+  // Point dice add to the total as it stands, a total set by hand included.
+  const int handChange = subtractWrapping(total, diceTotal);
   if (typed >= 0) {
     total = addWrapping(total, typed);
     pointDice.push_back(typed);
@@ -179,6 +205,10 @@ void Roll::pointRoll(int typed) {
       total = addWrapping(total, rollExploding(random, pointDice));
     }
   }
+  diceTotal = subtractWrapping(total, handChange);
+  pointSteps.push_back(
+      {pointsToSpend, typed >= 0,
+       std::vector<int>(pointDice.begin() + static_cast<std::ptrdiff_t>(before), pointDice.end())});
   character.characterPoints = subtractWrapping(character.characterPoints, pointsToSpend);
   pointLimit -= pointsToSpend;
   pointsToSpend = 0;

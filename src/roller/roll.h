@@ -14,6 +14,9 @@
 //                          <--point switch off--
 //
 // The character is not owned and must outlive the dialogue (characters live for the whole run).
+//
+// Every finished roll is announced through `rollWatcher` (below) just before the dialogue closes,
+// so that a layer above (the fight log) can record it without the roller knowing of it.
 
 #include <array>
 #include <string>
@@ -33,6 +36,14 @@ class Roll : public Dialogue {
  public:
   enum class Stage { Ready, Rolled, PointsChosen };
 
+  // One spending of character points: how many, whether the result was typed in, and the dice
+  // (or the one typed number).
+  struct PointStep {
+    int points = 0;
+    bool typed = false;
+    std::vector<int> dice;
+  };
+
   static constexpr float kWidth = 30;
   static constexpr float kHeight = 24;
   static constexpr int kPointSwitches = 5;
@@ -44,6 +55,10 @@ class Roll : public Dialogue {
   // the character's characterPoints (and to 0 at least).
   Roll(Character& character, Window* parent, std::string rollName, int pointLimit, float x,
        float y);
+  // Rolls `code` under the heading `rollName` instead of the code the name stands for: for dice
+  // that belong to no skill of the character, such as a grenade's blast.
+  Roll(Character& character, Window* parent, std::string rollName, DiceCode code, int pointLimit,
+       float x, float y);
 
   // The code `rollName` stands for: the wielded weapon's damage for "Damage" (with "+STR" and
   // the maximum-damage rule of melee weapons; "Strength" without a weapon), "Strength" plus the
@@ -79,6 +94,18 @@ class Roll : public Dialogue {
   // The result, read by the caller in onClose; 0 until rolled.
   int total = 0;
 
+  // What the dice gave, typed results included, before any change by hand in the result field.
+  int diceTotal = 0;
+  // The first roll used a typed-in number instead of dice.
+  bool typedFirst = false;
+  // The first roll was made with the wild die.
+  bool rolledWild = true;
+  // The point rolls, in order.
+  std::vector<PointStep> pointSteps;
+  // What the roll is for, in the words of whoever opened it ("initiative", "attack"); empty when
+  // the opener did not say.
+  std::string purpose;
+
   Label* heading;
   Label* totalLabel;
   NumEdit* resultField;
@@ -92,6 +119,8 @@ class Roll : public Dialogue {
   std::vector<Label*> diceLabels;
 
  private:
+  // The constructors' common part, once the code is known.
+  void build();
   void firstRoll(int typed);
   void pointRoll(int typed);
   // Shows the windows of the current stage.
@@ -101,3 +130,7 @@ class Roll : public Dialogue {
   // The result field shows the total again and "Reset" is hidden.
   void showTotal();
 };
+
+// Told of every roll as its "Done" is pressed, before the dialogue closes and its onClose reads
+// the total; the sender is the Roll. Unset by default. The handler must not destroy the roll.
+extern Callback rollWatcher;

@@ -84,6 +84,19 @@ void dispatchMotion(Window* root) {
   in.pointerDeltaY = 0;
 }
 
+void hoverAgain(Window* root) {
+  if (root == nullptr) return;
+  WindowTracker target(windowAt(root, in.pointerUnitsX, in.pointerUnitsY));
+  if (target.get() == in.hovered) return;
+  in.destroyBalloon();
+  if (in.hovered != nullptr) in.hovered->mouseLeft();
+  // mouseLeft may have destroyed the window found: look again.
+  if (target.get() == nullptr) target.reset(windowAt(root, in.pointerUnitsX, in.pointerUnitsY));
+  in.hovered = target.get();
+  if (in.hovered != nullptr) in.hovered->mouseEntered();
+  placeBalloon();
+}
+
 namespace {
 
 void endDrag() {
@@ -117,21 +130,6 @@ void endDrag() {
 void recordPress() {
   in.pressX = in.pointerX;
   in.pressY = in.pointerY;
-}
-
-// The hover change of a motion, for a pointer that has not moved while the tree under it may have
-// changed.
-void hoverAgain(Window* root) {
-  if (root == nullptr) return;
-  WindowTracker target(windowAt(root, in.pointerUnitsX, in.pointerUnitsY));
-  if (target.get() == in.hovered) return;
-  in.destroyBalloon();
-  if (in.hovered != nullptr) in.hovered->mouseLeft();
-  // mouseLeft may have destroyed the window found.
-  if (target.get() == nullptr) target.reset(windowAt(root, in.pointerUnitsX, in.pointerUnitsY));
-  in.hovered = target.get();
-  if (in.hovered != nullptr) in.hovered->mouseEntered();
-  placeBalloon();
 }
 
 }  // namespace

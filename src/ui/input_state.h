@@ -101,6 +101,11 @@ void dispatchMotion(Window* root);
 void dispatchButtons(Window* root);
 void dispatchKeys();
 
+// Finds the window under the pointer again although the pointer has not moved, and moves the
+// hover (and its balloon) there: for a handler that has moved windows under a resting pointer,
+// such as a list scrolled by the wheel. Does nothing when the same window is still there.
+void hoverAgain(Window* root);
+
 // Draws the dragged window (if any) at 62.5 % opacity with its top-left corner at the pointer
 // plus `dragOffset`.
 void drawDragImage();

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,8 +38,38 @@ std::vector<W*> childrenOf(const Window& parent) {
   return found;
 }
 
+// A fresh, empty working directory for the lifetime of a test: the combat tool appends its fight
+// log to "combat.log" there, and nothing is left behind in the directory the tests run in.
+class ScratchDirectory {
+ public:
+  ScratchDirectory()
+      : previous_(std::filesystem::current_path()),
+        dir_(std::filesystem::temp_directory_path() /
+             ("tavrel-combat-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+  }
+  ~ScratchDirectory() {
+    std::error_code error;
+    std::filesystem::current_path(previous_, error);
+    std::filesystem::remove_all(dir_, error);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path dir_;
+};
+
 class CombatTest : public ui_test::WidgetTest {
  public:
+  // Made before anything of the test and removed after everything (members go after the body of
+  // the destructor, which destroys the combat tool and so closes its log).
+  ScratchDirectory scratch;
+
   ~CombatTest() override {
     // The windows go before the characters they show.
     root.destroyChildren();

@@ -89,7 +89,7 @@ TEST_F(ListLayoutTest, RowsSizeThemselvesFromTheHeightGiven) {
 
 TEST_F(ListLayoutTest, ItemFactionAndSkillListsShowTheirCatalogues) {
   catalogueItem("Medkit");
-  catalogueItem("Glow Rod");
+  catalogueItem("Hand Lamp");
   faction("Watch");
   catalogueSkill("Dexterity", "");
   EXPECT_EQ(rowsOf<Item>(new ItemList(&root)).size(), 2u);
@@ -156,13 +156,15 @@ TEST_F(ListLayoutTest, AnEmptySkillListKeepsTheColumnStart) {
   EXPECT_FLOAT_EQ(list->height, -0.5f + 2.1f);
 }
 
-TEST_F(ListLayoutTest, HundredsOfRecordsWithLongNamesGrowTheListPastTheScreen) {
+TEST_F(ListLayoutTest, HundredsOfRecordsWithLongNamesAreCutToTheScreenAndScroll) {
   const std::string longName(3000, 'x');
   for (int i = 0; i < 400; ++i) catalogueItem(longName + std::to_string(i));
   auto* list = new ItemList(&root);
   EXPECT_EQ(list->children.size(), 400u);
-  EXPECT_FLOAT_EQ(list->height, 1.5f + 400 * 2 + 2.1f);
-  // The rows stick out of the list to the right; nothing is cut or clamped.
+  // The list would be 1.5 + 400 * 2 + 2.1 tall; it stops at the screen's bottom and scrolls.
+  EXPECT_FLOAT_EQ(list->height, 97);
+  EXPECT_TRUE(list->rowScroll.scrolls());
+  // The rows stick out of the list to the right; no name is cut.
   EXPECT_GT(list->children.back()->width, 2000);
   // Drawing (no OpenGL context here: the calls do nothing) walks every row without trouble.
   drawTree(&root, 1);

@@ -1,0 +1,191 @@
+#pragma once
+// The fight log: one record per event of a fight (a roll in the dice roller, a round beginning, a
+// turn passing, a fighter joining or leaving, a move, an attack, a throw, a detonation, a blast),
+// each with the plain text line that tells it.
+//
+// Every line is kept in memory, for the log window, and appended to the log file ("combat.log"
+// in the campaign directory) as soon as it is added, one line per event, and flushed at once: a
+// crash loses nothing that happened before it. A file that cannot be opened leaves only the
+// memory log; failures are silent, as everywhere in the program.
+//
+// The records hold names and positions, never pointers: a character may be deleted while the log
+// still tells of it.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "rules/dice_code.h"
+
+namespace fight_log {
+
+// A place on the map: the middle of a cell, in map units.
+struct Spot {
+  float x = 0;
+  float y = 0;
+  friend bool operator==(const Spot&, const Spot&) = default;
+};
+
+// "--- Combat begins <when> ---"
+struct FightBegan {
+  std::string when;
+};
+// "--- Combat ends after round <round> ---"
+struct FightEnded {
+  int round = 0;
+};
+// "Round <round> begins"
+struct RoundBegan {
+  int round = 0;
+};
+
+// A roll made in the dice roller.
+struct Rolled {
+  struct PointStep {
+    int points = 0;
+    bool typed = false;
+    std::vector<int> dice;
+  };
+  std::string who;
+  std::string rollName;
+  std::string purpose;
+  DiceCode code;
+  bool typed = false;
+  bool wild = true;
+  std::vector<int> normalDice;
+  std::vector<int> wildDice;
+  std::vector<PointStep> pointSteps;
+  // What the dice (or the typed numbers) gave, and the total the roller reported; they differ when
+  // the total was changed by hand.
+  int diceTotal = 0;
+  int total = 0;
+};
+
+// The turn passes to `who`; `actionsLeft` is negative while the count is undeclared.
+struct TurnPassed {
+  std::string who;
+  int actionsLeft = 0;
+};
+// `who` declares `actions`; `penaltyDice` is the multiple-action penalty (0: none).
+struct ActionsDeclared {
+  std::string who;
+  int actions = 0;
+  int penaltyDice = 0;
+};
+struct CombatantAdded {
+  std::string who;
+  Spot at;
+};
+struct CombatantRemoved {
+  std::string who;
+};
+
+// A move made on the map: `mishap` is the slip line of a failed roll, empty for none.
+struct Moved {
+  std::string who;
+  Spot from;
+  Spot to;
+  std::string speed;
+  std::string mishap;
+};
+// An attack: `margin` is the roll less the difficulty (a hit at 0 or more); a hit also has its
+// damage and resist totals. The wound levels are the target's before and after, equal on a miss.
+struct Attacked {
+  std::string who;
+  std::string target;
+  std::string weapon;
+  bool hit = false;
+  int margin = 0;
+  std::optional<int> damage;
+  std::optional<int> resist;
+  std::string levelBefore;
+  std::string levelAfter;
+};
+// The damage of a tumble after a failed move, against the resist total.
+struct Tumbled {
+  std::string who;
+  int damage = 0;
+  int resist = 0;
+  std::string levelBefore;
+  std::string levelAfter;
+};
+// A grenade thrown at `target`; `landed` is empty when it fell off the map. `timer` is negative
+// for an impact fuse.
+struct Thrown {
+  std::string who;
+  std::string grenade;
+  Spot target;
+  std::optional<Spot> landed;
+  int timer = -1;
+};
+// A grenade going off; `at` is empty when nobody knows where it lay.
+struct Detonated {
+  std::string grenade;
+  std::optional<Spot> at;
+};
+// One character caught by a blast: its band, the band's dice, the damage and resist totals and
+// the wound levels before and after.
+struct BlastHit {
+  std::string grenade;
+  std::string who;
+  float distance = 0;
+  int band = 0;
+  int bandDice = 0;
+  int damage = 0;
+  int resist = 0;
+  std::string levelBefore;
+  std::string levelAfter;
+};
+// A blast that caught nobody, or was left unresolved when its box was closed.
+struct BlastEmpty {
+  std::string grenade;
+  bool skipped = false;
+};
+// Thrown grenades still counting down when the fight ended: they are discarded.
+struct GrenadeDiscarded {
+  std::string grenade;
+};
+
+using Event = std::variant<FightBegan, FightEnded, RoundBegan, Rolled, TurnPassed, ActionsDeclared,
+                           CombatantAdded, CombatantRemoved, Moved, Attacked, Tumbled, Thrown,
+                           Detonated, BlastHit, BlastEmpty, GrenadeDiscarded>;
+
+// The text of an event, without the round prefix and without a line break.
+std::string describe(const Event& event);
+
+// "(x,y)" with two decimals, as the throw account writes landing points.
+std::string spotText(const Spot& spot);
+
+class FightLog {
+ public:
+  // Lines go to `path` (relative to the working directory); an empty path keeps the log in memory.
+  explicit FightLog(std::string path = "combat.log");
+  FightLog(const FightLog&) = delete;
+  FightLog& operator=(const FightLog&) = delete;
+  ~FightLog();
+
+  // Records `event` during `round` (0: outside the rounds, no prefix), appends its line to the
+  // file and flushes it.
+  void add(const Event& event, int round);
+
+  struct Entry {
+    Event event;
+    int round = 0;
+    std::string line;
+  };
+  const std::vector<Entry>& entries() const { return entries_; }
+
+  // The full line of an event: "Round <n>: " and the text when `round` > 0 and the event is not
+  // itself a round or fight boundary.
+  static std::string lineFor(const Event& event, int round);
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  bool openFailed_ = false;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace fight_log

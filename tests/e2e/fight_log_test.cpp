@@ -1,0 +1,163 @@
+// The fight log in the real program: two fighters fight one round with typed dice, "End Combat"
+// stops the second round's initiative, and "combat.log" in the campaign directory holds every
+// roll, declaration, turn and round, one line each, written as they happened. The round line
+// shows in the combat tool during the fight only, and the "Log" entry opens the log's window.
+//
+// Screen places (units): the dice roller's typed-result field (36, 60.5) and "Done" (44, 60.5);
+// the "Number of Actions" title bar at y 46.5 to 49.5; "Other" at (13, 29, 6 x 3); "End Combat"
+// at (1, 46.25, 19 x 2.5); the round line at (1, 7.25); "Log" at (36, 0, 4.5 x 3), its window
+// below it with the title bar from y 3 to 6 and the lines from y 6.5.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e_helper.h"
+
+namespace {
+
+constexpr e2e::Pixel kGrey{178, 178, 178};
+constexpr e2e::Pixel kWhite{255, 255, 255};
+constexpr double kTypedX = 38, kTypedY = 61.5;
+constexpr double kDoneX = 47, kDoneY = 61.5;
+
+double unitX(double x) {
+  return (619 + 50 * x) / e2e::kPixelsPerUnitX;
+}
+double unitY(double y) {
+  return (395.5 + 50 * y) / e2e::kPixelsPerUnitY;
+}
+
+std::string character(const std::string& perception) {
+  return "[Stats]\nPerception|" + perception +
+         "|0\nStrength|3|0\n[Health]\n0|0|0\n[Points]\n0|0|0\n"
+         "[Penalties]\n[Inventory]\n[endInventory]\n";
+}
+
+std::string flatMap() {
+  std::string text = "6|8|5|0|0|back.dds\n";
+  for (int i = 0; i < 8 * 5; ++i) text += "0|0|0|0|0|1|1|1|1|1|1|0\n";
+  return text;
+}
+
+int darkIn(const e2e::Image& image, double x, double y, double width, double height) {
+  int dark = 0;
+  for (int py = e2e::pixelY(y); py < e2e::pixelY(y + height); ++py) {
+    for (int px = e2e::pixelX(x); px < e2e::pixelX(x + width); ++px) {
+      const e2e::Pixel p = image.at(px, py);
+      if (p.r <= 90 && p.g <= 90 && p.b <= 90) ++dark;
+    }
+  }
+  return dark;
+}
+
+bool rollerOpen(e2e::Program& program) {
+  return program.pixelAt(62, 41).near(e2e::kBlack);
+}
+bool requestOpen(e2e::Program& program) {
+  return program.pixelAt(58, 48).near(e2e::kBlack) && !rollerOpen(program);
+}
+
+void typeRoll(e2e::Program& program, const std::string& total) {
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kWhite; }));
+  program.click(kTypedX, kTypedY);
+  program.typeText(total + "\n");
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kGrey; }));
+  program.click(kDoneX, kDoneY);
+}
+
+void declare(e2e::Program& program, const std::string& actions) {
+  ASSERT_TRUE(program.waitUntil([&] { return requestOpen(program); }));
+  program.typeText(actions + "\n");
+  ASSERT_TRUE(program.waitUntil([&] { return !requestOpen(program); }));
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(FightLog, OneRoundFoughtIsWrittenToCombatLogLineByLine) {
+  e2e::Campaign campaign;
+  campaign.write("characters.idx", "Ann\nBob\n");
+  campaign.write("npcs.idx", "");
+  campaign.write("factions.dat", "");
+  campaign.write("Ann.chr", character("3"));
+  campaign.write("Bob.chr", character("2"));
+  campaign.write("korvan.map6", flatMap());
+  campaign.remove("combat.log");
+  e2e::Program program(campaign);
+  ASSERT_TRUE(program.started());
+
+  program.click(5, 1.5);
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+  program.drag(1.5, 7.5, unitX(1), unitY(1));
+  program.drag(1.5, 9.5, unitX(3.5), unitY(1));
+  program.rightClick(15, 8);
+  ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+  program.settle();
+  EXPECT_EQ(darkIn(program.capture(), 1.5, 7.4, 8, 1.2), 0) << "no round line before the fight";
+
+  program.click(10.5, 44.5);  // "Begin Combat"
+  ASSERT_TRUE(program.waitUntil([&] { return rollerOpen(program); }));
+  EXPECT_GT(darkIn(program.capture(), 1.5, 7.4, 8, 1.2), 5) << "\"Round 1\"";
+  typeRoll(program, "14");
+  typeRoll(program, "9");
+  declare(program, "1");
+  program.click(16, 30.5);  // Ann: "Other"
+  declare(program, "1");
+  // Bob's "Other" is a new button where Ann's was: the pointer leaves and comes back, so that
+  // the program sees the new one under it.
+  program.moveTo(50, 20);
+  program.settle();
+  program.click(16, 30.5);  // Bob: "Other"; the round is over
+  ASSERT_TRUE(program.waitUntil([&] { return rollerOpen(program); })) << "round 2's initiative";
+  // Already on disk while the program runs.
+  ASSERT_TRUE(program.waitUntil([&] {
+    const auto log = campaign.read("combat.log");
+    return log && log->find("Round 2 begins\n") != std::string::npos;
+  }));
+
+  program.click(10.5, 47.5);  // "End Combat"
+  ASSERT_TRUE(program.waitUntil([&] { return !rollerOpen(program); }));
+  ASSERT_TRUE(program.waitUntil([&] {
+    const auto log = campaign.read("combat.log");
+    return log && log->find("--- Combat ends after round 2 ---\n") != std::string::npos;
+  }));
+  program.settle();
+  EXPECT_EQ(darkIn(program.capture(), 1.5, 7.4, 8, 1.2), 0) << "the round line is gone";
+
+  std::vector<std::string> lines = linesOf(*campaign.read("combat.log"));
+  ASSERT_EQ(lines.size(), 12u) << *campaign.read("combat.log");
+  EXPECT_EQ(lines[0].rfind("Ann joins the fight at (", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("Bob joins the fight at (", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("--- Combat begins 20", 0), 0u) << lines[2];
+  const std::vector<std::string> rest(lines.begin() + 3, lines.end());
+  EXPECT_EQ(rest, (std::vector<std::string>{
+                      "Round 1 begins",
+                      "Round 1: Ann rolls Perception (3D+0) for initiative: typed 14; total 14",
+                      "Round 1: Bob rolls Perception (2D+0) for initiative: typed 9; total 9",
+                      "Round 1: Ann's turn, actions not declared yet",
+                      "Round 1: Ann declares 1 action",
+                      "Round 1: Bob's turn, actions not declared yet",
+                      "Round 1: Bob declares 1 action",
+                      "Round 2 begins",
+                      "--- Combat ends after round 2 ---",
+                  }));
+
+  // "Log" opens the log's window below itself, with the lines in it.
+  program.click(38, 1.5);
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(90, 4.5).near(e2e::kBlack); }));
+  program.settle();
+  EXPECT_GT(darkIn(program.capture(), 37, 6.5, 40, 18), 200) << "the log's lines";
+  program.rightClick(90, 40);
+  ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(90, 4.5).near(e2e::kBlack); }));
+
+  EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+}  // namespace
