@@ -1,7 +1,5 @@
 #include "combat/action_window.h"
 
-#include <GL/gl.h>
-
 #include "combat/combat.h"
 #include "rules/character.h"
 #include "rules/item.h"
@@ -12,7 +10,6 @@
 #include "ui/text_font.h"
 
 namespace {
-
 constexpr const char* kUnarmedOption = "unarmed";
 }  // namespace
 
