@@ -82,7 +82,9 @@ void Roll::build() {
   textSize = kRollTextSize;
   const float h = textSize + 0.5f;
 
-  heading = new Label(this, character.name + " rolls " + this->rollName + " (" + toText(code) + ")",
+  // A long name or skill is cut before the right frame; the caption keeps the whole heading.
+  heading =
+      new FittedLabel(this, character.name + " rolls " + this->rollName + " (" + toText(code) + ")",
                       1, 3.5f, 10, textSize);
 
   totalLabel = new Label(this, "Total:", 2, 13, 5, h);
