@@ -49,8 +49,7 @@ std::string fighter(const std::string& penalties, const std::string& inventory) 
 }
 
 // Inventory entries; the last line says whether the item is in use.
-const char* const kNeedler =
-    "[Ranged Weapon]\nHoldout Needler|Pistols|3|1|0|6|6|3|8|15|30|300\n1\n";
+const char* const kHoldout = "[Ranged Weapon]\nHoldout Pistol|Pistols|3|1|0|6|6|3|8|15|30|300\n1\n";
 const char* const kKnife = "[Melee Weapon]\nCombat Knife|Melee Combat|1|0|1|3|0|0|1|25\n1\n";
 const char* const kPlasma =
     "[Grenade]\nPlasma Grenade|Thrown Weapons|6|4|2|1|1|2|4|6|1|3|7|15|25|350\n1\n";
@@ -233,7 +232,7 @@ TEST_F(CombatFlows, MovesThatGoWrong) {
 // hits (15), the damage 12 against a resistance of 5 wounds him, which ends his round: nobody is
 // left to act and the next round's initiative roll opens.
 TEST_F(CombatFlows, ARangedAttackDodgedAndStillWounding) {
-  writeCampaign(fighter("", kNeedler), fighter("", ""));
+  writeCampaign(fighter("", kHoldout), fighter("", ""));
   e2e::Program program(*fresh);
   ASSERT_TRUE(program.started());
   startFight(program, 5, 1, 1);

@@ -32,11 +32,11 @@ std::string junoFile(const std::string& points, const std::string& moreItems) {
          "\n"
          "[Penalties]\nSprained Ankle|0|2|8|Running\n"
          "[Inventory]\n"
-         "[Ranged Weapon]\nHoldout Needler|Pistols|3|1|0|6|6|3|8|15|30|300\n1\n"
+         "[Ranged Weapon]\nHoldout Pistol|Pistols|3|1|0|6|6|3|8|15|30|300\n1\n"
          "[Grenade]\nPlasma Grenade|Thrown Weapons|6|4|2|1|1|2|4|6|1|3|7|15|25|350\n0\n"
          "[Grenade]\nConcussion Grenade|Thrown Weapons|4|3|2|1|2|4|6|9|0|3|7|15|25|150\n0\n"
          "[Item]\nMedkit|150\n0\n"
-         "[Item]\nGlow Rod|10\n0\n" +
+         "[Item]\nHand Lamp|10\n0\n" +
          moreItems + "[endInventory]\n";
 }
 

@@ -50,8 +50,8 @@ class ItemEditorGl : public GlTest {
 TEST_F(ItemEditorGl, EachKindIsDrawnAtItsSizeWithItsFieldsWhite) {
   Item plain("Medkit");
   Armor armor("Flak Vest", {2, 1}, {1, 2}, {1, 0});
-  RangedWeapon ranged("Blaster", "Blaster", {4, 1}, DamageType::Energy, 3, 25, 50, 120, 20);
-  MeleeWeapon melee("Vibro-axe", "Melee Combat", {3, 2}, DamageType::Physical,
+  RangedWeapon ranged("Carbine", "Carbine", {4, 1}, DamageType::Energy, 3, 25, 50, 120, 20);
+  MeleeWeapon melee("Boarding axe", "Melee Combat", {3, 2}, DamageType::Physical,
                     DifficultyLevel::Medium, false, {5, 1});
   Grenade grenade("Frag Grenade", "Grenade", {5, 4, 3, 2}, {1, 3, 5, 7}, DamageType::Physical,
                   {3, 7, 12, 20});
@@ -105,7 +105,7 @@ TEST_F(ItemEditorGl, TheTitleIsDrawnInWhiteOnTheBlackBar) {
 }
 
 TEST_F(ItemEditorGl, TheStrengthSwitchLooksPressedInWhileTheWeaponAddsStrength) {
-  MeleeWeapon melee("Vibro-axe", "Melee Combat", {3, 2}, DamageType::Physical,
+  MeleeWeapon melee("Boarding axe", "Melee Combat", {3, 2}, DamageType::Physical,
                     DifficultyLevel::Medium, true, {5, 1});
   EditWindow<Item>* editor = openOn(melee);
   DirectSwitch* plusStrength = nullptr;

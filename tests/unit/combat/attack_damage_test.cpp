@@ -58,7 +58,7 @@ TEST_F(AttackDamageTest, TheMarginGoesToApplyDamageAndTheLineNamesBothLevels) {
       {"a margin of 16 kills", WoundLevel::Healthy, 24, 8,
        "Bea rolls resist of 8, is Killed and is now Killed\n", WoundLevel::Killed},
   };
-  RangedWeapon* gun = blaster(ann);
+  RangedWeapon* gun = carbine(ann);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     freshMap();
@@ -81,7 +81,7 @@ TEST_F(AttackDamageTest, TheMarginGoesToApplyDamageAndTheLineNamesBothLevels) {
 }
 
 TEST_F(AttackDamageTest, AWoundEndsTheTargetsRound) {
-  blaster(ann);
+  carbine(ann);
   ASSERT_NO_FATAL_FAILURE(hitFor(9));
   bea->actionsLeft = 2;
   bea->actionsTaken = 1;
@@ -91,7 +91,7 @@ TEST_F(AttackDamageTest, AWoundEndsTheTargetsRound) {
 }
 
 TEST_F(AttackDamageTest, AStunThatReachesTheStrengthDiceKnocksOut) {
-  blaster(ann);
+  carbine(ann);
   bea->stunCount = 2;  // "Strength" 3D
   ASSERT_NO_FATAL_FAILURE(hitFor(6));
   rollTyped(6);
@@ -121,7 +121,7 @@ TEST_F(AttackDamageTest, TheDamageTypeChoosesTheResistanceAndItsArmour) {
     ann->inventory.deleteAll();
     ann->actionsLeft = 2;
     ann->actionsTaken = 0;
-    blaster(ann)->damageType = c.damageType;
+    carbine(ann)->damageType = c.damageType;
     ASSERT_NO_FATAL_FAILURE(hitFor(10));
     ASSERT_NE(roller(), nullptr);
     EXPECT_EQ(&roller()->character, bea);
@@ -132,7 +132,7 @@ TEST_F(AttackDamageTest, TheDamageTypeChoosesTheResistanceAndItsArmour) {
 }
 
 TEST_F(AttackDamageTest, TheDamageRollUsesTheAttackersWeaponAndAtMostTwoPoints) {
-  blaster(ann);
+  carbine(ann);
   ann->characterPoints = 8;
   bea->characterPoints = 8;
   bea->actionsTaken = -1;
@@ -150,7 +150,7 @@ TEST_F(AttackDamageTest, TheDamageRollUsesTheAttackersWeaponAndAtMostTwoPoints) 
 }
 
 TEST_F(AttackDamageTest, OneShotIsSpentPerAttackAndMeleeSpendsNothing) {
-  RangedWeapon* gun = blaster(ann, 2);
+  RangedWeapon* gun = carbine(ann, 2);
   bea->actionsTaken = -1;
   attack();
   EXPECT_EQ(gun->ammo, 2);  // nothing is spent before the attack roll
@@ -177,7 +177,7 @@ TEST_F(AttackDamageTest, UsedUpCountsStayUsedUp) {
   // Between the opening and the attack roll the action window can still spend the attacker's
   // last action (its controls do not look at the busy flag); the attack must not turn 0 into -1,
   // which would read as undeclared and make the attacker eligible again.
-  blaster(ann);
+  carbine(ann);
   bea->actionsTaken = -1;
   attack();
   ann->actionsLeft = 0;

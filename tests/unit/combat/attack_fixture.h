@@ -30,7 +30,7 @@ class AttackTest : public combat_test::CombatTest {
 
   AttackTest() {
     combat = new Combat(&root);
-    ann = character("Ann", {{"Strength", {2, 0}}, {"Blaster", {4, 0}}, {"Melee Combat", {3, 0}}});
+    ann = character("Ann", {{"Strength", {2, 0}}, {"Carbine", {4, 0}}, {"Melee Combat", {3, 0}}});
     bea = character("Bea", {{"Strength", {3, 0}}, {"Dodge", {3, 0}}, {"Melee Parry", {3, 0}}});
     for (Character* c : {ann, bea}) {
       c->actionsLeft = 2;
@@ -76,9 +76,9 @@ class AttackTest : public combat_test::CombatTest {
     who->equip(own);
     return own;
   }
-  RangedWeapon* blaster(Character* who, int ammo = 3) {
+  RangedWeapon* carbine(Character* who, int ammo = 3) {
     RangedWeapon* gun = wield(
-        who, RangedWeapon("Blaster", "Blaster", {4, 0}, DamageType::Energy, 10, 30, 100, 200, 3));
+        who, RangedWeapon("Carbine", "Carbine", {4, 0}, DamageType::Energy, 10, 30, 100, 200, 3));
     gun->ammo = ammo;
     return gun;
   }

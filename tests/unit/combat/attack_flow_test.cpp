@@ -44,7 +44,7 @@ TEST_F(AttackFlowTest, TheDialogueIsCentredInTheCombatTool) {
 }
 
 TEST_F(AttackFlowTest, ARangedHitWoundsTheTarget) {
-  RangedWeapon* gun = blaster(ann);
+  RangedWeapon* gun = carbine(ann);
   ann->characterPoints = 1;
   bea->characterPoints = 9;
   targetAtDistance(20);
@@ -55,7 +55,7 @@ TEST_F(AttackFlowTest, ARangedHitWoundsTheTarget) {
   EXPECT_EQ(action->reaction, 8);
 
   // Attack roll: the weapon's skill, two points at most (but Ann has only one).
-  expectRoller(ann, "Blaster", 1);
+  expectRoller(ann, "Carbine", 1);
   EXPECT_EQ(gun->ammo, 3);
   EXPECT_EQ(ann->actionsLeft, 2);
   rollTyped(8);  // equal to the difficulty: a hit
@@ -106,7 +106,7 @@ TEST_F(AttackFlowTest, RangeBandsSetTheDifficultyAndARollEqualToItHits) {
   };
   const Case cases[] = {{1, 1},   {3, 2},   {9, 5},   {10, 5},   {20, 8},
                         {29, 10}, {30, 10}, {65, 13}, {150, 18}, {199, 20}};
-  RangedWeapon* gun = blaster(ann);
+  RangedWeapon* gun = carbine(ann);
   for (const Case& c : cases) {
     for (int margin : {-1, 0}) {
       SCOPED_TRACE(std::to_string(c.distance) + "m, roll " + std::to_string(margin));
@@ -140,7 +140,7 @@ TEST_F(AttackFlowTest, RangeBandsSetTheDifficultyAndARollEqualToItHits) {
 }
 
 TEST_F(AttackFlowTest, AMissShowsOkAndClosingPassesTheTurn) {
-  blaster(ann);
+  carbine(ann);
   targetAtDistance(20);
   attack();
   clickOn(action->dontReactButton);
@@ -229,7 +229,7 @@ TEST_F(AttackFlowTest, TheTargetCellsCoverIsRolledIntoTheDifficulty) {
       {"smoke darker than light, with protection", {1, 0}, {2, 0}, {1, 1}, {2, 2, 2}, 3, 7},
       {"no cover at all", {0, 0}, {0, 0}, {0, 0}, {}, 0, 0},
   };
-  blaster(ann);
+  carbine(ann);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     freshMap();
@@ -249,7 +249,7 @@ TEST_F(AttackFlowTest, TheTargetCellsCoverIsRolledIntoTheDifficulty) {
 }
 
 TEST_F(AttackFlowTest, CloseHandlersIgnoreWindowsThatAreNotDiceRollers) {
-  RangedWeapon* gun = blaster(ann);
+  RangedWeapon* gun = carbine(ann);
   bea->actionsTaken = -1;
   attack();
   const std::string before = action->text->text;
@@ -271,7 +271,7 @@ TEST_F(AttackFlowTest, CloseHandlersIgnoreWindowsThatAreNotDiceRollers) {
 }
 
 TEST_F(AttackFlowTest, AnAttackDestroyedOutOfTurnLeavesNoCallbackBehind) {
-  blaster(ann);
+  carbine(ann);
   attack();
   ASSERT_NE(request(), nullptr);
   delete action;
@@ -293,7 +293,7 @@ TEST_F(AttackFlowTest, AnAttackDestroyedOutOfTurnLeavesNoCallbackBehind) {
 namespace {
 
 TEST_F(AttackFlowTest, TheCombatToolStartsTheAttackAndItsOkPassesTheTurn) {
-  blaster(ann);
+  carbine(ann);
   targetAtDistance(20);
   combat->map = map;
   combat->combatants = {ann, bea};
@@ -325,7 +325,7 @@ TEST_F(AttackFlowTest, ARefusedAttackLeavesTheCombatToolFree) {
   combat->combatants = {ann, bea};
   combat->current = ann;
   combat->busy = false;
-  blaster(ann, 0);
+  carbine(ann, 0);
   map->hoveredCell = bea->cell;
   combat->occupiedCellClicked(map);
   EXPECT_TRUE(windowsOf<AttackAction>().empty());

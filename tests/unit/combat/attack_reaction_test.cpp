@@ -16,7 +16,7 @@ using Flags = std::vector<bool>;
 class AttackReactionTest : public attack_test::AttackTest {
  protected:
   AttackReactionTest() {
-    blaster(ann);
+    carbine(ann);
     targetAtDistance(20);  // range difficulty 8
   }
 
@@ -175,7 +175,7 @@ TEST_F(AttackReactionTest, EachChoiceChangesTheTargetAndOpensItsRoll) {
       EXPECT_EQ(roller()->pointLimit, 3);
     } else {
       EXPECT_EQ(&roller()->character, ann);
-      EXPECT_EQ(roller()->rollName, "Blaster");
+      EXPECT_EQ(roller()->rollName, "Carbine");
     }
     EXPECT_EQ(windowsOf<Roll>().size(), 1u);
   }
@@ -192,7 +192,7 @@ TEST_F(AttackReactionTest, TheParrySkillFollowsTheTargetsWeapon) {
   struct Case {
     const char* what;
     bool melee;
-    int targetWeapon;  // 0 unarmed, 1 sword, 2 blaster
+    int targetWeapon;  // 0 unarmed, 1 sword, 2 carbine
     const char* skill;
   };
   const Case cases[] = {
@@ -214,10 +214,10 @@ TEST_F(AttackReactionTest, TheParrySkillFollowsTheTargetsWeapon) {
     if (c.melee) {
       sword(ann);
     } else {
-      blaster(ann);
+      carbine(ann);
     }
     if (c.targetWeapon == 1) sword(bea);
-    if (c.targetWeapon == 2) blaster(bea);
+    if (c.targetWeapon == 2) carbine(bea);
     attack();
     clickOn(action->useActionButton);
     ASSERT_NE(roller(), nullptr);
@@ -343,7 +343,7 @@ TEST_F(AttackReactionTest, ATargetThatMayNotActIsNotAsked) {
             "Bea can't react.\n"
             "Total difficulty is 8\n");
   EXPECT_EQ(&roller()->character, ann);
-  EXPECT_EQ(roller()->rollName, "Blaster");
+  EXPECT_EQ(roller()->rollName, "Carbine");
 }
 
 }  // namespace

@@ -72,20 +72,20 @@ TEST_F(AttackRefusalTest, EachCheckRefusesWithItsMessage) {
        "Out of Range", "Think of something else"},
       {"ranged at the end of the long band",
        [](AttackRefusalTest& t) {
-         t.wield(t.ann, RangedWeapon("Pistol", "Blaster", {3, 0}, 1, 5, 25, 50, 100, 6));
+         t.wield(t.ann, RangedWeapon("Pistol", "Carbine", {3, 0}, 1, 5, 25, 50, 100, 6));
          t.targetAtDistance(100);
        },
        "Out of Range", "Think of something else"},
       {"skill wiped out by penalties",
        [](AttackRefusalTest& t) {
-         t.blaster(t.ann);
+         t.carbine(t.ann);
          t.ann->addPenalty(new Penalty("Wound", {4, 0}, -1, "All"));
        },
        "No Dice", "Due to your penalties your skill is 0D+0.\nBottom line: not gonna happen."},
       {"a skill that adds up to zero",
        [](AttackRefusalTest& t) {
-         t.blaster(t.ann);
-         t.ann->addPenalty(new Penalty("Stun", {3, 1}, 2, "Blaster"));
+         t.carbine(t.ann);
+         t.ann->addPenalty(new Penalty("Stun", {3, 1}, 2, "Carbine"));
        },
        "No Dice", "Due to your penalties your skill is 1D+-1.\nBottom line: not gonna happen."},
       {"no skill at all with the weapon",
@@ -93,14 +93,14 @@ TEST_F(AttackRefusalTest, EachCheckRefusesWithItsMessage) {
          t.wield(t.ann, RangedWeapon("Bow", "Archery", {2, 0}, 0, 10, 30, 100, 200, 6));
        },
        "No Dice", "Due to your penalties your skill is 0D+0.\nBottom line: not gonna happen."},
-      {"out of ammunition", [](AttackRefusalTest& t) { t.blaster(t.ann, 0); }, "Out of Ammo",
+      {"out of ammunition", [](AttackRefusalTest& t) { t.carbine(t.ann, 0); }, "Out of Ammo",
        "Permaybehaps try reloading"},
-      {"negative ammunition", [](AttackRefusalTest& t) { t.blaster(t.ann, -2); }, "Out of Ammo",
+      {"negative ammunition", [](AttackRefusalTest& t) { t.carbine(t.ann, -2); }, "Out of Ammo",
        "Permaybehaps try reloading"},
       // The checks run in order: the first failing one speaks.
       {"no actions and no ammunition",
        [](AttackRefusalTest& t) {
-         t.blaster(t.ann, 0);
+         t.carbine(t.ann, 0);
          t.ann->actionsLeft = 0;
        },
        "Nope", "No more actions this round"},
@@ -112,7 +112,7 @@ TEST_F(AttackRefusalTest, EachCheckRefusesWithItsMessage) {
        "Too exclusive", "You're already doing something exclusive"},
       {"out of range and out of ammunition",
        [](AttackRefusalTest& t) {
-         t.blaster(t.ann, 0);
+         t.carbine(t.ann, 0);
          t.targetAtDistance(200);
        },
        "Out of Range", "Think of something else"},
@@ -134,7 +134,7 @@ TEST_F(AttackRefusalTest, EachCheckRefusesWithItsMessage) {
 
 TEST_F(AttackRefusalTest, UndeclaredActionsDoNotRefuse) {
   // Only an exhausted count refuses; the most negative int means "not declared yet".
-  blaster(ann);
+  carbine(ann);
   ann->actionsLeft = kNoValue;
   expectOpen();
 }
@@ -165,7 +165,7 @@ TEST_F(AttackRefusalTest, MeleeReachEndsAtOneMetre) {
 }
 
 TEST_F(AttackRefusalTest, TheLastShotIsFiredThenTheNextAttackIsRefused) {
-  RangedWeapon* gun = blaster(ann, 1);
+  RangedWeapon* gun = carbine(ann, 1);
   bea->actionsTaken = -1;  // cannot react: straight to the attack roll
   attack();
   rollTyped(0);

@@ -24,7 +24,7 @@ using namespace fight_log;
 TEST(FightLogLines, EveryKindOfEventHasItsLine) {
   Rolled rolled;
   rolled.who = "Ann";
-  rolled.rollName = "Blaster";
+  rolled.rollName = "Carbine";
   rolled.purpose = "attack";
   rolled.code = {4, 2};
   rolled.normalDice = {3, 5, 1};
@@ -64,11 +64,11 @@ TEST(FightLogLines, EveryKindOfEventHasItsLine) {
       {FightEnded{3}, 3, "--- Combat ends after round 3 ---"},
       {RoundBegan{2}, 2, "Round 2 begins"},
       {rolled, 1,
-       "Round 1: Ann rolls Blaster (4D+2) for attack: dice 3 5 1, wild 6 2, pips 2; total 19"},
+       "Round 1: Ann rolls Carbine (4D+2) for attack: dice 3 5 1, wild 6 2, pips 2; total 19"},
       {wildOne, 1,
-       "Round 1: Ann rolls Blaster (4D+2): dice 3 5 1, wild 6 1 (a 1 cancels the best die), "
+       "Round 1: Ann rolls Carbine (4D+2): dice 3 5 1, wild 6 1 (a 1 cancels the best die), "
        "pips 2; total 10"},
-      {noWild, 1, "Round 1: Ann rolls Blaster (2D+0) for attack: dice 4 4, no wild die; total 8"},
+      {noWild, 1, "Round 1: Ann rolls Carbine (2D+0) for attack: dice 4 4, no wild die; total 8"},
       {typedWithPoints, 4,
        "Round 4: Bob rolls Dodge (3D+0) for reaction: typed 9; 1 CP rolled 6 2; 2 CP typed 7; "
        "total 30 (set by hand, dice gave 24)"},
@@ -86,15 +86,15 @@ TEST(FightLogLines, EveryKindOfEventHasItsLine) {
       {Moved{"Ann", {0.5f, 0.5f}, {2, 1.5f}, "full out", "Slip, -3D for remaining round"}, 1,
        "Round 1: Ann moves from (0.50,0.50) to (2.00,1.50) at full out speed: Slip, -3D for "
        "remaining round"},
-      {Attacked{"Ann", "Bob", "Blaster", true, 3, 14, 9, "Healthy", "Wounded"}, 1,
-       "Round 1: Ann attacks Bob with Blaster: hit by 3, damage 14 against resist 9, Bob Healthy "
+      {Attacked{"Ann", "Bob", "Carbine", true, 3, 14, 9, "Healthy", "Wounded"}, 1,
+       "Round 1: Ann attacks Bob with Carbine: hit by 3, damage 14 against resist 9, Bob Healthy "
        "-> Wounded"},
-      {Attacked{"Ann", "Bob", "Blaster", true, 0, 5, 9, "Healthy", "Healthy"}, 1,
-       "Round 1: Ann attacks Bob with Blaster: hit by 0, damage 5 against resist 9, Bob still "
+      {Attacked{"Ann", "Bob", "Carbine", true, 0, 5, 9, "Healthy", "Healthy"}, 1,
+       "Round 1: Ann attacks Bob with Carbine: hit by 0, damage 5 against resist 9, Bob still "
        "Healthy"},
-      {Attacked{"Ann", "Bob", "Blaster", false, -4, std::nullopt, std::nullopt, "Wounded",
+      {Attacked{"Ann", "Bob", "Carbine", false, -4, std::nullopt, std::nullopt, "Wounded",
                 "Wounded"},
-       1, "Round 1: Ann attacks Bob with Blaster: miss by 4, Bob still Wounded"},
+       1, "Round 1: Ann attacks Bob with Carbine: miss by 4, Bob still Wounded"},
       {Tumbled{"Ann", 5, 3, "Healthy", "Stunned"}, 2,
        "Round 2: Ann takes tumble damage 5 against resist 3, Healthy -> Stunned"},
       {Thrown{"Ann", "Frag", {2, 1.5f}, Spot{3.5f, 1}, 2}, 1,

@@ -66,8 +66,8 @@ TEST_F(MoveLogTest, AFailedRunIsLoggedWithItsWayAndMishapAndATumbleWithItsDamage
 class AttackLogTest : public attack_test::AttackTest {};
 
 TEST_F(AttackLogTest, AHitIsLoggedWithItsMarginDamageAndWoundsAndAMissWithItsShortfall) {
-  blaster(ann);
-  // At 1 metre the blaster's difficulty is 1; no cover.
+  carbine(ann);
+  // At 1 metre the carbine's difficulty is 1; no cover.
   attack();
   clickOn(action->dontReactButton);
   rollTyped(15);
@@ -75,16 +75,16 @@ TEST_F(AttackLogTest, AHitIsLoggedWithItsMarginDamageAndWoundsAndAMissWithItsSho
   rollTyped(8);
   EXPECT_EQ(lastLines(*combat, 4),
             (std::vector<std::string>{
-                "Ann rolls Blaster (4D+0) for attack: typed 15; total 15",
+                "Ann rolls Carbine (4D+0) for attack: typed 15; total 15",
                 "Ann rolls Damage (4D+0) for damage: typed 14; total 14",
                 "Bea rolls EResist (3D+0) for resistance: typed 8; total 8",
-                "Ann attacks Bea with Blaster: hit by 14, damage 14 against resist 8, Bea "
+                "Ann attacks Bea with Carbine: hit by 14, damage 14 against resist 8, Bea "
                 "Healthy -> Wounded"}));
   clickOn(action->okButton);
 
   attack();
   rollTyped(0);  // wounded, Bea may not react any more this round: straight to the attack roll
-  EXPECT_EQ(lastLines(*combat, 1).front().rfind("Ann attacks Bea with Blaster: miss by ", 0), 0u)
+  EXPECT_EQ(lastLines(*combat, 1).front().rfind("Ann attacks Bea with Carbine: miss by ", 0), 0u)
       << lastLines(*combat, 1).front();
   EXPECT_NE(lastLines(*combat, 1).front().find("Bea still Wounded"), std::string::npos);
 }

@@ -53,7 +53,7 @@ class MidTurn : public RoundsTest {
     b = fighter("B");
     cid = fighter("Cid");
     build();
-    a->addSkill(new Skill("Blaster", {4, 0}));
+    a->addSkill(new Skill("Carbine", {4, 0}));
     a->addSkill(new Skill("Throwing", {4, 0}));
     a->addSkill(new Skill("Running", {3, 0}));
     b->addSkill(new Skill("Dodge", {3, 0}));
@@ -69,7 +69,7 @@ class MidTurn : public RoundsTest {
   }
 
   static RangedWeapon* gun() {
-    return new RangedWeapon("Blaster", "Blaster", {4, 0}, DamageType::Energy, 10, 30, 100, 200, 3);
+    return new RangedWeapon("Carbine", "Carbine", {4, 0}, DamageType::Energy, 10, 30, 100, 200, 3);
   }
   static Grenade* frag() {
     return new Grenade("Frag", "Throwing", {5, 4, 3, 2}, {1, 2, 3, 4}, DamageType::Physical,

@@ -155,11 +155,11 @@ TEST_F(MapActions, AttacksOnAnotherFigure) {
   EXPECT_EQ(combat->current, a);
   EXPECT_FALSE(combat->busy);
 
-  a->addSkill(new Skill("Blaster", {4, 0}));
-  auto* blaster =
-      new RangedWeapon("Blaster", "Blaster", {4, 0}, DamageType::Energy, 3, 10, 30, 100, 10);
-  a->addItem(blaster);
-  a->equip(blaster);
+  a->addSkill(new Skill("Carbine", {4, 0}));
+  auto* carbine =
+      new RangedWeapon("Carbine", "Carbine", {4, 0}, DamageType::Energy, 3, 10, 30, 100, 10);
+  a->addItem(carbine);
+  a->equip(carbine);
   clickHovered();
   const auto attacks = open<AttackAction>();
   ASSERT_EQ(attacks.size(), 1u);

@@ -95,12 +95,12 @@ TEST_F(RoundsTest, CombatantRowsAndListHeight) {
 TEST_F(RoundsTest, ActionWindowControlsForTheCombatantShown) {
   build();
   Character* ann = fighter("Ann");
-  auto* blaster =
-      new RangedWeapon("Blaster", "Blaster", {4, 0}, DamageType::Energy, 3, 10, 30, 100, 10);
+  auto* carbine =
+      new RangedWeapon("Carbine", "Carbine", {4, 0}, DamageType::Energy, 3, 10, 30, 100, 10);
   auto* sword =
       new MeleeWeapon("Sword", "Melee Combat", {2, 0}, DamageType::Physical, 1, true, {0, 0});
   ann->addItem(new Item("Rope"));
-  ann->addItem(blaster);
+  ann->addItem(carbine);
   ann->addItem(sword);
 
   struct Case {
@@ -112,15 +112,15 @@ TEST_F(RoundsTest, ActionWindowControlsForTheCombatantShown) {
   };
   const Case cases[] = {
       {"bare hands", &unarmedWeapon, 10, "Unarmed", false},
-      {"full blaster", blaster, 10, "Blaster", false},
-      {"blaster with one shot spent", blaster, 9, "Blaster", true},
-      {"empty blaster", blaster, 0, "Blaster", true},
+      {"full carbine", carbine, 10, "Carbine", false},
+      {"carbine with one shot spent", carbine, 9, "Carbine", true},
+      {"empty carbine", carbine, 0, "Carbine", true},
       {"sword", sword, 5, "Sword", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ann->weapon = c.wielded;
-    blaster->ammo = c.ammo;
+    carbine->ammo = c.ammo;
     ActionWindow* panel = combat->actionWindow;
     panel->show(ann);
     ASSERT_NE(panel->nameLabel, nullptr);
@@ -144,7 +144,7 @@ TEST_F(RoundsTest, ActionWindowControlsForTheCombatantShown) {
     }
     EXPECT_EQ(listed.size(), 2u);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), c.shown), 0);
-    EXPECT_EQ(panel->weapons, (std::vector<Weapon*>{&unarmedWeapon, blaster, sword}));
+    EXPECT_EQ(panel->weapons, (std::vector<Weapon*>{&unarmedWeapon, carbine, sword}));
 
     EXPECT_EQ(panel->reloadButton != nullptr, c.reload);
     if (panel->reloadButton != nullptr) {

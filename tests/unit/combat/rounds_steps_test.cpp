@@ -66,9 +66,9 @@ class Steps : public RoundsTest {
     return own;
   }
   RangedWeapon* gun(Character* who, int ammo) {
-    who->addSkill(new Skill("Blaster", {4, 0}));
+    who->addSkill(new Skill("Carbine", {4, 0}));
     auto* g = give(
-        who, RangedWeapon("Blaster", "Blaster", {4, 0}, DamageType::Energy, 10, 30, 100, 200, 3));
+        who, RangedWeapon("Carbine", "Carbine", {4, 0}, DamageType::Energy, 10, 30, 100, 200, 3));
     g->ammo = ammo;
     return g;
   }

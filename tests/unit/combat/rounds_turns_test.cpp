@@ -133,19 +133,19 @@ TEST_F(TwoFighters, EndTurnSpendsNothing) {
 // "Reload" (a ranged weapon that is not full), a weapon change and "Other" each spend one action
 // and end the turn; a full weapon offers no "Reload".
 TEST_F(TwoFighters, ReloadWeaponChangeAndOtherSpendOneActionEach) {
-  auto* blaster =
-      new RangedWeapon("Blaster", "Blaster", {4, 0}, DamageType::Energy, 3, 10, 30, 100, 10);
-  blaster->ammo = 4;
+  auto* carbine =
+      new RangedWeapon("Carbine", "Carbine", {4, 0}, DamageType::Energy, 3, 10, 30, 100, 10);
+  carbine->ammo = 4;
   auto* sword =
       new MeleeWeapon("Sword", "Melee Combat", {2, 0}, DamageType::Physical, 1, true, {0, 0});
-  a->addItem(blaster);
+  a->addItem(carbine);
   a->addItem(sword);
-  a->equip(blaster);
+  a->equip(carbine);
   combat->actionWindow->rebuild();  // the panel was built when the turn began
   declare(3);
   ASSERT_NE(combat->actionWindow->reloadButton, nullptr);
   clickOn(combat->actionWindow->reloadButton);
-  EXPECT_EQ(blaster->ammo, 10);
+  EXPECT_EQ(carbine->ammo, 10);
   EXPECT_EQ(a->actionsLeft, 2);
   EXPECT_EQ(shownName(), "B");
 
@@ -153,7 +153,7 @@ TEST_F(TwoFighters, ReloadWeaponChangeAndOtherSpendOneActionEach) {
   other();
   EXPECT_EQ(b->actionsLeft, 4);
   EXPECT_EQ(shownName(), "A");
-  EXPECT_EQ(combat->actionWindow->reloadButton, nullptr) << "the blaster is full";
+  EXPECT_EQ(combat->actionWindow->reloadButton, nullptr) << "the carbine is full";
 
   // Open the choice and pick the sword.
   SelectButton* choice = combat->actionWindow->weaponChoice;

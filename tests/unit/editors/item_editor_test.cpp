@@ -110,14 +110,14 @@ class ItemEditorTest : public editors_test::ListsTest {
   }
   RangedWeapon* ranged() {
     auto* item =
-        new RangedWeapon("Blaster", "Blaster", {4, 1}, DamageType::Energy, 3, 25, 50, 120, 20);
+        new RangedWeapon("Carbine", "Carbine", {4, 1}, DamageType::Energy, 3, 25, 50, 120, 20);
     item->price = 500;
     item->ammo = 12;
     itemCatalogue.push_back(item);
     return item;
   }
   MeleeWeapon* melee() {
-    auto* item = new MeleeWeapon("Vibro-axe", "Melee Combat", {3, 2}, DamageType::Physical,
+    auto* item = new MeleeWeapon("Boarding axe", "Melee Combat", {3, 2}, DamageType::Physical,
                                  DifficultyLevel::Medium, false, {5, 1});
     item->price = 350;
     itemCatalogue.push_back(item);
@@ -290,10 +290,10 @@ TEST_F(ItemEditorTest, TheStrengthSwitchSetsTheFlagAtOnceAndTheBalloonShowsIt) {
 }
 
 TEST_F(ItemEditorTest, TheAmmoFieldEditsTheShotsLeftAndTheFieldAfterTheSlashTheFullLoad) {
-  RangedWeapon* blaster = ranged();
-  blaster->ammo = 0;
-  blaster->ammoMax = 0;
-  EditWindow<Item>* editor = openOn(*blaster);
+  RangedWeapon* carbine = ranged();
+  carbine->ammo = 0;
+  carbine->ammoMax = 0;
+  EditWindow<Item>* editor = openOn(*carbine);
   auto at = [&](float x, float y) -> DirectNumEdit* {
     for (Window* child : editor->children)
       if (child->x == x && child->y == y) return dynamic_cast<DirectNumEdit*>(child);
@@ -308,9 +308,9 @@ TEST_F(ItemEditorTest, TheAmmoFieldEditsTheShotsLeftAndTheFieldAfterTheSlashTheF
   typeKeys({'8'});
   clickOn(full);
   typeKeys({'2', '5'});
-  EXPECT_EQ(blaster->ammo, 8);
-  EXPECT_EQ(blaster->ammoMax, 25);
-  EXPECT_NE(infoText(*blaster).find("Ammo: 8/25"), std::string::npos);
+  EXPECT_EQ(carbine->ammo, 8);
+  EXPECT_EQ(carbine->ammoMax, 25);
+  EXPECT_NE(infoText(*carbine).find("Ammo: 8/25"), std::string::npos);
 }
 
 TEST_F(ItemEditorTest, TheDamageTypeAndDifficultyAreFixedWhenBuiltAndFollowARebuild) {
@@ -361,7 +361,7 @@ TEST_F(ItemEditorTest, TheEditorClosesWithoutOnCloseWhenItsItemIsDestroyed) {
 }
 
 TEST_F(ItemEditorTest, ARightClickOnAnItemRowOpensOneEditorAndRaisesItAfterwards) {
-  RangedWeapon* blaster = ranged();
+  RangedWeapon* carbine = ranged();
   auto* list = new ItemList(&root);
   list->x = 40;
   list->y = 40;
@@ -372,7 +372,7 @@ TEST_F(ItemEditorTest, ARightClickOnAnItemRowOpensOneEditorAndRaisesItAfterwards
   click(c.x, c.y, glfw2::kMouseButtonRight);
   auto* editor = dynamic_cast<EditWindow<Item>*>(root.children.back());
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->record, blaster);
+  EXPECT_EQ(editor->record, carbine);
   draw();
   EXPECT_FLOAT_EQ(editor->height, 17.5f);
 
@@ -380,7 +380,7 @@ TEST_F(ItemEditorTest, ARightClickOnAnItemRowOpensOneEditorAndRaisesItAfterwards
   list->raise();
   click(c.x, c.y, glfw2::kMouseButtonRight);
   EXPECT_EQ(root.children.back(), editor);
-  EXPECT_EQ(blaster->observers.size(), 1u);
+  EXPECT_EQ(carbine->observers.size(), 1u);
   EXPECT_EQ(root.children.size(), 2u);
 }
 

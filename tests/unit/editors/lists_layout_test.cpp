@@ -89,7 +89,7 @@ TEST_F(ListLayoutTest, RowsSizeThemselvesFromTheHeightGiven) {
 
 TEST_F(ListLayoutTest, ItemFactionAndSkillListsShowTheirCatalogues) {
   catalogueItem("Medkit");
-  catalogueItem("Glow Rod");
+  catalogueItem("Hand Lamp");
   faction("Watch");
   catalogueSkill("Dexterity", "");
   EXPECT_EQ(rowsOf<Item>(new ItemList(&root)).size(), 2u);

@@ -101,25 +101,25 @@ TEST_F(SheetDropTest, AnInventoryItemMovesToAnotherCharactersSheet) {
 }
 
 TEST_F(SheetDropTest, TheSourcePutsDownTheItemsItGivesUp) {
-  auto* blaster =
-      giveItem(ann, new RangedWeapon("Blaster", "Pistols", DiceCode(4, 0), 1, 3, 10, 30, 120, 20));
+  auto* carbine =
+      giveItem(ann, new RangedWeapon("Carbine", "Pistols", DiceCode(4, 0), 1, 3, 10, 30, 120, 20));
   auto* vest = giveItem(ann, new Armor("Vest", DiceCode(1, 0), DiceCode(0, 1), DiceCode(1, 0)));
   Sheet* from = openSheet(ann);
   Sheet* to = openSheet(bo, 50, 40);
   // Equipped after the build: the rows are still on the sheet until it is drawn again.
-  ann->equip(blaster);
+  ann->equip(carbine);
   ann->equip(vest);
   ASSERT_EQ(ann->penalties.size(), 1u);  // the vest's "Armor" penalty
 
-  dragWindow(sheet_test::rowOf(from, blaster), titleBarOf(to));
+  dragWindow(sheet_test::rowOf(from, carbine), titleBarOf(to));
   dragWindow(sheet_test::rowOf(from, vest), titleBarOf(to));
   EXPECT_EQ(ann->weapon, &unarmedWeapon);
   EXPECT_EQ(ann->armor, &noArmor);
   EXPECT_TRUE(ann->penalties.empty());
-  EXPECT_FALSE(holds(ann, blaster));
+  EXPECT_FALSE(holds(ann, carbine));
   EXPECT_FALSE(holds(ann, vest));
   // The new owner carries them but does not use them yet.
-  EXPECT_TRUE(holds(bo, blaster));
+  EXPECT_TRUE(holds(bo, carbine));
   EXPECT_TRUE(holds(bo, vest));
   EXPECT_EQ(bo->weapon, &unarmedWeapon);
   EXPECT_TRUE(bo->penalties.empty());

@@ -113,24 +113,24 @@ TEST_F(SheetHandlersTest, ChoosingAWoundLevelSetsItAndTheSheetShowsTheWoundPenal
 }
 
 TEST_F(SheetHandlersTest, TheEquipmentChoicesOfferTheDefaultsAndTheCharactersOwnItems) {
-  auto* blaster =
-      giveItem(ann, new RangedWeapon("Blaster", "Pistols", DiceCode(4, 0), 1, 3, 10, 30, 120, 20));
+  auto* carbine =
+      giveItem(ann, new RangedWeapon("Carbine", "Pistols", DiceCode(4, 0), 1, 3, 10, 30, 120, 20));
   auto* rope = giveItem(ann, new Item("Rope"));
   auto* knife = giveItem(
       ann, new MeleeWeapon("Knife", "Melee Combat", DiceCode(1, 0), 0, 1, true, DiceCode(0, 0)));
   auto* vest = giveItem(ann, new Armor("Vest", DiceCode(1, 0), DiceCode(0, 1), DiceCode(1, 0)));
   auto* grenade = giveItem(ann, new Grenade("Flash Grenade", "Thrown Weapons", {4, 3, 2, 1},
                                             {1, 2, 4, 6}, 0, {3, 7, 15, 25}));
-  ann->equip(blaster);
+  ann->equip(carbine);
   Sheet* sheet = openSheet(ann);
   sheet_test::Choices choices = sheet_test::choicesOf(sheet);
   EXPECT_EQ(sheet_test::captionsOf(choices.weapon),
-            (std::vector<std::string>{"Blaster", "Flash Grenade", "Knife", "Unarmed"}));
-  EXPECT_EQ(choices.weapon->currentButton->name, equipmentKey(blaster));
+            (std::vector<std::string>{"Carbine", "Flash Grenade", "Knife", "Unarmed"}));
+  EXPECT_EQ(choices.weapon->currentButton->name, equipmentKey(carbine));
   EXPECT_EQ(sheet_test::captionsOf(choices.armor), (std::vector<std::string>{"No Armor", "Vest"}));
   // Keys are unique and never empty.
   std::vector<std::string> keys;
-  const std::vector<const Item*> items = {&unarmedWeapon, &noArmor, blaster, rope,
+  const std::vector<const Item*> items = {&unarmedWeapon, &noArmor, carbine, rope,
                                           knife,          vest,     grenade};
   for (const Item* item : items) keys.push_back(equipmentKey(item));
   std::sort(keys.begin(), keys.end());
@@ -138,11 +138,11 @@ TEST_F(SheetHandlersTest, TheEquipmentChoicesOfferTheDefaultsAndTheCharactersOwn
   EXPECT_FALSE(keys.front().empty());
 
   // Putting the weapon down brings it back into the inventory rows.
-  EXPECT_EQ(sheet_test::rowOf(sheet, blaster), nullptr);
+  EXPECT_EQ(sheet_test::rowOf(sheet, carbine), nullptr);
   choose(choices.weapon, "Unarmed");
   EXPECT_EQ(ann->weapon, &unarmedWeapon);
   draw();
-  EXPECT_NE(sheet_test::rowOf(sheet, blaster), nullptr);
+  EXPECT_NE(sheet_test::rowOf(sheet, carbine), nullptr);
 
   // Wearing the vest takes it out of the rows and adds its penalty.
   choose(sheet_test::choicesOf(sheet).armor, "Vest");

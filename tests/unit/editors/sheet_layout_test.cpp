@@ -29,19 +29,19 @@ class SheetLayoutTest : public sheet_test::SheetTest {
     dodge = giveSkill(ann, "Dodge", 3, 2);
 
     rope = giveItem(ann, new Item("Rope"));
-    blaster = giveItem(
-        ann, new RangedWeapon("Blaster", "Pistols", DiceCode(4, 0), 1, 3, 10, 30, 120, 20));
+    carbine = giveItem(
+        ann, new RangedWeapon("Carbine", "Pistols", DiceCode(4, 0), 1, 3, 10, 30, 120, 20));
     canteen = giveItem(ann, new Item("Canteen"));
     vest = giveItem(ann, new Armor("Vest", DiceCode(1, 0), DiceCode(0, 1), DiceCode(1, 0)));
     lamp = giveItem(ann, new Item("Lamp"));
     ann->addPenalty(new Penalty("Sprained Ankle", DiceCode(0, 2), 8, "Running"));
-    ann->equip(blaster);
+    ann->equip(carbine);
     ann->equip(vest);  // adds the "Armor" penalty after the ankle
   }
 
   Character* ann;
   Skill *dexterity, *running, *perception, *search, *languages, *dodge;
-  Item *rope, *blaster, *canteen, *vest, *lamp;
+  Item *rope, *carbine, *canteen, *vest, *lamp;
 };
 
 TEST_F(SheetLayoutTest, TheSheetIsTitledAndBuiltAtItsFirstDraw) {
@@ -178,7 +178,7 @@ TEST_F(SheetLayoutTest, TheInventoryFlowsAndWrapsWithoutTheItemsInUse) {
     expectRect(row, {p.x + 1, p.y, w + 0.75f, 2});
     expectRect(sheet_test::deleteButtonOf(sheet, p.item), {p.x, p.y + 0.25f, 1.125f, 1.5f});
   }
-  EXPECT_EQ(sheet_test::rowOf(sheet, blaster), nullptr);
+  EXPECT_EQ(sheet_test::rowOf(sheet, carbine), nullptr);
   EXPECT_EQ(sheet_test::rowOf(sheet, vest), nullptr);
   EXPECT_EQ(sheet_test::childrenOf<ListEntry<Item>>(sheet).size(), 3u);
 }

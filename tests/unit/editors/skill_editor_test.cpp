@@ -38,9 +38,9 @@ class SkillEditorTest : public editors_test::ListsTest {
 
 TEST_F(SkillEditorTest, ShowsTheNameGroupAndDurationInFieldsOfTheirOwn) {
   catalogueSkill("Dexterity", "");
-  Skill* blaster = catalogueSkill("Blaster", "Dexterity");
-  blaster->duration = 3;
-  EditWindow<Skill>* editor = openOn(*blaster);
+  Skill* carbine = catalogueSkill("Carbine", "Dexterity");
+  carbine->duration = 3;
+  EditWindow<Skill>* editor = openOn(*carbine);
 
   EXPECT_EQ(editor->title, "Edit Skill");
   EXPECT_FLOAT_EQ(editor->width, 22.5f);
@@ -52,7 +52,7 @@ TEST_F(SkillEditorTest, ShowsTheNameGroupAndDurationInFieldsOfTheirOwn) {
     float fieldWidth;
     std::string shown;
   };
-  const Row rows[] = {{"Skill:", 3.5f, 6, 16, "Blaster"},
+  const Row rows[] = {{"Skill:", 3.5f, 6, 16, "Carbine"},
                       {"Group:", 5.5f, 6, 16, "Dexterity"},
                       {"Duration:", 7.5f, 8.5f, 7, "3"}};
   ASSERT_EQ(editor->children.size(), 6u);
@@ -71,15 +71,15 @@ TEST_F(SkillEditorTest, ShowsTheNameGroupAndDurationInFieldsOfTheirOwn) {
   EXPECT_NE(childAt<NumEdit>(editor, 8.5f, 7.5f), nullptr);
   // The fields are bound to copies, not to the skill.
   auto* name = childAt<Edit>(editor, 6, 3.5f);
-  EXPECT_NE(name->target, &blaster->name);
-  EXPECT_NE(childAt<NumEdit>(editor, 8.5f, 7.5f)->numberTarget, &blaster->duration);
+  EXPECT_NE(name->target, &carbine->name);
+  EXPECT_NE(childAt<NumEdit>(editor, 8.5f, 7.5f)->numberTarget, &carbine->duration);
 }
 
 TEST_F(SkillEditorTest, TypingIntoTheFieldsAndClosingLeavesTheCatalogueUnchanged) {
   catalogueSkill("Dexterity", "");
-  Skill* blaster = catalogueSkill("Blaster", "Dexterity");
-  blaster->duration = 3;
-  EditWindow<Skill>* editor = openOn(*blaster);
+  Skill* carbine = catalogueSkill("Carbine", "Dexterity");
+  carbine->duration = 3;
+  EditWindow<Skill>* editor = openOn(*carbine);
   Handler closed;
   editor->onClose = closed.callback();
 
@@ -89,7 +89,7 @@ TEST_F(SkillEditorTest, TypingIntoTheFieldsAndClosingLeavesTheCatalogueUnchanged
   typeKeys({glfw2::kKeyBackspace, 'Z'});
   clickOn(childAt<NumEdit>(editor, 8.5f, 7.5f));
   typeKeys({'9', '-'});
-  EXPECT_EQ(childAt<Edit>(editor, 6, 3.5f)->text(), "Blasteq");
+  EXPECT_EQ(childAt<Edit>(editor, 6, 3.5f)->text(), "Carbinq");
   EXPECT_EQ(childAt<Edit>(editor, 6, 5.5f)->text(), "Dexteritz");
   EXPECT_EQ(childAt<NumEdit>(editor, 8.5f, 7.5f)->text(), "-39");
 
@@ -98,13 +98,13 @@ TEST_F(SkillEditorTest, TypingIntoTheFieldsAndClosingLeavesTheCatalogueUnchanged
   EXPECT_EQ(closed.calls, 1);
   EXPECT_TRUE(root.children.empty());
 
-  EXPECT_EQ(blaster->name, "Blaster");
-  EXPECT_EQ(blaster->duration, 3);
-  EXPECT_EQ(groupOf("Blaster"), "Dexterity");
+  EXPECT_EQ(carbine->name, "Carbine");
+  EXPECT_EQ(carbine->duration, 3);
+  EXPECT_EQ(groupOf("Carbine"), "Dexterity");
   ASSERT_EQ(skillCatalogue.size(), 2u);
-  EXPECT_EQ(skillCatalogue.back(), blaster);
+  EXPECT_EQ(skillCatalogue.back(), carbine);
   EXPECT_EQ(skillGroups.size(), 2u);
-  EXPECT_TRUE(blaster->observers.empty());
+  EXPECT_TRUE(carbine->observers.empty());
 }
 
 TEST_F(SkillEditorTest, AnAttributeShowsAnEmptyGroup) {

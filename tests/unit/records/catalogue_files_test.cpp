@@ -35,12 +35,12 @@ TEST_F(CatalogueFilesTest, ItemCatalogueReadsEveryKindOnceAndSkipsOtherLines) {
         "\n"
         "a note that is no header\n"
         "[Ranged Weapon]\nPulse Pistol|Pistols|4|0|1|20|20|3|10|30|120|500\n\n\n"
-        "[Melee Weapon]\r\nVibro Axe|Melee Combat|2|1|1|6|0|0|2|500\r\n"
+        "[Melee Weapon]\r\nBoarding Axe|Melee Combat|2|1|1|6|0|0|2|500\r\n"
         "[Armor]\nPlated Armor|2|0|1|0|1|0|1200\n"
         "[item]\nlower case is no header|1\n"
         "[Grenade]\nFrag Grenade|Thrown Weapons|5|4|3|2|1|3|5|8|0|3|7|15|25|200");
   loadItemCatalogue(dir);
-  ASSERT_EQ(itemNames(), (std::vector<std::string>{"Medkit", "Pulse Pistol", "Vibro Axe",
+  ASSERT_EQ(itemNames(), (std::vector<std::string>{"Medkit", "Pulse Pistol", "Boarding Axe",
                                                    "Plated Armor", "Frag Grenade"}));
   auto item = itemCatalogue.begin();
   const Item& first = **item;
@@ -86,7 +86,7 @@ TEST_F(CatalogueFilesTest, ItemRecordsWriteBackToTheLinesTheyCameFrom) {
   const std::string lines[] = {
       "[Item]\nMedkit|150\n",
       "[Ranged Weapon]\nPulse Pistol|Pistols|4|0|1|7|20|3|10|30|120|500\n",
-      "[Melee Weapon]\nVibro Axe|Melee Combat|2|1|1|6|0|0|2|500\n",
+      "[Melee Weapon]\nBoarding Axe|Melee Combat|2|1|1|6|0|0|2|500\n",
       "[Melee Weapon]\nShock Baton|Melee Combat|3|0|0|0|0|1|1|-200\n",
       "[Armor]\nMesh Suit|0|2|1|1|0|1|600\n",
       "[Grenade]\nPlasma Grenade|Thrown Weapons|6|4|2|1|1|2|4|6|1|3|7|15|25|350\n",

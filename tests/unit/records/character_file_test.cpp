@@ -149,9 +149,9 @@ const ItemCase itemCases[] = {
      false},
     {"melee weapon with +STR and a maximum, wielded",
      [] {
-       return withPrice(
-           new MeleeWeapon("Vibro Axe", "Melee Combat", DiceCode(2, 1), 0, 2, true, DiceCode(6, 0)),
-           500);
+       return withPrice(new MeleeWeapon("Boarding Axe", "Melee Combat", DiceCode(2, 1), 0, 2, true,
+                                        DiceCode(6, 0)),
+                        500);
      },
      true},
     {"energy melee weapon without +STR, difficulty 4, carried",
@@ -213,7 +213,7 @@ TEST_F(CharacterFileTest, SaveThenLoadGivesTheSameCharacterForEveryKindOfItem) {
       if (itemCase.equip) c->equip(item);
       // A timed penalty after the armour's own one: the reload brings the "Armor" penalty last.
       c->addPenalty(new Penalty("Fatigue", DiceCode(0, 2), 6, "Running"));
-      c->addItem(withPrice(new Item("Glow Rod"), 10));
+      c->addItem(withPrice(new Item("Hand Lamp"), 10));
 
       std::unique_ptr<Character> expected(new Character(*c));
       ASSERT_TRUE(saveCharacter(*c, dir));
@@ -290,7 +290,7 @@ TEST_F(CharacterFileTest, WritesTheExactByteLayout) {
   pistol->ammo = 7;
   c->addItem(withPrice(pistol, 500));
   c->addItem(withPrice(
-      new MeleeWeapon("Vibro Axe", "Melee Combat", DiceCode(2, 1), 0, 2, true, DiceCode(6, 0)),
+      new MeleeWeapon("Boarding Axe", "Melee Combat", DiceCode(2, 1), 0, 2, true, DiceCode(6, 0)),
       500));
   auto* armor = new Armor("Plated Armor", DiceCode(2, 0), DiceCode(1, 0), DiceCode(1, 0));
   c->addItem(withPrice(armor, 1200));
@@ -323,7 +323,7 @@ TEST_F(CharacterFileTest, WritesTheExactByteLayout) {
             "Pulse Pistol|Pistols|4|0|1|7|20|3|10|30|120|500\n"
             "1\n"
             "[Melee Weapon]\n"
-            "Vibro Axe|Melee Combat|2|1|1|6|0|0|2|500\n"
+            "Boarding Axe|Melee Combat|2|1|1|6|0|0|2|500\n"
             "0\n"
             "[Armor]\n"
             "Plated Armor|2|0|1|0|1|0|1200\n"
@@ -441,7 +441,7 @@ TEST_F(CharacterFileTest, CarriageReturnsBeforeLineFeedsChangeNothing) {
   std::string file =
       "[Stats]\nDexterity|3|1\nRunning|4|0\n[Health]\n1|0|2\n[Points]\n5|1|0\n"
       "[Penalties]\nFatigue|1|0|5|Running\n[Inventory]\n"
-      "[Melee Weapon]\nVibro Axe|Melee Combat|2|1|1|6|0|0|2|500\n1\n"
+      "[Melee Weapon]\nBoarding Axe|Melee Combat|2|1|1|6|0|0|2|500\n1\n"
       "[Armor]\nPlated Armor|2|0|1|0|1|0|1200\n1\n[endInventory]\n";
   std::string crlf;
   for (char ch : file) {
@@ -458,7 +458,7 @@ TEST_F(CharacterFileTest, CarriageReturnsBeforeLineFeedsChangeNothing) {
   ASSERT_NE(crlfCharacter, nullptr);
   EXPECT_EQ(writeCharacter(*crlfCharacter), writeCharacter(*lf));
   EXPECT_EQ(crlfCharacter->penalties.front()->applyTo, "Running");
-  EXPECT_EQ(crlfCharacter->weapon->name, "Vibro Axe");
+  EXPECT_EQ(crlfCharacter->weapon->name, "Boarding Axe");
   EXPECT_EQ(crlfCharacter->armor->name, "Plated Armor");
 }
 

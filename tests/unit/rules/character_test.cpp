@@ -89,18 +89,18 @@ TEST_F(CharacterTest, GetSkillFallsBackAlongTheGroupChain) {
   Character c(false);
   give(c, "Strength", DiceCode(3, 1));
   give(c, "Dexterity", DiceCode(2, 2));
-  give(c, "Blaster", DiceCode(4, 0));
+  give(c, "Carbine", DiceCode(4, 0));
   struct Case {
     const char* asked;
     const char* name;
     DiceCode code;
   };
   const Case cases[] = {
-      {"Blaster", "Blaster", {4, 0}},      {"Running", "Dexterity", {2, 2}},
-      {"Dexterity", "Dexterity", {2, 2}},  {"Sniping", "Blaster", {4, 0}},
+      {"Carbine", "Carbine", {4, 0}},      {"Running", "Dexterity", {2, 2}},
+      {"Dexterity", "Dexterity", {2, 2}},  {"Sniping", "Carbine", {4, 0}},
       {"Brawling", "Strength", {3, 1}},    {"Search", "Not found", {0, 0}},
       {"Perception", "Not found", {0, 0}}, {"Unknown", "Not found", {0, 0}},
-      {"blaster", "Not found", {0, 0}},    {"", "Not found", {0, 0}},
+      {"carbine", "Not found", {0, 0}},    {"", "Not found", {0, 0}},
       {"Loop A", "Not found", {0, 0}},     {"Ouroboros", "Not found", {0, 0}},
   };
   for (const Case& k : cases) {
@@ -119,14 +119,14 @@ TEST_F(CharacterTest, GetSkillFallsBackAlongTheGroupChain) {
 TEST_F(CharacterTest, PenaltiesApplyAlongTheGroupChain) {
   Character c(false);
   c.addPenalty(new Penalty("Hurt", DiceCode(1, 0), -1, "Dexterity"));
-  c.addPenalty(new Penalty("Scope", DiceCode(0, 1), 3, "Blaster"));
+  c.addPenalty(new Penalty("Scope", DiceCode(0, 1), 3, "Carbine"));
   c.addPenalty(new Penalty("Tired", DiceCode(0, 2), 5, "All"));
   c.addPenalty(new Penalty("Arm", DiceCode(2, 0), -1, "Strength"));
   c.addPenalty(new Penalty("Dizzy", DiceCode(1, 0), -1, "Loop A"));
   c.addPenalty(new Penalty("Aim", DiceCode(1, 1), -1, "Sniping"));
   c.addPenalty(new Penalty("Case", DiceCode(5, 0), -1, "all"));
   const std::pair<const char*, DiceCode> cases[] = {
-      {"Running", {1, 2}},   {"Dexterity", {1, 2}}, {"Blaster", {1, 3}}, {"Sniping", {2, 4}},
+      {"Running", {1, 2}},   {"Dexterity", {1, 2}}, {"Carbine", {1, 3}}, {"Sniping", {2, 4}},
       {"Brawling", {2, 2}},  {"Strength", {2, 2}},  {"Loop B", {1, 2}},  {"Loop A", {1, 2}},
       {"Ouroboros", {0, 2}}, {"Unknown", {0, 2}},   {"Search", {0, 2}},
   };
@@ -139,7 +139,7 @@ TEST_F(CharacterTest, AddSkill) {
   editor->observe(c);
   give(c, "Dexterity", DiceCode(3, 1));
   give(c, "Running", DiceCode());       // takes the attribute's code
-  give(c, "Blaster", DiceCode(1, -1));  // 1D-1 counts as zero too
+  give(c, "Carbine", DiceCode(1, -1));  // 1D-1 counts as zero too
   give(c, "Brawling", DiceCode());      // attribute missing: stays 0D+0
   give(c, "Strength", DiceCode());      // an attribute has no group: stays 0D+0
   give(c, "Dodge", DiceCode(5, 0));
@@ -152,7 +152,7 @@ TEST_F(CharacterTest, AddSkill) {
   for (const Skill* s : c.skills) skills.emplace_back(s->name, s->code);
   EXPECT_EQ(skills, (std::vector<std::pair<std::string, DiceCode>>{{"Dexterity", {3, 1}},
                                                                    {"Running", {3, 1}},
-                                                                   {"Blaster", {3, 1}},
+                                                                   {"Carbine", {3, 1}},
                                                                    {"Brawling", {0, 0}},
                                                                    {"Strength", {0, 0}},
                                                                    {"Dodge", {5, 0}}}));
@@ -578,7 +578,7 @@ TEST_F(CharacterTest, ArmourPenalties) {
 
 TEST_F(CharacterTest, Weapons) {
   Character c(false);
-  auto* pistol = new RangedWeapon("Pistol", "Blaster", DiceCode(3, 0), 1, 3, 10, 30, 120, 6);
+  auto* pistol = new RangedWeapon("Pistol", "Carbine", DiceCode(3, 0), 1, 3, 10, 30, 120, 6);
   auto* grenade = new Grenade("Frag", "Grenade", {5, 4, 3, 2}, {1, 3, 5, 7}, 0, {3, 7, 12, 20});
   auto* rope = new Item("Rope");
   c.addItem(pistol);
@@ -608,7 +608,7 @@ TEST_F(CharacterTest, CopiesAreDeepAndRunOnTheirOwn) {
   source.name = "Trooper";
   give(source, "Dexterity", DiceCode(3, 1));
   give(source, "Perception", DiceCode(2, 0));
-  auto* rifle = new RangedWeapon("Rifle", "Blaster", DiceCode(5, 0), 1, 3, 30, 100, 300, 25);
+  auto* rifle = new RangedWeapon("Rifle", "Carbine", DiceCode(5, 0), 1, 3, 30, 100, 300, 25);
   auto* vest = new Armor("Vest", DiceCode(1, 0), DiceCode(), DiceCode(1, 0));
   source.addItem(new Item("Rope"));
   source.addItem(rifle);

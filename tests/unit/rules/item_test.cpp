@@ -11,8 +11,8 @@
 
 namespace {
 
-RangedWeapon blaster() {
-  RangedWeapon w("Blaster", "Blaster", DiceCode(4, 0), DamageType::Energy, 5, 25, 50, 100, 12);
+RangedWeapon carbine() {
+  RangedWeapon w("Carbine", "Carbine", DiceCode(4, 0), DamageType::Energy, 5, 25, 50, 100, 12);
   return w;
 }
 
@@ -36,8 +36,8 @@ TEST(Item, Constructors) {
   EXPECT_EQ(plain.name, "Rope");
   EXPECT_EQ(plain.price, 0);
 
-  RangedWeapon ranged("Rifle", "Blaster", DiceCode(5, 1), DamageType::Energy, 3, 30, 100, 300, 25);
-  EXPECT_EQ(ranged.skill, "Blaster");
+  RangedWeapon ranged("Rifle", "Carbine", DiceCode(5, 1), DamageType::Energy, 3, 30, 100, 300, 25);
+  EXPECT_EQ(ranged.skill, "Carbine");
   EXPECT_EQ(ranged.damage, DiceCode(5, 1));
   EXPECT_EQ(ranged.damageType, DamageType::Energy);
   EXPECT_EQ(ranged.ranges, (std::array<int, 4>{3, 30, 100, 300}));
@@ -74,7 +74,7 @@ TEST(Item, DefaultItems) {
 }
 
 TEST(Item, RangeBands) {
-  const RangedWeapon weapon = blaster();
+  const RangedWeapon weapon = carbine();
   const std::pair<float, int> cases[] = {
       {0.0f, 0},
       {1.0f, 1},
@@ -96,7 +96,7 @@ TEST(Item, RangeBands) {
   for (auto [distance, difficulty] : cases) {
     EXPECT_EQ(weapon.difficultyAt(distance), difficulty) << distance;
   }
-  RangedWeapon other("Rifle", "Blaster", DiceCode(5, 0), 1, 10, 30, 100, 200, 10);
+  RangedWeapon other("Rifle", "Carbine", DiceCode(5, 0), 1, 10, 30, 100, 200, 10);
   EXPECT_EQ(other.difficultyAt(20.0f), 8);
 
   Grenade grenade("Frag", "Grenade", {5, 4, 3, 2}, {1, 3, 5, 7}, 0, {5, 25, 50, 100});
@@ -106,7 +106,7 @@ TEST(Item, RangeBands) {
 
   // Bands from a file that do not increase, or sit at the ends of the 32-bit range, still give a
   // defined number.
-  RangedWeapon odd("Odd", "Blaster", DiceCode(), 0, 0, 0, INT32_MAX, INT32_MIN, 0);
+  RangedWeapon odd("Odd", "Carbine", DiceCode(), 0, 0, 0, INT32_MAX, INT32_MIN, 0);
   EXPECT_EQ(odd.difficultyAt(0.0f), 10);
   EXPECT_EQ(odd.difficultyAt(1e12f), -1);
 }
@@ -123,7 +123,7 @@ TEST(Item, MeleeReach) {
 }
 
 TEST(Item, Expend) {
-  RangedWeapon weapon = blaster();
+  RangedWeapon weapon = carbine();
   weapon.ammo = 1;
   weapon.expend();
   EXPECT_EQ(weapon.ammo, 0);
@@ -170,7 +170,7 @@ TEST(Item, ClonesKeepKindAndFieldsButNotObservers) {
   const std::unique_ptr<Item> originals[] = {
       std::make_unique<Item>("Rope"),
       std::make_unique<Armor>("Vest", DiceCode(1, 0), DiceCode(0, 2), DiceCode(1, 0)),
-      std::make_unique<RangedWeapon>(blaster()),
+      std::make_unique<RangedWeapon>(carbine()),
       std::make_unique<MeleeWeapon>("Sword", "Melee", DiceCode(1, 0), 0, 2, true, DiceCode(4, 0)),
   };
   for (const auto& original : originals) {
@@ -218,8 +218,8 @@ TEST(Item, InfoTexts) {
       {std::make_unique<Item>("Rope"), "Rope\nPrice: 3\n"},
       {std::make_unique<Armor>("Vest", DiceCode(1, 2), DiceCode(0, 1), DiceCode(1, -1)),
        "Vest\nPrice: 3\n\nPhysical: 1D+2\nEnergy: 0D+1\nPenalty: 1D+-1"},
-      {std::make_unique<RangedWeapon>("Blaster", "Blaster", DiceCode(4, 0), 1, 5, 25, 50, 100, 12),
-       "Blaster\nPrice: 3\n\nSkill: Blaster\nDamage: 4D+0\nDamage type: Energy\nAmmo: 9/12"
+      {std::make_unique<RangedWeapon>("Carbine", "Carbine", DiceCode(4, 0), 1, 5, 25, 50, 100, 12),
+       "Carbine\nPrice: 3\n\nSkill: Carbine\nDamage: 4D+0\nDamage type: Energy\nAmmo: 9/12"
        "\nRanges: 0-5 / 25 / 50 / 100"},
       {std::make_unique<MeleeWeapon>("Sword", "Melee", DiceCode(1, 1), 0, 2, true, DiceCode(4, 0)),
        "Sword\nPrice: 3\n\nSkill: Melee\nDamage: 1D+1+STR (4D+0)\nDamage type: Physical"

@@ -17,7 +17,7 @@ TEST(ProcessObjects, EverythingIsReleasedSafelyAtExit) {
         skillGroups["Perception"] = "";
         skillCatalogue.push_back(new Skill("Perception", DiceCode(), 0));
         itemCatalogue.push_back(
-            new RangedWeapon("Rifle", "Blaster", DiceCode(5, 0), 1, 3, 30, 100, 300, 25));
+            new RangedWeapon("Rifle", "Carbine", DiceCode(5, 0), 1, 3, 30, 100, 300, 25));
         auto* team = new Faction("Team", 1, 0, 0);
         for (int i = 0; i < 3; ++i) {
           auto* c = new Character(i == 2);

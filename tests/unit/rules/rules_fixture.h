@@ -2,8 +2,8 @@
 // A small skill catalogue for the rules tests, put in place for each test and taken away after it.
 //
 //   Strength, Dexterity, Perception: attributes
-//   Brawling -> Strength; Running, Blaster, Dodge -> Dexterity; Search -> Perception
-//   Sniping -> Blaster (a chain longer than skill -> attribute)
+//   Brawling -> Strength; Running, Carbine, Dodge -> Dexterity; Search -> Perception
+//   Sniping -> Carbine (a chain longer than skill -> attribute)
 //   Loop A -> Loop B -> Loop A, Ouroboros -> Ouroboros (cycles, as a bad file can hold)
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@ class RulesTest : public ::testing::Test {
     savedGroups_ = skillGroups;
     skillGroups = {
         {"Strength", ""},         {"Dexterity", ""},        {"Perception", ""},
-        {"Brawling", "Strength"}, {"Running", "Dexterity"}, {"Blaster", "Dexterity"},
-        {"Dodge", "Dexterity"},   {"Search", "Perception"}, {"Sniping", "Blaster"},
+        {"Brawling", "Strength"}, {"Running", "Dexterity"}, {"Carbine", "Dexterity"},
+        {"Dodge", "Dexterity"},   {"Search", "Perception"}, {"Sniping", "Carbine"},
         {"Loop A", "Loop B"},     {"Loop B", "Loop A"},     {"Ouroboros", "Ouroboros"},
     };
     for (const auto& [name, group] : skillGroups) skillCatalogue.push_back(new Skill(name, {}, 1));

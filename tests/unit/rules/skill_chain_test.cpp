@@ -68,9 +68,9 @@ TEST_F(SkillChainTest, ManySkillsAtOnceGetTheCodesOfOneByOne) {
     L gained;
   } cases[] = {
       {"attribute first", {}, {{"Dexterity", {3, 1}}, {"Running", zero}, {"Dodge", {4, 0}}}},
-      {"attribute last", {}, {{"Running", zero}, {"Dexterity", {3, 1}}, {"Blaster", zero}}},
-      {"two links", {}, {{"Dexterity", {2, 0}}, {"Sniping", zero}, {"Blaster", {5, 0}}}},
-      {"nearest owned link", {{"Dexterity", {2, 0}}}, {{"Blaster", {5, 2}}, {"Sniping", zero}}},
+      {"attribute last", {}, {{"Running", zero}, {"Dexterity", {3, 1}}, {"Carbine", zero}}},
+      {"two links", {}, {{"Dexterity", {2, 0}}, {"Sniping", zero}, {"Carbine", {5, 0}}}},
+      {"nearest owned link", {{"Dexterity", {2, 0}}}, {{"Carbine", {5, 2}}, {"Sniping", zero}}},
       {"owned before", {{"Dexterity", {2, 2}}}, {{"Sniping", zero}, {"Running", zero}}},
       {"duplicates keep the first",
        {{"Running", {1, 0}}},

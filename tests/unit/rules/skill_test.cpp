@@ -9,7 +9,7 @@ using SkillTest = RulesTest;
 
 TEST_F(SkillTest, GroupsOfSkillsAttributesAndUnknownNames) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Running", "Dexterity"}, {"Sniping", "Blaster"}, {"Dexterity", ""},
+      {"Running", "Dexterity"}, {"Sniping", "Carbine"}, {"Dexterity", ""},
       {"Unknown", ""},          {"running", ""},        {"", ""},
   };
   for (auto [name, group] : cases) EXPECT_EQ(groupOf(name), group) << name;

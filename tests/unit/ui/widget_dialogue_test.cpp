@@ -157,7 +157,7 @@ class BalloonTest : public WidgetTest {
 
 TEST_F(BalloonTest, SizedToItsTextAndShownAsTheOneBalloon) {
   const bool haveFont = loadFont();
-  const std::string text = "Blaster Pistol\n4D\nRanged";
+  const std::string text = "Carbine Pistol\n4D\nRanged";
   auto* balloon = new Balloon(text, 1.5f);
   const float w = textFont.textWidth(text, 1.5f);
   if (haveFont) {

@@ -67,14 +67,14 @@ TEST_F(SelectButtonTest, SortsByCaptionThenNameWithTheBarAfterLetters) {
   };
   const std::vector<Case> cases = {
       {"a prefix sorts after the longer caption",
-       {{"Heavy", "1"}, {"Heavy Blaster", "2"}, {"Heavy Armor", "3"}},
-       {{"Heavy Armor", "3"}, {"Heavy Blaster", "2"}, {"Heavy", "1"}}},
+       {{"Heavy", "1"}, {"Heavy Carbine", "2"}, {"Heavy Armor", "3"}},
+       {{"Heavy Armor", "3"}, {"Heavy Carbine", "2"}, {"Heavy", "1"}}},
       {"equal captions by name",
        {{"Knife", "9"}, {"Knife", "10"}, {"Knife", "2"}},
        {{"Knife", "10"}, {"Knife", "2"}, {"Knife", "9"}}},
       {"byte-wise: upper case before lower case",
-       {{"blaster", "1"}, {"Zip gun", "2"}, {"Axe", "3"}},
-       {{"Axe", "3"}, {"Zip gun", "2"}, {"blaster", "1"}}},
+       {{"carbine", "1"}, {"Zip gun", "2"}, {"Axe", "3"}},
+       {{"Axe", "3"}, {"Zip gun", "2"}, {"carbine", "1"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
