@@ -1,7 +1,13 @@
-// The path search of the map against the step-by-step reference (tests/unit/map), on maps of
-// 30 x 20, 300 x 300 and 1000 x 1000 cells with reaches of 10, 20 and 40 metres.
+// The path search of the map against a plain A* search, on maps of 30 x 20, 300 x 300 and
+// 1000 x 1000 cells with reaches of 10, 20 and 40 metres.
 //
 //   build/release/bench_path_search --benchmark_repetitions=9 --benchmark_report_aggregates_only
+//
+// The plain search is what a careful programmer writes first: a binary heap of (cost so far plus
+// estimate, cell) from the standard library with stale entries skipped, cells stamped with a
+// search number instead of being reset, and the same reach, walls, step lengths and colours as the
+// program, so that both find equally long ways and build the same kind of preview. It does not
+// keep the insertion order among equal keys, which the program does.
 //
 // The terrain around the start is the same on every map (it is made from the position relative to
 // the start), so on the two large maps the same search runs with the same start, goal and reach,
@@ -11,14 +17,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "map/map.h"
-#include "reference_path_search.h"
 #include "rules/character.h"
+#include "rules/difficulty_level.h"
 
 namespace {
 
@@ -32,6 +43,85 @@ uint32_t mixBits(int32_t x, int32_t y, uint32_t seed) {
   h ^= h >> 16;
   return h;
 }
+
+// The plain A* search with the program's reach, walls, lengths and colours. Its generation
+// number is its own, kept apart from the map's.
+class PlainSearch {
+ public:
+  void computePreview(Map& map, Character& c) {
+    map.clearPreview();
+    Cell* goal = map.hoveredCell;
+    if (goal == nullptr) return;
+    int k = std::clamp(c.moveSpeed, 0, 2);
+    if (k == 2 && (c.actionsLeft > 1 || c.actionsTaken != 0)) k = 1;
+    const float reach = static_cast<float>(c.move) * static_cast<float>(1 << k);
+    const float remaining = reach - map.pathLength;
+    Cell* start = map.path.empty() ? c.cell : map.path.back().cell;
+    if (start == nullptr || distance(goal, start) > remaining) return;
+
+    const uint32_t generation = ++generation_;
+    using Entry = std::pair<float, Cell*>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    start->costSoFar = 0;
+    start->cameFrom = nullptr;
+    start->searchGeneration = generation;
+    start->searchState = Cell::Open;
+    open.push({distance(goal, start), start});
+    bool found = false;
+    while (!open.empty()) {
+      auto [key, cur] = open.top();
+      open.pop();
+      if (cur->searchState != Cell::Open) continue;
+      if (cur == goal) {
+        found = true;
+        break;
+      }
+      cur->searchState = Cell::Closed;
+      for (int i = 0; i < cur->sideCount; ++i) {
+        Cell* n = cur->neighbours[i];
+        if (n == nullptr || cur->walls[i] || n->walls[(i + 3) % 6]) continue;
+        const float g = cur->costSoFar + distance(cur, n);
+        const bool seen = n->searchGeneration == generation;
+        if (seen && g >= n->costSoFar) continue;
+        const float f = g + distance(goal, n);
+        if (f > remaining) continue;
+        n->searchGeneration = generation;
+        n->costSoFar = g;
+        n->cameFrom = cur;
+        n->searchState = Cell::Open;
+        open.push({f, n});
+      }
+    }
+    if (!found) return;
+
+    map.previewLength = map.pathLength + goal->costSoFar;
+    map.previewTerrain = map.pathTerrain;
+    const float m = static_cast<float>(c.move);
+    const int minimum = c.moveSpeed == 4 ? c.move / 2 : c.moveSpeed == 3 ? 1 : 0;
+    for (Cell* x = goal; x != nullptr; x = x == start ? nullptr : x->cameFrom) {
+      const float d = map.pathLength + x->costSoFar;
+      map.previewTerrain = std::max(map.previewTerrain, x->difficulty);
+      PathStep step{x, 0, 0, 1};
+      if (d < static_cast<float>(minimum) || d > reach) {
+        step = {x, 0, 0, 0};
+      } else if (d > 2 * m) {
+        step = {x, 1, 0, 0};
+      } else if (d > m) {
+        step = {x, 1, 1, 0};
+      } else if (d > m / 2) {
+        step = {x, 0, 1, 0};
+      }
+      map.preview.push_back(step);
+    }
+    std::reverse(map.preview.begin(), map.preview.end());
+    map.moveDifficulty = moveModifier(speedFor(c, map.previewLength), levelOf(map.previewTerrain));
+  }
+
+ private:
+  // Shared by every run over the same maps, and far above the maps' own numbers, which count from
+  // 1: a stamp of an earlier run must never match the current search.
+  static inline uint32_t generation_ = 1u << 30;
+};
 
 struct Scene {
   std::unique_ptr<HexMap> map;
@@ -106,15 +196,17 @@ void searchBenchmark(benchmark::State& state) {
   }
   map.hoveredCell = goal;
 
+  PlainSearch plain;
   for (auto _ : state) {
     if constexpr (reference) {
-      referenceComputePreview(map, walker);
+      plain.computePreview(map, walker);
     } else {
       map.computePreview(walker);
     }
     benchmark::DoNotOptimize(map.preview.data());
   }
   state.counters["steps"] = static_cast<double>(map.preview.size());
+  state.counters["metres"] = map.previewLength;
 
   for (int i = 0; i < 6; ++i) {
     goal->walls[i] = saved[i];
@@ -125,16 +217,22 @@ void searchBenchmark(benchmark::State& state) {
   walker.cell = nullptr;
 }
 
-void sizesAndReaches(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"columns", "reach", "walled"});
+// Each case runs for the program and then at once for the plain search, so that both figures of a
+// case come from the same minute of a machine whose load changes.
+const bool registered = [] {
   for (int columns : {30, 300, 1000}) {
     for (int reach : {10, 20, 40}) {
-      for (int goal : {Way, Walled}) b->Args({columns, reach, goal});
+      for (int goal : {Way, Walled}) {
+        benchmark::RegisterBenchmark("computePreview", searchBenchmark<false>)
+            ->ArgNames({"columns", "reach", "walled"})
+            ->Args({columns, reach, goal});
+        benchmark::RegisterBenchmark("plainAStar", searchBenchmark<true>)
+            ->ArgNames({"columns", "reach", "walled"})
+            ->Args({columns, reach, goal});
+      }
     }
   }
-}
-
-BENCHMARK(searchBenchmark<false>)->Name("computePreview")->Apply(sizesAndReaches);
-BENCHMARK(searchBenchmark<true>)->Name("reference")->Apply(sizesAndReaches);
+  return true;
+}();
 
 }  // namespace

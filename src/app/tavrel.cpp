@@ -169,6 +169,10 @@ bool runFrame(Tavrel& tavrel) {
 
   // Dispatch, then the swap (which polls, or waits once nothing has changed for a few frames).
   framePacer.dispatchAndSwap(&tavrel);
+  // The swap polled the window system. A window closed by that poll shows nothing more, so the
+  // frame ends here: drawing it would keep the user waiting for a picture nobody sees, which on a
+  // large map takes as long as a whole frame.
+  if (library.getWindowParam(glfw2::kOpened) == 0) return false;
 
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);

@@ -2,7 +2,11 @@
 
 #include "map/hex_grid.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "rules/character.h"
@@ -39,12 +43,49 @@ void Map::releaseCells() {
   cellBlock_.reset();
 }
 
+namespace {
+
+// Large blocks are aligned to and padded to whole huge pages and marked for the kernel to back
+// them with such pages where it can: a map of a million cells is a quarter of a gigabyte, and
+// faulting that in 4 KiB pages costs more than reading the map file.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t blockBytes(std::size_t count) {
+  std::size_t bytes = count * sizeof(Cell);
+  if (bytes < kHugePage) return bytes;
+  return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+}  // namespace
+
+void CellBlockRelease::operator()(Cell* block) const {
+  std::destroy_n(block, count);
+  if (bytes >= kHugePage) {
+    std::free(block);
+  } else {
+    ::operator delete (block, std::align_val_t{alignof(Cell)});
+  }
+}
+
 bool Map::allocateCells(int32_t newColumns, int32_t newRows) {
   releaseCells();
   if (!isBuildableMapSize(newColumns, newRows)) return false;
   std::size_t count = static_cast<std::size_t>(newColumns) * static_cast<std::size_t>(newRows);
-  std::unique_ptr<Cell[]> block(new (std::nothrow) Cell[count]);
-  if (block == nullptr && count != 0) return false;
+  const std::size_t bytes = blockBytes(count);
+  void* memory = nullptr;
+  if (bytes >= kHugePage) {
+    memory = std::aligned_alloc(kHugePage, bytes);
+#ifdef MADV_HUGEPAGE
+    if (memory != nullptr) madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+  } else if (count != 0) {
+    memory = ::operator new (bytes, std::align_val_t{alignof(Cell)}, std::nothrow);
+  }
+  if (memory == nullptr && count != 0) return false;
+  // The cells are made in place; from here on the block owns them and their memory.
+  Cell* first = static_cast<Cell*>(memory);
+  std::uninitialized_default_construct_n(first, count);
+  std::unique_ptr<Cell[], CellBlockRelease> block(first, CellBlockRelease{count, bytes});
   try {
     cells.resize(count);
   } catch (const std::bad_alloc&) {

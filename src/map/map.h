@@ -17,6 +17,7 @@
 // in map_file.cpp, the path search and the move in path_search.cpp, drawing and camera in
 // map_draw.cpp, pointer interaction in map_interaction.cpp.
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -49,6 +50,13 @@ inline constexpr float kMapStartHeight = 20;
 
 // Whether a grid of that size can be built: both sides 0 or more and within the limits above.
 bool isBuildableMapSize(int64_t columns, int64_t rows);
+
+// Destroys the cells of a map's block and gives its memory back (map.cpp allocates it).
+struct CellBlockRelease {
+  std::size_t count = 0;
+  std::size_t bytes = 0;
+  void operator()(Cell* block) const;
+};
 
 class Map : public Window {
  public:
@@ -186,7 +194,7 @@ class Map : public Window {
   void releaseCells();
 
   // The cells themselves; `cells` refers into this block.
-  std::unique_ptr<Cell[]> cellBlock_;
+  std::unique_ptr<Cell[], CellBlockRelease> cellBlock_;
 
   // What the drawing keeps between frames (vertex buffers of the cells, the snapshot of the cell
   // values they were built from, the turn character); made at the first draw.

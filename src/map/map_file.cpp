@@ -1,45 +1,60 @@
 #include "map/map_file.h"
 
+#include <cfloat>
+#include <charconv>
 #include <istream>
+#include <iterator>
 #include <locale>
 #include <ostream>
 #include <sstream>
+#include <string_view>
+#include <system_error>
 
 #include "map/map.h"
 #include "map/texture_cache.h"
 #include "records/atomic_file.h"
 #include "records/number_field.h"
+#include "records/record_reader.h"
 
 namespace {
 
-// One line without its line end; a carriage return before the line feed (or before the end of
-// the file) belongs to the line end. Past the end of the file the line is empty.
-std::string readLine(std::istream& in) {
-  std::string line;
-  if (!std::getline(in, line)) return {};
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+// Splits `line` into `count` leading fields separated by '|' and the rest of the line after the
+// last of their separators. Fields the line does not hold are empty. The fields are views into
+// the line.
+void splitFields(std::string_view line, std::string_view* fields, int count,
+                 std::string_view& rest) {
+  for (int i = 0; i < count; ++i) {
+    std::size_t bar = line.find('|');
+    if (bar == std::string_view::npos) {
+      fields[i] = line;
+      for (int j = i + 1; j < count; ++j) fields[j] = {};
+      rest = {};
+      return;
+    }
+    fields[i] = line.substr(0, bar);
+    line.remove_prefix(bar + 1);
+  }
+  rest = line;
 }
 
-// Splits `line` into `count` leading fields separated by '|' and the rest of the line after the
-// last of their separators. Fields the line does not hold are empty.
-void splitFields(const std::string& line, std::string* fields, int count, std::string& rest) {
-  std::size_t position = 0;
-  for (int i = 0; i < count; ++i) {
-    if (position == std::string::npos) {
-      fields[i].clear();
-      continue;
-    }
-    std::size_t bar = line.find('|', position);
-    if (bar == std::string::npos) {
-      fields[i] = line.substr(position);
-      position = std::string::npos;
-    } else {
-      fields[i] = line.substr(position, bar - position);
-      position = bar + 1;
+// A real field as parseFloatField reads it. The heights of a map file are plain decimals, which
+// std::from_chars converts much faster than strtod and to the same correctly rounded value; any
+// other text (white space, a '+', an exponent without digits, hexadecimal, trailing characters,
+// a value out of range) takes the general way.
+float parseRealField(std::string_view text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const bool plain =
+      !text.empty() && ((text[0] >= '0' && text[0] <= '9') ||
+                        (text.size() > 1 && text[0] == '-' && text[1] >= '0' && text[1] <= '9'));
+  if (plain) {
+    double value = 0;
+    auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc() && end == last && value <= FLT_MAX && value >= -FLT_MAX) {
+      return static_cast<float>(value);
     }
   }
-  rest = position == std::string::npos ? std::string() : line.substr(position);
+  return parseFloatField(text);
 }
 
 // The stream's default form for the numbers, whatever the caller did to the stream: six
@@ -69,18 +84,25 @@ HexMap* loadMap(Window* parent) {
   // is no map file, and must neither block the start nor pass for an empty map.
   std::string text;
   if (readWholeFile(kHexMapFileName, text) != FileReadResult::Read) return nullptr;
-  std::istringstream in(text);
-  return readMap(in, parent, [](const std::string& name) { return loadTexture(name); });
+  return readMap(text, parent, [](const std::string& name) { return loadTexture(name); });
 }
 
-HexMap* readMap(std::istream& in, Window* parent, const TextureLoader& loader) {
+HexMap* readMap(std::istream& in, Window* parent, const TextureLoader& loader, int64_t maxCells) {
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return readMap(std::string_view(text), parent, loader, maxCells);
+}
+
+HexMap* readMap(std::string_view bytes, Window* parent, const TextureLoader& loader,
+                int64_t maxCells) {
+  RecordReader in(bytes);
   // Header: side count (skipped), columns, rows, the two spare numbers, the image name.
-  std::string header[5];
-  std::string imageName;
-  splitFields(readLine(in), header, 5, imageName);
+  std::string_view header[5];
+  std::string_view imageName;
+  splitFields(in.readLineView(), header, 5, imageName);
   int columns = parseIntField(header[1]);
   int rows = parseIntField(header[2]);
   if (!isBuildableMapSize(columns, rows)) return nullptr;
+  if (static_cast<int64_t>(columns) * rows > maxCells) return nullptr;
 
   auto* map = new HexMap(parent);
   if (!map->layOutHexagons(columns, rows)) {
@@ -89,22 +111,21 @@ HexMap* readMap(std::istream& in, Window* parent, const TextureLoader& loader) {
   }
   map->spareValueA = parseFloatField(header[3]);
   map->spareValueB = parseFloatField(header[4]);
-  map->backgroundTexture = loader ? loader(imageName) : 0;
+  map->backgroundTexture = loader ? loader(std::string(imageName)) : 0;
 
-  std::string fields[11];
-  std::string heightText;
-  for (std::size_t i = 0; i < map->cells.size(); ++i) {
-    Cell& cell = *map->cells[i];
-    splitFields(readLine(in), fields, 11, heightText);
+  std::string_view fields[11];
+  std::string_view heightText;
+  for (Cell* cell : map->cells) {
+    splitFields(in.readLineView(), fields, 11, heightText);
     // Only the dice are stored; the pips stay 0.
-    cell.light = DiceCode(parseIntField(fields[0]), 0);
-    cell.cover = DiceCode(parseIntField(fields[1]), 0);
-    cell.protection = DiceCode(parseIntField(fields[2]), 0);
-    cell.hardness = DiceCode(parseIntField(fields[3]), 0);
-    cell.difficulty = parseIntField(fields[4]);
+    cell->light = DiceCode(parseIntField(fields[0]), 0);
+    cell->cover = DiceCode(parseIntField(fields[1]), 0);
+    cell->protection = DiceCode(parseIntField(fields[2]), 0);
+    cell->hardness = DiceCode(parseIntField(fields[3]), 0);
+    cell->difficulty = parseIntField(fields[4]);
     // Only the exact text "0" is a wall; "00", "2" or nothing leave the side open.
-    for (int side = 0; side < 6; ++side) cell.walls[side] = fields[5 + side] == "0";
-    setCellHeight(cell, parseFloatField(heightText));
+    for (int side = 0; side < 6; ++side) cell->walls[side] = fields[5 + side] == "0";
+    setCellHeight(*cell, parseRealField(heightText));
   }
   return map;
 }

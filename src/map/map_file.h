@@ -9,12 +9,13 @@
 // defined for every input. It refuses only what cannot be built: a negative size or one beyond the
 // limits of map/map.h gives no map.
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
-class HexMap;
-class Window;
+#include "map/map.h"
 
 // The only map file that is ever read; a HexMap saves to it as well.
 inline constexpr const char* kHexMapFileName = "korvan.map6";
@@ -31,7 +32,12 @@ using TextureLoader = std::function<unsigned int(const std::string& imageName)>;
 // file, it cannot be read, or the map cannot be built.
 HexMap* loadMap(Window* parent);
 
-// The reader behind loadMap, on any stream. The image name goes to `loader` (which may be unset:
-// the texture is then 0). None, with nothing left in parent, when the size is negative or too
-// large or the memory cannot be had.
-HexMap* readMap(std::istream& in, Window* parent, const TextureLoader& loader);
+// The reader behind loadMap, on the bytes of a map file. The image name goes to `loader` (which
+// may be unset: the texture is then 0). None, with nothing left in parent, when the size is
+// negative, too large for the limits of map/map.h or for `maxCells` cells, or when the memory
+// cannot be had.
+HexMap* readMap(std::string_view bytes, Window* parent, const TextureLoader& loader,
+                int64_t maxCells = kMaxMapCells);
+// The same on the rest of a stream.
+HexMap* readMap(std::istream& in, Window* parent, const TextureLoader& loader,
+                int64_t maxCells = kMaxMapCells);

@@ -1,26 +1,29 @@
 // The path search and the move along the committed path.
 //
 // The search is A* over the cells' neighbour links with three-dimensional step lengths, walls on
-// single sides (see isWalled) and a bound on the total length. It picks exactly the way of the
-// classic formulation with a sorted open list (ascending estimate; a new entry goes before the
-// first one whose estimate is greater or equal, so among equal estimates the latest inserted comes
-// first), but without its two costs that grow with the map:
+// single sides (see isWalled) and a bound on the total length. The open list is ordered by the
+// cost so far plus the straight-line distance to the goal, and a cell whose cost improves is
+// queued again under its new key. The straight line never overestimates, and it obeys the
+// triangle rule over every step (a step is itself a straight line between two middles), so the
+// first time the goal comes to the front of the list its way is a shortest one within reach.
+// Among equal keys the cell queued first comes out first, which makes the choice between equally
+// short ways fixed for a given map.
+//
+// Two costs that would grow with the map are avoided:
 //
 // - Resetting every cell to unvisited: each search takes a new generation number, and a cell whose
 //   `searchGeneration` is not the current one counts as unvisited.
-// - The linear insertion into the sorted list: the open list is a binary heap ordered by
-//   (estimate ascending, insertion number descending), which is the sorted list's order. An open
-//   cell that improves is not taken out; it is inserted again with a newer number, and the old
-//   entry is skipped when it comes up, because by then the cell is closed. That is sound because
-//   a cell keeps the estimate it got when first reached, so all its entries share one estimate and
-//   the newest of them always comes up first.
+// - A sorted list with linear insertion: the open list is a binary heap ordered by (key, insertion
+//   number), which is the same order. A cell queued again is not taken out of the heap; its older
+//   entries carry its older, larger keys and are skipped when they come up, since by then the cell
+//   has been closed or holds another key.
 //
 // So a search costs what its reach holds, whatever the size of the map.
 //
-// Scratch state: the per-cell fields cameFrom, costSoFar, estimate and searchState, with the
-// generation stamp, live in the cells, because the search is a walk over them; the map holds its
-// current generation number, because the stamps are only comparable within one map. The open list
-// is a local of each search, made anew and discarded at its end. Nothing is process-wide, so
+// Scratch state: the per-cell fields cameFrom, costSoFar, estimate (the key) and searchState, with
+// the generation stamp, live in the cells, because the search is a walk over them; the map holds
+// its current generation number, because the stamps are only comparable within one map. The open
+// list is a local of each search, made anew and discarded at its end. Nothing is process-wide, so
 // searches on two maps never disturb each other.
 
 #include <algorithm>
@@ -35,54 +38,41 @@
 namespace {
 
 struct OpenEntry {
-  float estimate;
-  uint64_t order;  // insertion number; later insertions come first among equal estimates
+  float estimate;  // the cell's key when it was queued
+  uint32_t order;  // insertion number; earlier insertions come first among equal keys
   Cell* cell;
 };
 
 // True when a comes out of the open list before b.
 bool comesFirst(const OpenEntry& a, const OpenEntry& b) {
   if (a.estimate != b.estimate) return a.estimate < b.estimate;
-  return a.order > b.order;
+  return a.order < b.order;
 }
 
+// A binary heap whose front is the entry that comesFirst of all.
 class OpenList {
  public:
   bool empty() const { return heap_.empty(); }
 
   void insert(Cell* cell) {
     heap_.push_back({cell->estimate, nextOrder_++, cell});
-    std::size_t i = heap_.size() - 1;
-    while (i > 0) {
-      std::size_t parent = (i - 1) / 2;
-      if (!comesFirst(heap_[i], heap_[parent])) break;
-      std::swap(heap_[i], heap_[parent]);
-      i = parent;
-    }
+    std::push_heap(heap_.begin(), heap_.end(), comesLater);
   }
 
-  const OpenEntry& first() const { return heap_.front(); }
-
-  void removeFirst() {
-    heap_.front() = heap_.back();
+  OpenEntry takeFirst() {
+    std::pop_heap(heap_.begin(), heap_.end(), comesLater);
+    OpenEntry first = heap_.back();
     heap_.pop_back();
-    std::size_t i = 0;
-    std::size_t size = heap_.size();
-    for (;;) {
-      std::size_t best = i;
-      std::size_t left = 2 * i + 1;
-      std::size_t right = left + 1;
-      if (left < size && comesFirst(heap_[left], heap_[best])) best = left;
-      if (right < size && comesFirst(heap_[right], heap_[best])) best = right;
-      if (best == i) break;
-      std::swap(heap_[i], heap_[best]);
-      i = best;
-    }
+    return first;
   }
 
  private:
+  // The standard heap puts the greatest element in front.
+  static bool comesLater(const OpenEntry& a, const OpenEntry& b) { return comesFirst(b, a); }
+
   std::vector<OpenEntry> heap_;
-  uint64_t nextOrder_ = 0;
+  // A search inserts each cell a few times at most, far fewer than 2^32 entries.
+  uint32_t nextOrder_ = 0;
 };
 
 constexpr PathStep colourStep(Cell* cell, float red, float green, float blue) {
@@ -96,7 +86,10 @@ constexpr PathStep colourStep(Cell* cell, float red, float green, float blue) {
 bool isWalled(const Cell& from, int side, const Cell& to) {
   if (from.walls[side]) return true;
   if (to.sideCount != from.sideCount) return false;
-  return to.walls[(side + from.sideCount / 2) % from.sideCount];
+  // The opposite side, without a division by the side count: this runs for every step tried.
+  int back = side + from.sideCount / 2;
+  if (back >= from.sideCount) back -= from.sideCount;
+  return to.walls[back];
 }
 
 }  // namespace
@@ -203,36 +196,34 @@ void Map::computePreview(Character& c) {
 
   start->costSoFar = 0;
   start->cameFrom = nullptr;
+  start->searchState = Cell::Open;
+  start->searchGeneration = generation;
   OpenList open;
   open.insert(start);
 
   bool found = false;
   while (!open.empty()) {
-    Cell* cur = open.first().cell;
-    // An entry left behind by a cell that was inserted again after improving.
-    if (cur != start && stateOf(cur) != Cell::Open) {
-      open.removeFirst();
-      continue;
-    }
+    const OpenEntry first = open.takeFirst();
+    Cell* cur = first.cell;
+    // An entry left behind by a cell that was queued again under a smaller key.
+    if (stateOf(cur) != Cell::Open || first.estimate != cur->estimate) continue;
     if (cur == goal) {
       found = true;
       break;
     }
-    open.removeFirst();
     cur->searchState = Cell::Closed;
-    cur->searchGeneration = generation;
     for (int i = 0; i < cur->sideCount; ++i) {
       Cell* n = cur->neighbours[i];
       if (n == nullptr || isWalled(*cur, i, *n)) continue;
-      float g = cur->costSoFar + distance(cur, n);
-      Cell::SearchState state = stateOf(n);
-      if (state == Cell::Closed && g >= n->costSoFar) continue;
-      if (state == Cell::Open && g >= n->costSoFar) continue;
-      if (state == Cell::Unvisited) {
-        n->estimate = g + distance(goal, n);
-        if (n->estimate > remaining) continue;
-      }
+      const float g = cur->costSoFar + distance(cur, n);
+      // A cell already reached is taken again only on a shorter way; with the straight line as
+      // the estimate a closed cell never is, but float rounding may make a hair's difference.
+      if (stateOf(n) != Cell::Unvisited && g >= n->costSoFar) continue;
+      const float key = g + distance(goal, n);
+      // Out of reach even in a straight line from here: the cell is left as it was.
+      if (key > remaining) continue;
       n->costSoFar = g;
+      n->estimate = key;
       n->cameFrom = cur;
       n->searchState = Cell::Open;
       n->searchGeneration = generation;

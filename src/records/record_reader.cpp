@@ -12,6 +12,10 @@ std::string RecordReader::readField() {
 }
 
 std::string RecordReader::readLine() {
+  return std::string(readLineView());
+}
+
+std::string_view RecordReader::readLineView() {
   size_t start = position_;
   size_t end = bytes_.find('\n', start);
   if (end == std::string_view::npos) {
@@ -21,5 +25,5 @@ std::string RecordReader::readLine() {
     position_ = end + 1;
   }
   if (end > start && bytes_[end - 1] == '\r') --end;
-  return std::string(bytes_.substr(start, end - start));
+  return bytes_.substr(start, end - start);
 }

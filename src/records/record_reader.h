@@ -30,6 +30,8 @@ class RecordReader {
   // The bytes up to the next line feed (which is consumed) or to the end, less a final carriage
   // return. Empty at the end.
   std::string readLine();
+  // The same line as a view into the reader's bytes, for readers that parse it in place.
+  std::string_view readLineView();
 
  private:
   std::string_view bytes_;

@@ -1,18 +1,27 @@
 // Fuzzes the map file reader: any bytes must read without a crash, a hang or an out-of-bounds
 // read, or give no map; a map read must be safe to look up, walk and search; and it must write
 // back to a text that reads as the same map.
+//
+// The reader is limited to maps of kMaxFuzzCells cells. A header alone may ask for a million
+// cells, and building, searching and writing those for every such input would slow the fuzzer to
+// a few dozen inputs a second; every part of the format (sizes, clipped edges, odd and even
+// columns, walls, heights, early ends) shows on small maps already, and larger sizes take the
+// same refusal path as sizes beyond the program's own limits.
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "map/map.h"
 #include "map/map_file.h"
 #include "rules/character.h"
 
 namespace {
+
+constexpr int64_t kMaxFuzzCells = 256;
 
 std::string textOf(Map& map) {
   std::ostringstream out;
@@ -57,14 +66,13 @@ void exercise(HexMap& map) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  std::unique_ptr<HexMap> map(readMap(in, nullptr, nullptr));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::unique_ptr<HexMap> map(readMap(bytes, nullptr, nullptr, kMaxFuzzCells));
   if (map == nullptr) return 0;
   exercise(*map);
 
   std::string once = textOf(*map);
-  std::istringstream again(once);
-  std::unique_ptr<HexMap> copy(readMap(again, nullptr, nullptr));
+  std::unique_ptr<HexMap> copy(readMap(std::string_view(once), nullptr, nullptr, kMaxFuzzCells));
   if (copy == nullptr || textOf(*copy) != once) std::abort();
   return 0;
 }

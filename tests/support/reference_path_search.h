@@ -1,104 +1,51 @@
 #pragma once
-// The path search written out step by step in its classic form, as the reference that
-// Map::computePreview is measured against (tests/unit/map/path_search_test.cpp) and timed against
-// (bench/path_search.cpp). It resets every cell of the map before it searches and keeps its open
-// list as a sorted linked list with linear insertion; the program's search must choose the same
-// ways with the same colours and totals.
-//
-// `latestFirst` false puts a new cell after the cells of equal estimate instead of before them;
-// the tests use it to show that they notice a different tie order.
+// A plain Dijkstra search over a map's cells, as the reference that Map::computePreview's ways are
+// measured against (tests/unit/map/path_search_test.cpp): the length of a shortest way between two
+// cells over the same neighbour links, step lengths and walls, without any reach, estimate or
+// scratch field of the cells. It keeps its own table of lengths and never writes to the map.
 
-#include <algorithm>
-#include <list>
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <queue>
+#include <utility>
 #include <vector>
 
 #include "map/map.h"
-#include "rules/character.h"
-#include "rules/difficulty_level.h"
 
-inline void referenceComputePreview(Map& map, Character& c, bool latestFirst = true) {
-  map.clearPreview();
-  Cell* goal = map.hoveredCell;
-  if (goal == nullptr) return;
+// A wall on either cell of a side closes it in both directions.
+inline bool referenceSideClosed(const Cell& from, int side, const Cell& to) {
+  if (from.walls[side]) return true;
+  if (to.sideCount != from.sideCount) return false;
+  return to.walls[(side + from.sideCount / 2) % from.sideCount];
+}
 
-  int k = std::clamp(c.moveSpeed, 0, 2);
-  if (k == 2 && (c.actionsLeft > 1 || c.actionsTaken != 0)) k = 1;
-  float reach = static_cast<float>(c.move) * static_cast<float>(1 << k);
-  float remaining = reach - map.pathLength;
-
-  Cell* start = map.path.empty() ? c.cell : map.path.back().cell;
-  if (start == nullptr) return;
-  start->estimate = distance(goal, start);
-  if (start->estimate > remaining) return;
-
-  start->costSoFar = 0;
-  start->cameFrom = nullptr;
-  std::list<Cell*> open{start};
-  for (Cell* cell : map.cells) cell->searchState = Cell::Unvisited;
-
-  auto insert = [&](Cell* n) {
-    auto at = open.begin();
-    if (latestFirst) {
-      while (at != open.end() && (*at)->estimate < n->estimate) ++at;
-    } else {
-      while (at != open.end() && (*at)->estimate <= n->estimate) ++at;
-    }
-    open.insert(at, n);
-  };
-
-  bool found = false;
+// The length of a shortest way from `start` to `goal`, summed in 32-bit floats step by step as
+// the map sums it; infinity when no way exists. Both cells must belong to `map`.
+inline float referenceShortestLength(const Map& map, const Cell* start, const Cell* goal) {
+  const float infinity = std::numeric_limits<float>::infinity();
+  if (map.cells.empty()) return infinity;
+  const Cell* first = map.cells.front();
+  auto indexOf = [first](const Cell* cell) { return static_cast<std::size_t>(cell - first); };
+  std::vector<float> length(map.cells.size(), infinity);
+  using Entry = std::pair<float, const Cell*>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+  length[indexOf(start)] = 0;
+  open.push({0.0f, start});
   while (!open.empty()) {
-    Cell* cur = open.front();
-    if (cur == goal) {
-      found = true;
-      break;
-    }
-    open.pop_front();
-    cur->searchState = Cell::Closed;
+    auto [g, cur] = open.top();
+    open.pop();
+    if (g > length[indexOf(cur)]) continue;
+    if (cur == goal) return g;
     for (int i = 0; i < cur->sideCount; ++i) {
-      Cell* n = cur->neighbours[i];
-      if (cur->walls[i] || n == nullptr) continue;
-      float g = cur->costSoFar + distance(cur, n);
-      if (n->searchState == Cell::Closed && g >= n->costSoFar) continue;
-      if (n->searchState == Cell::Open) {
-        if (g >= n->costSoFar) continue;
-        open.remove(n);
+      const Cell* n = cur->neighbours[i];
+      if (n == nullptr || referenceSideClosed(*cur, i, *n)) continue;
+      const float next = g + distance(cur, n);
+      if (next < length[indexOf(n)]) {
+        length[indexOf(n)] = next;
+        open.push({next, n});
       }
-      if (n->searchState == Cell::Unvisited) {
-        n->estimate = g + distance(goal, n);
-        if (n->estimate > remaining) continue;
-      }
-      n->costSoFar = g;
-      n->cameFrom = cur;
-      n->searchState = Cell::Open;
-      insert(n);
     }
   }
-  if (!found) return;
-
-  map.previewLength = map.pathLength + goal->costSoFar;
-  map.previewTerrain = map.pathTerrain;
-  float m = static_cast<float>(c.move);
-  int minimum = c.moveSpeed == 4 ? c.move / 2 : c.moveSpeed == 3 ? 1 : 0;
-  std::list<PathStep> steps;
-  for (Cell* x = goal;; x = x->cameFrom) {
-    float d = map.pathLength + x->costSoFar;
-    map.previewTerrain = std::max(map.previewTerrain, x->difficulty);
-    PathStep step{x, 0, 0, 1};
-    if (d < static_cast<float>(minimum)) {
-      step = {x, 0, 0, 0};
-    } else if (d > reach) {
-      step = {x, 0, 0, 0};
-    } else if (d > 2 * m) {
-      step = {x, 1, 0, 0};
-    } else if (d > m) {
-      step = {x, 1, 1, 0};
-    } else if (d > m / 2) {
-      step = {x, 0, 1, 0};
-    }
-    steps.push_front(step);
-    if (x == start) break;
-  }
-  map.preview.assign(steps.begin(), steps.end());
-  map.moveDifficulty = moveModifier(speedFor(c, map.previewLength), levelOf(map.previewTerrain));
+  return infinity;
 }

@@ -15,12 +15,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "map/map.h"
 #include "map/map_file.h"
 #include "map/texture_cache.h"
 #include "records/atomic_file.h"
+#include "records/number_field.h"
 #include "rules/character.h"
 
 namespace fs = std::filesystem;
@@ -294,6 +296,73 @@ TEST(MapFile, ExtremeNumbersStayDefined) {
   auto copy = again.read(textOf(*map));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(textOf(*copy), textOf(*map));
+}
+
+// Heights are read with a quick conversion for plain decimals and the general one for everything
+// else; both must give exactly the number the general conversion gives.
+TEST(MapFile, EveryFormOfAHeightReadsAsTheNumberParserReadsIt) {
+  const char* heights[] = {
+      "0",
+      "1.5",
+      "-0.25",
+      "007",
+      "2.",
+      "-0",
+      "0.1",
+      "1.00000001",
+      "16777217",
+      "3.4028235e38",
+      "3.4028236e38",
+      "1e39",
+      "-1e39",
+      "1e-50",
+      "1e3",
+      "1E3",
+      "1e",
+      "1e+",
+      "0x1p3",
+      "-0x10",
+      "+2",
+      " 3",
+      "\t4",
+      "-.5",
+      ".5",
+      "-",
+      "1.5abc",
+      "1.5 ",
+      "nan",
+      "inf",
+      "-infinity",
+      "123456789012345678901234567890.5",
+      "0.000000000000000000001",
+  };
+  for (const char* height : heights) {
+    Reader reader;
+    auto map = reader.read(std::string("6|1|1|0|0|back.dds\n0|0|0|0|0|1|1|1|1|1|1|") + height);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->cells[0]->height, parseFloatField(height)) << "height \"" << height << "\"";
+  }
+}
+
+// A reader may be limited to fewer cells than the program builds (the fuzz target is): larger
+// maps give no map, as a map beyond the program's own limits does.
+TEST(MapFile, ACellLimitRefusesLargerMaps) {
+  Window parent(nullptr, 0, 0, 100, 100);
+  struct Case {
+    const char* header;
+    int64_t limit;
+    bool built;
+  };
+  const Case cases[] = {
+      {"6|64|64|0|0|back.dds\n", 4096, true},  {"6|65|64|0|0|back.dds\n", 4096, false},
+      {"6|4096|1|0|0|back.dds\n", 4096, true}, {"6|1|4097|0|0|back.dds\n", 4096, false},
+      {"6|0|99999|0|0|back.dds\n", 0, true},   {"6|1|1|0|0|back.dds\n", 0, false},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<HexMap> map(readMap(std::string_view(c.header), &parent, nullptr, c.limit));
+    EXPECT_EQ(map != nullptr, c.built) << c.header << " with at most " << c.limit << " cells";
+  }
+  EXPECT_TRUE(parent.children.empty());
 }
 
 TEST_F(InTemporaryDirectory, SaveWritesTheFileOfItsKind) {

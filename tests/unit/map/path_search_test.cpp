@@ -13,6 +13,7 @@
 #include "map/path_search.h"
 #include "reference_path_search.h"
 #include "rules/character.h"
+#include "rules/difficulty_level.h"
 #include "rules/observed.h"
 
 namespace {
@@ -419,32 +420,76 @@ void randomise(HexMap& map, std::mt19937& rng, double wallChance, int heightStep
   }
 }
 
-struct Outcome {
-  std::vector<PathStep> preview;
-  float previewLength;
-  int32_t previewTerrain;
-  int32_t moveDifficulty;
-};
-
-Outcome outcomeOf(const Map& map) {
-  return {map.preview, map.previewLength, map.previewTerrain, map.moveDifficulty};
+// The colour of a step that lies d metres along the whole move of c within reach.
+std::string colourAt(float d, const Character& c, float reach) {
+  const float m = static_cast<float>(c.move);
+  const int minimum = c.moveSpeed == 4 ? c.move / 2 : c.moveSpeed == 3 ? 1 : 0;
+  if (d < static_cast<float>(minimum) || d > reach) return "K";
+  if (d > 2 * m) return "R";
+  if (d > m) return "Y";
+  if (d > m / 2) return "G";
+  return "B";
 }
 
-bool sameOutcome(const Outcome& a, const Outcome& b) {
-  if (a.preview.size() != b.preview.size()) return false;
-  for (std::size_t i = 0; i < a.preview.size(); ++i) {
-    const PathStep& s = a.preview[i];
-    const PathStep& t = b.preview[i];
-    if (s.cell != t.cell || s.red != t.red || s.green != t.green || s.blue != t.blue) return false;
+float reachOf(const Character& c) {
+  int k = std::clamp(c.moveSpeed, 0, 2);
+  if (k == 2 && (c.actionsLeft > 1 || c.actionsTaken != 0)) k = 1;
+  return static_cast<float>(c.move) * static_cast<float>(1 << k);
+}
+
+// Checks one search against a plain Dijkstra over the same cells: a way is shown exactly when a
+// shortest way fits into the reach left (up to float rounding at the bound), it is as long as the
+// shortest way, and it is a walk a figure can make: from the start to the goal, one open side at a
+// time, with its length, colours, terrain and difficulty as the steps give them. Answers whether
+// a way was shown.
+bool checkSearch(const Map& map, const Character& c, const Cell* start, float pathLength,
+                 int32_t pathTerrain, int32_t moveDifficultyBefore) {
+  constexpr float kRounding = 1e-3f;
+  const float reach = reachOf(c);
+  const float remaining = reach - pathLength;
+  const float shortest = referenceShortestLength(map, start, map.hoveredCell);
+  if (map.preview.empty()) {
+    EXPECT_GE(shortest, remaining - kRounding) << "a way of " << shortest << " m was not shown";
+    EXPECT_EQ(map.previewLength, 0);
+    EXPECT_EQ(map.moveDifficulty, moveDifficultyBefore);
+    return false;
   }
-  return a.previewLength == b.previewLength && a.previewTerrain == b.previewTerrain &&
-         a.moveDifficulty == b.moveDifficulty;
+  EXPECT_LE(shortest, remaining + kRounding);
+  EXPECT_NEAR(map.previewLength - pathLength, shortest, kRounding) << "not a shortest way";
+  EXPECT_EQ(map.preview.front().cell, start);
+  EXPECT_EQ(map.preview.back().cell, map.hoveredCell);
+  // Summed from the start of the leg, and added to the committed length at each step, as the
+  // lengths of a leg are counted.
+  float cost = 0;
+  int32_t terrain = pathTerrain;
+  std::string expectedColours;
+  for (std::size_t i = 0; i < map.preview.size(); ++i) {
+    const Cell* cell = map.preview[i].cell;
+    if (i > 0) {
+      const Cell* from = map.preview[i - 1].cell;
+      int side = -1;
+      for (int j = 0; j < from->sideCount; ++j) {
+        if (from->neighbours[j] == cell) side = j;
+      }
+      EXPECT_NE(side, -1) << "step " << i << " jumps to a cell that is no neighbour";
+      if (side < 0) return true;
+      EXPECT_FALSE(referenceSideClosed(*from, side, *cell)) << "step " << i << " crosses a wall";
+      cost += distance(from, cell);
+    }
+    terrain = std::max(terrain, cell->difficulty);
+    expectedColours += colourAt(pathLength + cost, c, reach);
+  }
+  EXPECT_EQ(map.previewLength, pathLength + cost);
+  EXPECT_EQ(colours(map.preview), expectedColours);
+  EXPECT_EQ(map.previewTerrain, terrain);
+  EXPECT_EQ(map.moveDifficulty, moveModifier(speedFor(c, map.previewLength), levelOf(terrain)));
+  return true;
 }
 
-// The program's search chooses exactly the ways of the step-by-step reference, on many random
-// maps, characters, goals and committed first legs; and the comparison is sharp enough to notice
-// a different order among equal estimates.
-TEST(PathSearchEquivalence, SameWaysAsTheReferenceOnRandomMaps) {
+// Every shown way is a shortest way within reach, on many random maps, characters, goals and
+// committed first legs, over ground of heights and walls where a way by the straightest cells is
+// often not the shortest one.
+TEST(PathSearchOptimality, EveryShownWayIsAShortestWayWithinReach) {
   struct Terrain {
     int columns, rows;
     double walls;
@@ -452,13 +497,13 @@ TEST(PathSearchEquivalence, SameWaysAsTheReferenceOnRandomMaps) {
     float step;
   };
   const Terrain terrains[] = {
-      {30, 20, 0.0, 0, 0},      {30, 20, 0.15, 0, 0},    {30, 20, 0.1, 1, 1.0f},
-      {17, 23, 0.2, 12, 0.25f}, {25, 25, 0.05, 3, 0.5f}, {30, 20, 0.3, 2, 0.75f},
+      {30, 20, 0.0, 0, 0},      {30, 20, 0.15, 0, 0},      {30, 20, 0.1, 1, 1.0f},
+      {17, 23, 0.2, 12, 0.25f}, {25, 25, 0.05, 3, 0.5f},   {30, 20, 0.3, 2, 0.75f},
+      {60, 60, 0.1, 8, 0.25f},  {40, 40, 0.1, 200, 0.01f},
   };
   std::mt19937 rng(20240611);
   int searches = 0;
   int found = 0;
-  int tieOrderMattered = 0;
   for (const Terrain& terrain : terrains) {
     HexMap map(nullptr);
     ASSERT_TRUE(map.layOutHexagons(terrain.columns, terrain.rows));
@@ -476,23 +521,23 @@ TEST(PathSearchEquivalence, SameWaysAsTheReferenceOnRandomMaps) {
         map.clearPreview();
         int legs = std::uniform_int_distribution<int>(1, 3)(rng);
         for (int leg = 0; leg < legs; ++leg) {
-          map.hoveredCell = map.cells[anyCell(rng)];
-          map.moveDifficulty = -7;
-          referenceComputePreview(map, c, false);
-          Outcome otherTies = outcomeOf(map);
-          map.moveDifficulty = -7;
-          referenceComputePreview(map, c);
-          Outcome expected = outcomeOf(map);
+          // Goals near the start as often as anywhere, so that most searches find a way.
+          Cell* from = map.path.empty() ? c.cell : map.path.back().cell;
+          Cell* goal = map.cells[anyCell(rng)];
+          if (trial % 2 == 0) {
+            int column = static_cast<int>((from - map.cells.front()) % terrain.columns);
+            int row = static_cast<int>((from - map.cells.front()) / terrain.columns);
+            std::uniform_int_distribution<int> near(-12, 12);
+            goal = map.cellAtIndex(std::clamp(column + near(rng), 0, terrain.columns - 1),
+                                   std::clamp(row + near(rng), 0, terrain.rows - 1));
+          }
+          map.hoveredCell = goal;
           map.moveDifficulty = -7;
           map.computePreview(c);
-          Outcome actual = outcomeOf(map);
           ++searches;
-          ASSERT_TRUE(sameOutcome(expected, actual))
-              << "search " << searches << ": reference " << expected.preview.size() << " steps, "
-              << expected.previewLength << " m; program " << actual.preview.size() << " steps, "
-              << actual.previewLength << " m";
-          if (!expected.preview.empty()) ++found;
-          if (!sameOutcome(expected, otherTies)) ++tieOrderMattered;
+          SCOPED_TRACE(testing::Message() << "search " << searches);
+          if (checkSearch(map, c, from, map.pathLength, map.pathTerrain, -7)) ++found;
+          if (testing::Test::HasFailure()) return;
           map.commitPreview();
         }
         c.cell->occupant = nullptr;
@@ -500,8 +545,26 @@ TEST(PathSearchEquivalence, SameWaysAsTheReferenceOnRandomMaps) {
       }
     }
   }
-  EXPECT_GT(found, searches / 4);
-  EXPECT_GT(tieOrderMattered, 10);
+  EXPECT_GT(found, searches / 3);
+}
+
+// Between two ways of the same length on flat open ground the search takes the one through the
+// cell it queued first (sides are tried in their order 0 to 5), so the shown way is fixed.
+TEST_F(PathSearchTest, EquallyShortWaysGoThroughTheCellQueuedFirst) {
+  // From the even column 10 to (12, 2): through (11, 1), across side 1, or through (11, 2),
+  // across side 2; both ways are two diagonal steps, and both middle cells lie equally far from
+  // the goal.
+  map.hoveredCell = at(12, 2);
+  map.computePreview(walker);
+  ASSERT_EQ(map.preview.size(), 3u);
+  EXPECT_EQ(map.preview[1].cell, at(11, 1));
+  EXPECT_NEAR(map.previewLength, 2 * 0.901388f, 1e-5f);
+  // With the side towards (11, 1) walled, the other way of the same length is shown.
+  walker.cell->walls[1] = true;
+  map.computePreview(walker);
+  ASSERT_EQ(map.preview.size(), 3u);
+  EXPECT_EQ(map.preview[1].cell, at(11, 2));
+  EXPECT_NEAR(map.previewLength, 2 * 0.901388f, 1e-5f);
 }
 
 // A search writes only cells within its reach, and does not reset the others.
