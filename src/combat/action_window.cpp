@@ -1,7 +1,5 @@
 #include "combat/action_window.h"
 
-#include <GL/gl.h>
-
 #include "combat/combat.h"
 #include "rules/character.h"
 #include "rules/item.h"
@@ -12,35 +10,11 @@
 #include "ui/text_font.h"
 
 namespace {
-
 constexpr const char* kUnarmedOption = "unarmed";
-constexpr const char* kEllipsis = "...";
-// The room kept between the name and the panel's right frame.
-constexpr float kNameMargin = 0.25f;
-
-// The name label: the whole name is its caption, but it draws only as much of it as fits before
-// the panel's right frame, cut with "..." (the label itself reaches past the frame).
-class NameLabel : public Label {
- public:
-  using Label::Label;
-  void draw(float alpha) override {
-    glColor4f(foreground.r, foreground.g, foreground.b, alpha);
-    // Where drawText starts a left-aligned line in this label.
-    const float left = ((height - textSize) - 0.1f) * 0.5f + 0.25f;
-    const float room = (parent != nullptr ? parent->width : width) - x - left - kNameMargin;
-    drawText(ActionWindow::fittedName(caption, room, textSize));
-  }
-};
-
 }  // namespace
 
 std::string ActionWindow::fittedName(const std::string& name, float room, float size) {
-  if (textFont.textWidth(name, size) <= room) return name;
-  for (std::size_t n = name.size(); n > 0; --n) {
-    const std::string cut = name.substr(0, n - 1) + kEllipsis;
-    if (textFont.textWidth(cut, size) <= room) return cut;
-  }
-  return std::string();
+  return textFont.fit(name, room, size);
 }
 
 void ActionWindow::noActionLeft() {
@@ -83,7 +57,8 @@ void ActionWindow::rebuild() {
   weapons.clear();
   if (character == nullptr) return;
 
-  nameLabel = new NameLabel(this, character->name, 10, 1, 10, 2);
+  nameLabel = new FittedLabel(this, character->name, 10, 1, 10, 2);
+  // The whole name stays the caption; only its drawing stops before the panel's right frame.
 
   weaponChoice = new SelectButton(this, 1, 15, 17, 3);
   weapons.push_back(&unarmedWeapon);

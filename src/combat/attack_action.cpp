@@ -144,10 +144,11 @@ void AttackAction::openRequest() {
   request =
       new Dialogue(&combat, "Reaction Request", kCentred, kCentred, kRequestWidth, kRequestHeight);
   requestTracker.reset(request);
-  new Label(request,
-            target.name + ", any reaction to " + attacker.name + "\ntaking a " +
-                (ranged ? "shot" : "swing") + " at you?",
-            1.5f, 4.5f, 20, 1.5f);
+  // Long names are cut before the dialogue's right frame.
+  new FittedLabel(request,
+                  target.name + ", any reaction to " + attacker.name + "\ntaking a " +
+                      (ranged ? "shot" : "swing") + " at you?",
+                  1.5f, 4.5f, 20, 1.5f);
 
   auto button = [this](const char* caption, float x, int (AttackAction::*handler)(Window*)) {
     auto* b =

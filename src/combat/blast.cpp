@@ -67,7 +67,7 @@ KaboomBox::KaboomBox(Combat& combat, Blast blast)
     : MessageBox(&combat, "Kaboom", kKaboomText, -1, -1, 0, 0),
       combat(combat),
       blast(std::move(blast)) {
-  whatLabel = new Label(this, placeText(this->blast), 1, 8.75f, 33, 1.5f);
+  whatLabel = new FittedLabel(this, placeText(this->blast), 1, 8.75f, 33, 1.5f);
   resolveButton = new Button(this, "Resolve Blast", 22, 11, 12, 3);
   resolveButton->onClick = Callback(this, &KaboomBox::resolvePressed);
 }

@@ -32,6 +32,9 @@
 
 namespace {
 
+// The right side of the column of controls left of the map (the action window's right frame).
+constexpr float kPanelRight = 20;
+
 // Penalties that only mean something within the rounds of a fight: the multiple-action and
 // reaction dice, and the slips and falls of failed moves.
 bool isRoundPenalty(const Penalty& penalty) {
@@ -72,9 +75,14 @@ Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
   nextRoundButton->onClick = Callback(this, &Combat::nextRound);
   nextRoundButton->visible = false;
   // In the free strips above and below the panel, and between the round buttons and the list.
-  roundLabel = new Label(this, "", 1, 4.25f, 19, 1.5f);
-  turnLabel = new Label(this, "", 1, 37.25f, 19, 2.75f);
-  turnLabel->textSize = 1.25f;
+  // Names in these lines are cut where the panel column ends rather than run onto the map.
+  auto* round = new FittedLabel(this, "", 1, 4.25f, 19, 1.5f);
+  round->rightEdge = kPanelRight;
+  roundLabel = round;
+  auto* turn = new FittedLabel(this, "", 1, 37.25f, 19, 2.75f);
+  turn->rightEdge = kPanelRight;
+  turn->textSize = 1.25f;
+  turnLabel = turn;
   endButton = new Button(this, "End Combat", 1, 43.25f, 19, 2.5f);
   endButton->onClick = Callback(this, &Combat::endCombat);
   endButton->visible = false;

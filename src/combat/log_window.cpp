@@ -26,7 +26,11 @@ void LogWindow::update() {
     std::size_t start = 0;
     for (;;) {
       const std::size_t end = wrapped.find('\n', start);
-      lines_.push_back(wrapped.substr(start, end == std::string::npos ? end : end - start));
+      // A word longer than the whole width (a name without spaces) is cut rather than drawn
+      // over the frame; the log file keeps the line whole.
+      lines_.push_back(
+          textFont.fit(wrapped.substr(start, end == std::string::npos ? end : end - start),
+                       wrapWidth, kLineSize));
       if (end == std::string::npos) break;
       start = end + 1;
     }

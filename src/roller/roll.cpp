@@ -1,7 +1,5 @@
 #include "roller/roll.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -13,7 +11,6 @@
 #include "ui/label.h"
 #include "ui/num_edit.h"
 #include "ui/switch.h"
-#include "ui/text_font.h"
 
 namespace {
 
@@ -29,46 +26,6 @@ const Colour kNormalDieColour = {0, 0, 0, 1};
 const Colour kWildDieColour = {0, 0.85f, 0, 1};
 const Colour kWildOneColour = {1, 0, 0, 1};
 const Colour kPointDieColour = {0, 0, 0.85f, 1};
-
-// The room kept between the heading and the dialogue's right frame.
-constexpr float kHeadingMargin = 0.25f;
-
-// The heading: its caption stays whole, but where one line would run past the dialogue's right
-// frame (a long name rolling a long roll name) it is drawn on as many lines as it needs, broken
-// between words, the first line where a one-line heading stands.
-class HeadingLabel : public Label {
- public:
-  using Label::Label;
-  void draw(float alpha) override {
-    glColor4f(foreground.r, foreground.g, foreground.b, alpha);
-    const float top = ((height - textSize) - 0.1f) * 0.5f;
-    const float left = top + 0.25f;
-    const float room = (parent != nullptr ? parent->width : width) - x - left - kHeadingMargin;
-    textFont.drawString(brokenToFit(caption, room), left, top, textSize);
-  }
-
- private:
-  std::string brokenToFit(const std::string& text, float room) const {
-    if (textFont.textWidth(text, textSize) <= room) return text;
-    std::string lines;
-    std::string line;
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find(' ', start);
-      if (end == std::string::npos) end = text.size();
-      const std::string word = text.substr(start, end - start);
-      const std::string longer = line.empty() ? word : line + " " + word;
-      if (!line.empty() && textFont.textWidth(longer, textSize) > room) {
-        lines += line + "\n";
-        line = word;
-      } else {
-        line = longer;
-      }
-      start = end + 1;
-    }
-    return lines + line;
-  }
-};
 
 DiceCode strengthOf(const Character& character) {
   return character.getSkill("Strength").code;
@@ -125,9 +82,10 @@ void Roll::build() {
   textSize = kRollTextSize;
   const float h = textSize + 0.5f;
 
-  heading = new HeadingLabel(
-      this, character.name + " rolls " + this->rollName + " (" + toText(code) + ")", 1, 3.5f, 10,
-      textSize);
+  // A long name or skill is cut before the right frame; the caption keeps the whole heading.
+  heading =
+      new FittedLabel(this, character.name + " rolls " + this->rollName + " (" + toText(code) + ")",
+                      1, 3.5f, 10, textSize);
 
   totalLabel = new Label(this, "Total:", 2, 13, 5, h);
   resultField = new NumEdit(this, 0, 7.5f, 13, 4, h);

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "ui/text_font.h"
+
 Label::Label(Window* parent, std::string caption, float x, float y, float width, float height,
              std::string name)
     : Window(parent, x, y, width, height, std::move(name)), caption(std::move(caption)) {
@@ -13,4 +15,25 @@ Label::Label(Window* parent, std::string caption, float x, float y, float width,
 void Label::draw(float alpha) {
   glColor4f(foreground.r, foreground.g, foreground.b, alpha);
   drawText(caption);
+}
+
+FittedLabel::FittedLabel(Window* parent, std::string caption, float x, float y, float width,
+                         float height, std::string name)
+    : Label(parent, std::move(caption), x, y, width, height, std::move(name)) {}
+
+float FittedLabel::rightLimit() const {
+  if (rightEdge >= 0) return rightEdge;
+  return parent != nullptr ? parent->width : x + width;
+}
+
+std::string FittedLabel::shownCaption() const {
+  // Where drawText starts a left-aligned caption of this many lines.
+  const float lines = static_cast<float>(TextFont::lineCount(caption));
+  const float left = ((height - lines * textSize) - 0.1f) * 0.5f + 0.25f;
+  return textFont.fit(caption, rightLimit() - x - left - kMargin, textSize);
+}
+
+void FittedLabel::draw(float alpha) {
+  glColor4f(foreground.r, foreground.g, foreground.b, alpha);
+  drawText(shownCaption());
 }

@@ -15,3 +15,23 @@ class Label : public Window {
 
   std::string caption;
 };
+
+// A label whose text may be longer than the room it is shown in (a name, an item's name): the
+// whole text stays its caption, but each line draws only as much as fits before `rightEdge` (in
+// the parent's coordinates, less a small margin), cut with "...". A negative `rightEdge` stands
+// for the parent's right frame (the label's own right side without a parent). Left-aligned only.
+class FittedLabel : public Label {
+ public:
+  FittedLabel(Window* parent, std::string caption, float x, float y, float width, float height,
+              std::string name = "");
+
+  void draw(float alpha) override;
+  // The caption as it is drawn.
+  std::string shownCaption() const;
+  // Where a line of the caption ends at most, in the parent's coordinates.
+  float rightLimit() const;
+
+  float rightEdge = -1;
+  // The room kept between the text and the edge.
+  static constexpr float kMargin = 0.25f;
+};

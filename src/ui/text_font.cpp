@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -216,6 +217,32 @@ float TextFont::textWidth(const std::string& text, float size) const {
     }
   }
   return w > m ? w : m;
+}
+
+std::string TextFont::fit(const std::string& text, float maxWidth, float size) const {
+  static constexpr const char* kEllipsis = "...";
+  std::string fitted;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    if (textWidth(line, size) <= maxWidth) {
+      fitted += line;
+    } else {
+      // Longest first: the first cut that fits is the one that keeps the most.
+      for (std::size_t n = line.size(); n > 0; --n) {
+        const std::string cut = line.substr(0, n - 1) + kEllipsis;
+        if (textWidth(cut, size) <= maxWidth) {
+          fitted += cut;
+          break;
+        }
+      }
+    }
+    if (end == text.size()) break;
+    fitted += '\n';
+    start = end + 1;
+  }
+  return fitted;
 }
 
 namespace {

@@ -50,6 +50,11 @@ class TextFont {
   // Width in units of the widest line; tabs advance to the next multiple of 2 * size from the
   // line start; colour codes count as ordinary characters.
   float textWidth(const std::string& text, float size) const;
+  // `text` cut to fit `maxWidth` at `size`, line by line: a line that fits stays whole; a longer
+  // one keeps as many leading characters as fit together with "...". A line too narrow even for
+  // "..." becomes empty. Used wherever a one-line text in a fixed window must not run past its
+  // frame; the caller keeps the full text where the whole of it matters.
+  std::string fit(const std::string& text, float maxWidth, float size) const;
   // Draws `text` with its top-left corner at (x, y): line breaks, tabs (to the next multiple of
   // 2 * size in the current coordinates) and colour codes ("^rrggbb", which sets the colour for
   // the rest of the text and after it). An incomplete colour code ends the text.

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "attack_fixture.h"
+#include "text_font_fixture.h"
+#include "ui/label.h"
+#include "ui/text_font.h"
 
 namespace {
 
@@ -67,6 +70,30 @@ TEST_F(AttackReactionTest, TheRequestAsksTheTargetInTheMiddleOfTheCombatTool) {
   }
   // Nothing is rolled until the target has answered.
   EXPECT_EQ(roller(), nullptr);
+}
+
+// Long names are cut before the request's right frame, line by line; the label keeps the whole
+// question.
+TEST_F(AttackReactionTest, LongNamesInTheRequestStayInsideItsFrame) {
+  ui_test::TestFont font;
+  ann->name = "Sergeant Brask";
+  bea->name = "Corporal Venn-Hollister";
+  attack();
+  Dialogue* asked = request();
+  ASSERT_NE(asked, nullptr);
+  FittedLabel* label = nullptr;
+  for (Window* child : asked->children) {
+    if (auto* fitted = dynamic_cast<FittedLabel*>(child)) label = fitted;
+  }
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->caption,
+            "Corporal Venn-Hollister, any reaction to Sergeant Brask\ntaking a "
+            "shot at you?");
+  const std::string shown = label->shownCaption();
+  EXPECT_EQ(shown.substr(shown.find('\n')), "\ntaking a shot at you?") << "a line that fits";
+  // Two lines in a label one line high start half a line above and left of its corner.
+  const float left = ((label->height - 2 * label->textSize) - 0.1f) * 0.5f + 0.25f;
+  EXPECT_LE(label->x + left + textFont.textWidth(shown, label->textSize), asked->width);
 }
 
 TEST_F(AttackReactionTest, AMeleeRequestSpeaksOfASwing) {

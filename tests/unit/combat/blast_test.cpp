@@ -10,7 +10,10 @@
 
 #include "combat/blast.h"
 #include "rounds_fixture.h"
+#include "text_font_fixture.h"
+#include "ui/label.h"
 #include "ui/text.h"
+#include "ui/text_font.h"
 
 namespace {
 
@@ -59,6 +62,30 @@ class BlastTest : public RoundsTest {
     return lines;
   }
 };
+
+// A grenade with a long name: the "Kaboom" box cuts its line before the right frame, and the
+// "Resolving Blast" account (which wraps) and the log keep the whole name.
+TEST_F(BlastTest, ALongGrenadeNameStaysInsideTheKaboomBox) {
+  ui_test::TestFont font;
+  build();
+  auto* grenade = new Grenade("Concussion Charge of the Harbour Watch", "Throwing", {5, 4, 3, 2},
+                              {0, 1, 2, 3}, DamageType::Physical, {5, 10, 15, 20});
+  combat->grenadeLanded(*grenade, fight_log::Spot{cell(2, 1).centre.x, cell(2, 1).centre.y});
+  combat->grenadeExploded(grenade);
+  KaboomBox* box = kaboom();
+  ASSERT_NE(box, nullptr);
+  auto* label = dynamic_cast<FittedLabel*>(box->whatLabel);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->caption, "Concussion Charge of the Harbour Watch at (2.00,1.50)");
+  const std::string shown = label->shownCaption();
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+  EXPECT_LE(label->x + 0.2f + textFont.textWidth(shown, label->textSize), box->width);
+  clickOn(box->resolveButton);
+  BlastAction* blast = blastDialogue();
+  ASSERT_NE(blast, nullptr);
+  EXPECT_EQ(blast->text->text.rfind("Concussion Charge of the Harbour Watch at (2.00,1.50)\n", 0),
+            0u);
+}
 
 // Around the cell where it went off (its middle at (2, 1.5)): neighbours lie 0.901 and 1.0 away,
 // the cells beyond them 1.5, 2.0 and 2.5, the far corner 3.36.

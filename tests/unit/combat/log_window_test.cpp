@@ -10,6 +10,7 @@
 #include "combat/fight_log.h"
 #include "combat/log_window.h"
 #include "text_font_fixture.h"
+#include "ui/text_font.h"
 #include "widget_fixture.h"
 
 namespace {
@@ -89,6 +90,20 @@ TEST_F(LogWindowTest, AShortLogFillsFromTheTopAndALongLineIsWrapped) {
   EXPECT_EQ(lines[2] + " " + lines[3], longLine + " is taken out of the fight");
   wheel(5);
   EXPECT_EQ(window->linesInView().size(), 4u) << "nothing to scroll";
+}
+
+// A name without spaces wider than the window cannot be wrapped: its line is cut before the
+// frame instead.
+TEST_F(LogWindowTest, AWordWiderThanTheWindowIsCutBeforeTheFrame) {
+  window = new LogWindow(&root, log);
+  const std::string name(120, 'B');
+  log.add(fight_log::CombatantRemoved{name}, 0);
+  window->update();
+  const std::vector<std::string> lines = window->linesInView();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::string(93, 'B') + "...");
+  EXPECT_EQ(lines[1], "is taken out of the fight");
+  for (const std::string& line : lines) EXPECT_LE(textFont.textWidth(line, 1.25f), 60.4f);
 }
 
 TEST_F(LogWindowTest, ARightClickClosesIt) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "combat/list_window.h"
+#include "editors/list_entry.h"
 #include "rounds_fixture.h"
 #include "text_font_fixture.h"
+#include "ui/label.h"
 #include "ui/text_font.h"
 
 namespace rounds_test {
@@ -244,6 +247,50 @@ TEST_F(RoundsTest, ALongNameStaysInsideTheActionWindow) {
   Character* brask = fighter("Sergeant Brask");
   combat->actionWindow->show(brask);
   EXPECT_EQ(combat->actionWindow->nameLabel->caption, "Sergeant Brask");
+}
+
+}  // namespace
+}  // namespace rounds_test
+
+namespace rounds_test {
+namespace {
+
+// The other lines of the tool that carry a name end where the panel column ends, and the
+// combatant's row ends at the list's right frame, its name cut there.
+TEST_F(RoundsTest, ALongNameStaysInsideThePanelLinesAndTheList) {
+  ui_test::TestFont font;
+  build();
+  Character* ann = fighter("Ann");
+  Character* brask = fighter("Brask-of-the-Outer-Watchtowers");
+  join(ann, 1, 1);
+  join(brask, 2, 2);
+
+  std::vector<const ListEntry<Character>*> rows;
+  for (const Window* child : combat->listWindow->children) {
+    if (auto* row = dynamic_cast<const ListEntry<Character>*>(child)) rows.push_back(row);
+  }
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->caption, "Ann");
+  for (const ListEntry<Character>* row : rows) {
+    SCOPED_TRACE(row->caption);
+    EXPECT_LE(row->x + row->width, ListWindow::kWidth);
+    EXPECT_LE(row->x + 0.45f + textFont.textWidth(row->caption, row->textSize), ListWindow::kWidth);
+  }
+  EXPECT_EQ(rows[1]->caption.substr(rows[1]->caption.size() - 3), "...");
+
+  // The turn line wraps first, as the tool does, then each line is cut.
+  auto* turn = dynamic_cast<FittedLabel*>(combat->turnLabel);
+  ASSERT_NE(turn, nullptr);
+  turn->caption = textFont.wrap("Initiative: Watch (" + brask->name + " rolls)", turn->width - 1.5f,
+                                turn->textSize);
+  const std::string shown = turn->shownCaption();
+  EXPECT_NE(shown, turn->caption);
+  const float panelRight = combat->actionWindow->x + combat->actionWindow->width;
+  const float lines = static_cast<float>(TextFont::lineCount(shown));
+  const float left = ((turn->height - lines * turn->textSize) - 0.1f) * 0.5f + 0.25f;
+  EXPECT_LE(turn->x + left + textFont.textWidth(shown, turn->textSize), panelRight);
+  turn->caption = "Ann: 2 actions left";
+  EXPECT_EQ(turn->shownCaption(), "Ann: 2 actions left");
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "roll_fixture.h"
+#include "text_font_fixture.h"
+#include "ui/label.h"
+#include "ui/text_font.h"
 
 namespace {
 
@@ -64,6 +67,37 @@ TEST_F(RollDialogueTest, ReadyShowsTheCodeTheTypedResultFieldRollAndWildDie) {
   EXPECT_EQ(roll->pointSwitches[2]->caption, "3");
   EXPECT_EQ(roll->total, 0);
   EXPECT_EQ(roll->stage, Roll::Stage::Ready);
+}
+
+// The heading may name a long character and skill: what is drawn ends before the right frame,
+// and the label keeps the whole heading. A short heading is drawn whole.
+TEST_F(RollDialogueTest, ALongHeadingIsCutBeforeTheRightFrame) {
+  ui_test::TestFont font;
+  Character* brask = character("Sergeant Brask", {{"Brawling Parry", {3, 0}}});
+  struct Case {
+    Character* who;
+    const char* skill;
+    const char* caption;
+    bool whole;
+  };
+  const Case cases[] = {
+      {ann, "Dexterity", "Ann rolls Dexterity (3D+2)", true},
+      {brask, "Brawling Parry", "Sergeant Brask rolls Brawling Parry (3D+0)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Roll* roll = roller(c.who, c.skill, 2);
+    auto* heading = dynamic_cast<FittedLabel*>(roll->heading);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->caption, c.caption);
+    const std::string shown = heading->shownCaption();
+    EXPECT_EQ(shown == c.caption, c.whole) << shown;
+    if (!c.whole) {
+      EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    }
+    // Drawn from the label's text start (0.25 in at this height) to at most the frame.
+    EXPECT_LE(heading->x + 0.2f + textFont.textWidth(shown, heading->textSize), roll->width);
+  }
 }
 
 TEST_F(RollDialogueTest, FirstRollsAsATable) {

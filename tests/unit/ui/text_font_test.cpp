@@ -318,3 +318,33 @@ TEST(TextFontFile, ANonRegularFileCountsAsMissingAndNeverBlocks) {
 }
 
 }  // namespace
+
+struct FitCase {
+  const char* what;
+  const char* text;
+  float maxWidth;  // at size 2, where an ordinary character is 1 unit
+  const char* fitted;
+};
+
+class TextFontFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(TextFontFit, CutsWithAnEllipsisOnlyWhatOverflows) {
+  TestFont font;
+  const std::string fitted = textFont.fit(GetParam().text, GetParam().maxWidth, 2);
+  EXPECT_EQ(fitted, GetParam().fitted) << GetParam().what;
+  EXPECT_LE(textFont.textWidth(fitted, 2), GetParam().maxWidth) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFontFit,
+    ::testing::Values(
+        FitCase{"fits with room to spare", "Ann", 10, "Ann"},
+        FitCase{"exactly as wide as the room", "Sergeant", 8, "Sergeant"},
+        FitCase{"one over is cut", "Sergeant B", 9, "Sergea..."},
+        FitCase{"the cut fills the room exactly", "Sergeant Brask", 11, "Sergeant..."},
+        FitCase{"a cut between whole glyphs never overshoots", "Sergeant Brask", 10.5f,
+                "Sergean..."},
+        FitCase{"empty", "", 5, ""}, FitCase{"empty in no room", "", 0, ""},
+        FitCase{"just the ellipsis fits", "Brask", 3, "..."},
+        FitCase{"narrower than the ellipsis", "Brask", 2.5f, ""},
+        FitCase{"each line on its own", "Ann\nSergeant Brask\nBo", 6, "Ann\nSer...\nBo"}));
