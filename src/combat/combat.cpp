@@ -571,6 +571,9 @@ void Combat::startRound() {
     logEvent(fight_log::FightBegan{localTime()});
   }
   logEvent(fight_log::RoundBegan{round});
+  // Nobody has a turn until initiative is rolled: the last round's final combatant leaves the
+  // panel, whose buttons would do nothing for it now.
+  actionWindow->show(nullptr);
   for (Character* character : combatants) character->resetForCombat();
   current = nextEligible(true);
   if (current == nullptr) {

@@ -82,10 +82,13 @@ void Roll::build() {
   textSize = kRollTextSize;
   const float h = textSize + 0.5f;
 
-  // A long name or skill is cut before the right frame; the caption keeps the whole heading.
-  heading =
+  // A long name or skill breaks onto a second line rather than running past the right frame, so
+  // the code to roll stays readable; the caption keeps the whole heading.
+  auto* fitted =
       new FittedLabel(this, character.name + " rolls " + this->rollName + " (" + toText(code) + ")",
                       1, 3.5f, 10, textSize);
+  fitted->wrapWords = true;
+  heading = fitted;
 
   totalLabel = new Label(this, "Total:", 2, 13, 5, h);
   resultField = new NumEdit(this, 0, 7.5f, 13, 4, h);

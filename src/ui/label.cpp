@@ -27,13 +27,24 @@ float FittedLabel::rightLimit() const {
 }
 
 std::string FittedLabel::shownCaption() const {
-  // Where drawText starts a left-aligned caption of this many lines.
-  const float lines = static_cast<float>(TextFont::lineCount(caption));
+  // Where drawText starts a left-aligned caption of this many lines; a wrapped caption starts
+  // where its first line would stand alone.
+  const float lines = wrapWords ? 1.0f : static_cast<float>(TextFont::lineCount(caption));
   const float left = ((height - lines * textSize) - 0.1f) * 0.5f + 0.25f;
-  return textFont.fit(caption, rightLimit() - x - left - kMargin, textSize);
+  const float room = rightLimit() - x - left - kMargin;
+  if (!wrapWords || textFont.textWidth(caption, textSize) <= room) {
+    return textFont.fit(caption, room, textSize);
+  }
+  return textFont.fit(textFont.wrap(caption, room, textSize), room, textSize);
 }
 
 void FittedLabel::draw(float alpha) {
   glColor4f(foreground.r, foreground.g, foreground.b, alpha);
-  drawText(shownCaption());
+  const std::string shown = shownCaption();
+  if (!wrapWords || TextFont::lineCount(shown) == 1) {
+    drawText(shown);
+    return;
+  }
+  const float top = ((height - textSize) - 0.1f) * 0.5f;
+  textFont.drawString(shown, top + 0.25f, top, textSize);
 }

@@ -32,6 +32,10 @@ class FittedLabel : public Label {
   float rightLimit() const;
 
   float rightEdge = -1;
+  // When set, a caption too wide for its line is broken between words onto the lines below,
+  // the first line staying where a one-line caption stands; only a word that fits on no line is
+  // cut. For headings whose end matters (a dice roller's code).
+  bool wrapWords = false;
   // The room kept between the text and the edge.
   static constexpr float kMargin = 0.25f;
 };

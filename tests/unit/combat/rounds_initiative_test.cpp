@@ -25,7 +25,8 @@ TEST_F(RoundsTest, BeginCombatWithoutCombatantsChangesNothing) {
 
 // Two members of a faction share one roll, made by the faction's first member (the best
 // Perception) although that member does not fight; a fighter without a faction rolls for itself.
-// The shared roll is forgotten at the next round's reset, and the same member rolls again.
+// The shared roll is forgotten at the next round's reset, and the same member rolls again, with
+// the action panel empty until the first turn of the new round.
 TEST_F(RoundsTest, FactionMatesShareOneRollOfTheFirstMember) {
   build();
   Character* leader = fighter("Leader", {4, 0});
@@ -86,6 +87,10 @@ TEST_F(RoundsTest, FactionMatesShareOneRollOfTheFirstMember) {
   EXPECT_EQ(&roller()->character, leader);
   EXPECT_EQ(red->initiative, -1);
   EXPECT_EQ(combat->current, bob);
+  // Nobody has a turn while initiative is rolled: the panel does not keep showing the last
+  // round's final combatant with buttons that would do nothing.
+  EXPECT_EQ(shownName(), "");
+  EXPECT_TRUE(combat->actionWindow->children.empty());
 }
 
 struct Fighter {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,10 @@ TEST_F(RollDialogueTest, ReadyShowsTheCodeTheTypedResultFieldRollAndWildDie) {
   EXPECT_EQ(roll->stage, Roll::Stage::Ready);
 }
 
-// The heading may name a long character and skill: what is drawn ends before the right frame,
-// and the label keeps the whole heading. A short heading is drawn whole.
-TEST_F(RollDialogueTest, ALongHeadingIsCutBeforeTheRightFrame) {
+// The heading may name a long character and skill: it breaks between words onto a second line
+// instead of running past the right frame, so the code to roll is still shown; the label keeps
+// the whole heading. A short heading is drawn whole on one line.
+TEST_F(RollDialogueTest, ALongHeadingBreaksBeforeTheRightFrame) {
   ui_test::TestFont font;
   Character* brask = character("Sergeant Brask", {{"Brawling Parry", {3, 0}}});
   struct Case {
@@ -92,9 +94,11 @@ TEST_F(RollDialogueTest, ALongHeadingIsCutBeforeTheRightFrame) {
     EXPECT_EQ(heading->caption, c.caption);
     const std::string shown = heading->shownCaption();
     EXPECT_EQ(shown == c.caption, c.whole) << shown;
-    if (!c.whole) {
-      EXPECT_EQ(shown.substr(shown.size() - 3), "...");
-    }
+    EXPECT_EQ(TextFont::lineCount(shown), c.whole ? 1 : 2) << shown;
+    // Nothing of the heading is lost: only spaces became line breaks.
+    std::string joined = shown;
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    EXPECT_EQ(joined, c.caption);
     // Drawn from the label's text start (0.25 in at this height) to at most the frame.
     EXPECT_LE(heading->x + 0.2f + textFont.textWidth(shown, heading->textSize), roll->width);
   }
