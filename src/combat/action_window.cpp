@@ -125,6 +125,7 @@ int ActionWindow::weaponChosen(Window* sender) {
     if (weapon != nullptr && mayAct()) noActionLeft();
     return 0;
   }
+  if (combat != nullptr) combat->stepStarting();
   character->equip(weapon);
   return spendAction(CombatStep::WeaponChange);
 }
@@ -137,6 +138,7 @@ int ActionWindow::reloadPressed(Window*) {
   }
   auto* ranged = dynamic_cast<RangedWeapon*>(character->weapon);
   if (ranged == nullptr || ranged->ammo >= ranged->ammoMax) return 0;
+  if (combat != nullptr) combat->stepStarting();
   ranged->ammo = ranged->ammoMax;
   ranged->notify();
   return spendAction(CombatStep::Reload);
@@ -149,11 +151,13 @@ int ActionWindow::otherPressed(Window*) {
     noActionLeft();
     return 0;
   }
+  if (combat != nullptr) combat->stepStarting();
   return spendAction(CombatStep::Other);
 }
 
 int ActionWindow::endTurnPressed(Window*) {
   if (!mayAct()) return 0;
+  if (combat != nullptr) combat->stepStarting();
   step = CombatStep::EndTurn;
   // Rebuilds this panel: the button that was pressed is gone afterwards.
   Callback done = completion;

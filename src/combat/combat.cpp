@@ -14,6 +14,7 @@
 #include "map/map.h"
 #include "map/map_file.h"
 #include "map/path_search.h"
+#include "platform/window_library.h"
 #include "records/save_report.h"
 #include "roller/roll.h"
 #include "rules/character.h"
@@ -25,12 +26,20 @@
 #include "rules/updatable.h"
 #include "ui/button.h"
 #include "ui/dialogue.h"
+#include "ui/input_state.h"
 #include "ui/label.h"
 #include "ui/message_box.h"
 #include "ui/switch.h"
 #include "ui/text_font.h"
 
 namespace {
+
+constexpr float kUndoX = 9;
+constexpr float kUndoY = 45.875f;
+constexpr float kUndoWidth = 11;
+constexpr float kUndoHeight = 2;
+constexpr const char* kUndoCaption = "Undo";
+constexpr const char* kResumeCaption = "Resume Fight";
 
 // The right side of the column of controls left of the map (the action window's right frame).
 constexpr float kPanelRight = 20;
@@ -87,6 +96,9 @@ Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
   endButton->onClick = Callback(this, &Combat::endCombat);
   endButton->visible = false;
   new Label(this, "Combatants", 1, 46, 7, 1.5f);
+  // Beside the "Combatants" caption, in the tool's free space.
+  undoButton = new Button(this, kUndoCaption, kUndoX, kUndoY, kUndoWidth, kUndoHeight);
+  undoButton->onClick = Callback(this, &Combat::undoPressed);
   listWindow = new ListWindow(this, &combatants, this, 1, 48);
 
   // The map toolbar: two columns of switches, then "Save Map".
@@ -106,6 +118,10 @@ Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
 
   setUpMap();
   rollWatcher = Callback(this, &Combat::rollFinished);
+
+  inputState.keysWithoutFocus = this;
+  // The characters are loaded before the tool is built, so a saved fight can be checked now.
+  offerSavedFight();
 }
 
 Combat::~Combat() {
@@ -189,6 +205,7 @@ int Combat::occupiedCellClicked(Window*) {
   }
   if (dynamic_cast<const RangedWeapon*>(current->weapon) != nullptr ||
       dynamic_cast<const MeleeWeapon*>(current->weapon) != nullptr) {
+    stepStarting();
     startAttack(*occupant);
   } else if (dynamic_cast<const Grenade*>(current->weapon) != nullptr) {
     // A grenade goes to a cell, not at a figure: the click would otherwise do nothing at all.
@@ -204,6 +221,7 @@ int Combat::occupiedCellClicked(Window*) {
 
 int Combat::emptyCellClicked(Window*) {
   if (current == nullptr || busy || map == nullptr) return 0;
+  stepStarting();
   if (auto* grenade = dynamic_cast<Grenade*>(current->weapon)) {
     startThrow(*grenade);
   } else {
@@ -335,6 +353,143 @@ int Combat::blastSkipped(Window* sender) {
 void Combat::stepCompleted(CombatStep step) {
   ++completedSteps;
   lastStep = step;
+  // A detonation is part of the step that set the grenade off, and so is whatever is reported
+  // while a step is still open: the history keeps the fight only in its settled states.
+  // "End Combat" is no step to take back: the fight is over, and so is its history.
+  if (step == CombatStep::EndCombat) {
+    history.end();
+    return;
+  }
+  if (step != CombatStep::Detonation && !stepOpen()) history.stepCompleted(stepName(step));
+}
+
+const char* Combat::stepName(CombatStep step) {
+  switch (step) {
+    case CombatStep::BeginCombat:
+      return "Begin Combat";
+    case CombatStep::NextRound:
+      return "Next Round";
+    case CombatStep::Move:
+      return "Move";
+    case CombatStep::Attack:
+      return "Attack";
+    case CombatStep::Throw:
+      return "Throw";
+    case CombatStep::Detonation:
+      return "Detonation";
+    case CombatStep::EndTurn:
+      return "End Turn";
+    case CombatStep::Other:
+      return "Other";
+    case CombatStep::Reload:
+      return "Reload";
+    case CombatStep::WeaponChange:
+      return "Weapon change";
+    case CombatStep::CombatantAdded:
+      return "Combatant added";
+    case CombatStep::CombatantRemoved:
+      return "Combatant taken out";
+    case CombatStep::Blast:
+      return "Blast";
+    case CombatStep::EndCombat:
+      return "End Combat";
+  }
+  return "";
+}
+
+void Combat::stepStarting() {
+  if (!stepOpen()) history.stepStarting();
+}
+
+bool Combat::undoStep() {
+  if (stepOpen()) return false;
+  std::string undone;
+  if (!history.undo(&undone)) return false;
+  logEvent(fight_log::StepUndone{undone});
+  return true;
+}
+
+void Combat::fightRestored(FightSnapshot::Phase phase) {
+  if (!initiativeRoller_) forgetInitiativeRoller();
+  // The tool follows its combatants, and nobody else but the character of an open roll.
+  for (auto* roster : {&playerCharacters, &nonPlayerCharacters}) {
+    for (Character* c : *roster) {
+      if (std::find(combatants.begin(), combatants.end(), c) != combatants.end()) {
+        watch(*c);
+      } else if (watches(c) && c != initiativeRollerFor_) {
+        unwatch(*c);
+      }
+    }
+  }
+  initiativeRunning_ = false;
+  pendingStep_.reset();
+  rollingInitiative.clear();
+  endButton->visible = fighting;
+  if (map != nullptr)
+    map->setTurnCharacter(phase == FightSnapshot::Phase::Turns ? current : nullptr);
+  if (phase == FightSnapshot::Phase::Initiative) {
+    reopenInitiativeRoll();
+  } else if (phase == FightSnapshot::Phase::Turns && current != nullptr &&
+             current->actionsLeft < 0) {
+    busy = true;
+    auto* request = new NumActionRequest(this);
+    request->onClose = Callback(this, &Combat::actionsChosen);
+    request_.reset(request);
+  }
+}
+
+int Combat::undoPressed(Window*) {
+  undoStep();
+  return 0;
+}
+
+void Combat::keyPressed(int key) {
+  using namespace glfw2;
+  const bool ctrl = inputState.keyDown[kKeyLCtrl] || inputState.keyDown[kKeyRCtrl] ||
+                    previousKey_ == kKeyLCtrl || previousKey_ == kKeyRCtrl;
+  previousKey_ = key;
+  if (key == 'Z' && ctrl) undoStep();
+}
+
+void Combat::offerSavedFight() {
+  std::string reason;
+  LoadedFight fight;
+  if (history.readSaved(fight, reason)) {
+    savedFight = std::move(fight);
+    undoButton->caption = kResumeCaption;
+    undoButton->onClick = Callback(this, &Combat::resumePressed);
+    return;
+  }
+  if (!reason.empty()) {
+    new MessageBox(this, "Saved Fight Ignored",
+                   reason + "\nThe fight in " + history.file.string() +
+                       " cannot be resumed; the next fight replaces it.",
+                   -1, -1, 0, 0);
+  }
+}
+
+void Combat::offerUndo() {
+  undoButton->caption = kUndoCaption;
+  undoButton->onClick = Callback(this, &Combat::undoPressed);
+}
+
+bool Combat::offersResume() const {
+  return undoButton->caption == kResumeCaption;
+}
+
+int Combat::resumePressed(Window*) {
+  offerUndo();
+  if (savedFight.history.empty() || history.running()) return 0;
+  history.resume(savedFight);
+  savedFight = LoadedFight();
+  return 0;
+}
+
+void Combat::reopenInitiativeRoll() {
+  if (current == nullptr) return;
+  initiativeRunning_ = true;
+  if (!pendingStep_) pendingStep_ = CombatStep::NextRound;
+  rollInitiative();
 }
 
 bool Combat::stepOpen() const {
@@ -354,6 +509,7 @@ bool Combat::removeCombatant(Character* character) {
   if (character == nullptr || character == current) return false;
   const auto found = std::find(combatants.begin(), combatants.end(), character);
   if (found == combatants.end()) return false;
+  stepStarting();
   if (position == found) position = combatants.end();
   combatants.erase(found);
   if (character != initiativeRollerFor_) unwatch(*character);
@@ -391,6 +547,14 @@ int Combat::beginRound(Window*) {
     nextRoundButton->visible = false;
     return 0;
   }
+  // A new fight: its history starts from the state before it, and it replaces the saved one.
+  if (!history.running()) {
+    offerUndo();
+    savedFight = LoadedFight();
+    history.begin();
+  } else {
+    stepStarting();
+  }
   startRound();
   finishStep(CombatStep::BeginCombat);
   return 0;
@@ -420,6 +584,7 @@ void Combat::startRound() {
 }
 
 int Combat::nextRound(Window*) {
+  stepStarting();
   advanceRound();
   startRound();
   finishStep(CombatStep::NextRound);
@@ -624,6 +789,9 @@ int Combat::actionsChosen(Window* sender) {
     const int count = declared - 1 + (current->actionsTaken != 0 ? 1 : 0);
     if (count != 0) current->addPenalty(new Penalty("Actions", DiceCode(count, 0), 1, "All"));
     logEvent(fight_log::ActionsDeclared{current->name, declared, count});
+    busy = false;
+    history.actionsDeclared(*current);
+    return 0;
   }
   busy = false;
   return 0;

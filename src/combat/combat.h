@@ -31,6 +31,7 @@
 #include <string>
 
 #include "combat/character_watch.h"
+#include "combat/fight_history.h"
 #include "combat/fight_log.h"
 #include "ui/window.h"
 
@@ -191,11 +192,53 @@ class Combat : public Window, public CharacterWatch {
   //   blast that catches nobody changes nothing and is not reported); EndCombat when "End Combat"
   //   has put everything back, in place of any step it cut short.
   void stepCompleted(CombatStep step);
+  // The kind of step as the history and the log name it ("End Turn", "Combatant taken out", ...).
+  static const char* stepName(CombatStep step);
 
   // Whether a step is still open: an action dialogue or one of its dice rollers or requests, an
   // initiative roll, or the "Resolving Blast" dialogue, is on screen. False before the first "Begin
   // Combat" and while only the "Number of Actions" question is open.
   bool stepOpen() const;
+  // Whether an initiative roll is on screen.
+  bool initiativeRollOpen() const { return static_cast<bool>(initiativeRoller_); }
+
+  // A step begins from the combat tool's own controls (a click on the map, "Next Round", a
+  // control of the action window, a row's "X"): sheet edits made since the last step are kept
+  // apart from it, so that undoing the step does not take them back. Nothing while a step is
+  // open.
+  void stepStarting();
+  // Takes back the last completed step of the fight (FightHistory::undo), and the log says so.
+  // Nothing while a step is open or when the fight has no step to take back. True when a step
+  // was taken back.
+  bool undoStep();
+  // "Undo" (callback form).
+  int undoPressed(Window* sender);
+  // "Resume Fight" (callback form): the saved fight found at start becomes the fight, and the
+  // button becomes "Undo".
+  int resumePressed(Window* sender);
+  // Whether the button offers "Resume Fight" (else it is "Undo").
+  bool offersResume() const;
+  // Ctrl+Z while no window has the keyboard focus takes back the last step.
+  void keyPressed(int key) override;
+  // Looks for a saved fight in the campaign directory. One that holds a begun fight of loaded
+  // characters is offered with "Resume Fight"; a damaged, foreign or out-of-date one is named in a
+  // message box and left alone (it is replaced when the next fight begins).
+  void offerSavedFight();
+  // Opens the initiative roll of `current` again, as the round flow does (a restored fight that
+  // was waiting for it).
+  void reopenInitiativeRoll();
+  // A fight has been restored (restoreFight): the tool follows the restored combatants, shows
+  // the turn and "End Combat" as the fight stands, and opens the dialogue `phase` waits in (the
+  // initiative roll, or "Number of Actions" for a current combatant who has not declared).
+  void fightRestored(FightSnapshot::Phase phase);
+
+  // The undo history and the saved fight.
+  FightHistory history{*this};
+  // "Undo"; it reads "Resume Fight" while a saved fight is offered. One button for both, so that
+  // the click after "Resume Fight" finds "Undo" under the pointer.
+  Button* undoButton = nullptr;
+  // The fight "Resume Fight" restores.
+  LoadedFight savedFight;
 
   // How many steps have been reported, and the last one; for whoever looks at the fight from
   // outside (and the tests).
@@ -309,6 +352,8 @@ class Combat : public Window, public CharacterWatch {
   void forgetInitiativeRoller();
   // The purpose of a roll that its opener did not name, from its name and roller.
   std::string purposeOf(const Roll& roll) const;
+  // The button back to "Undo".
+  void offerUndo();
   // Starts waiting for an action dialogue that stayed open.
   void actionOpened(Window* action, CombatStep step);
 
@@ -330,4 +375,6 @@ class Combat : public Window, public CharacterWatch {
   // The step that began the running initiative rolls (or ended the round before them), reported
   // when they are over.
   std::optional<CombatStep> pendingStep_;
+  // The key dispatched before: Ctrl and Z may arrive in one batch, after Ctrl was let go.
+  int previousKey_ = 0;
 };

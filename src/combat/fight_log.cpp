@@ -144,6 +144,10 @@ std::string describe(const Event& event) {
           [](const GrenadeDiscarded& e) {
             return e.grenade + " is discarded unexploded as the fight ends";
           },
+          [](const StepUndone& e) {
+            return "Undo: " + (e.step.empty() ? std::string("the last step") : e.step) +
+                   " taken back";
+          },
       },
       event);
 }

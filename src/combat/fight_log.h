@@ -147,10 +147,15 @@ struct BlastEmpty {
 struct GrenadeDiscarded {
   std::string grenade;
 };
+// "Undo: <step> taken back": the game master took back the last step (its kind, "Attack",
+// "End Turn", ...); the fight is as before it. The lines of the step stay above, as they were.
+struct StepUndone {
+  std::string step;
+};
 
 using Event = std::variant<FightBegan, FightEnded, RoundBegan, Rolled, TurnPassed, ActionsDeclared,
                            CombatantAdded, CombatantRemoved, Moved, Attacked, Tumbled, Thrown,
-                           Detonated, BlastHit, BlastEmpty, GrenadeDiscarded>;
+                           Detonated, BlastHit, BlastEmpty, GrenadeDiscarded, StepUndone>;
 
 // The text of an event, without the round prefix and without a line break.
 std::string describe(const Event& event);

@@ -208,7 +208,11 @@ void dispatchKeys() {
     // Taken off the queue before the call: the handler may queue or clear keys itself.
     const int key = in.keyQueue.front();
     in.keyQueue.pop_front();
-    if (in.keyboardFocus != nullptr) in.keyboardFocus->keyPressed(key);
+    if (in.keyboardFocus != nullptr) {
+      in.keyboardFocus->keyPressed(key);
+    } else if (in.keysWithoutFocus != nullptr) {
+      in.keysWithoutFocus->keyPressed(key);
+    }
   }
 }
 

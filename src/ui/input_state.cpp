@@ -27,6 +27,7 @@ void InputState::forget(const Window* window) {
   if (balloon == window) balloon = nullptr;
   if (hovered == window) hovered = nullptr;
   if (pressed == window) pressed = nullptr;
+  if (keysWithoutFocus == window) keysWithoutFocus = nullptr;
   if (dragged == window || dragParent == window) {
     dragged = nullptr;
     dragParent = nullptr;
@@ -43,7 +44,7 @@ void InputState::reset() {
   leftDown = rightDown = middleDown = false;
   keyDown.fill(false);
   keyQueue.clear();
-  keyboardFocus = hovered = pressed = dragged = dragParent = nullptr;
+  keyboardFocus = hovered = pressed = dragged = dragParent = keysWithoutFocus = nullptr;
   dragOffset = {};
   redrawWanted = false;
 }

@@ -1,0 +1,122 @@
+#pragma once
+// The saved fight, "combat.sav" in the campaign directory: the state after the last completed
+// combat step and the undo history before it, so that a fight survives closing the program.
+//
+// A plain text file of lines ended by a line feed; fields separated by '|'. Text fields are
+// escaped so that any byte survives: '\' as "\\", '|' as "\p", line feed as "\n", carriage return
+// as "\r". Numbers are decimal, booleans 1 and 0. The layout (version 1):
+//
+//   tavrel-fight|1                       format name and version
+//   snapshots|N                          N >= 1: the undo history, oldest first; the last one is
+//                                        the fight as it is now
+//   then N times:
+//   snapshot|edit|step|phase|busy|fighting|round|current|shown|position|characters|factions|
+//            grenades|blasts|order|o1|...|oK   step: the kind of step that led to it, or empty
+//     characters C times:
+//     character|id|full|npc|ordinal|name  who (found again among the loaded characters by kind,
+//                                        name and place among the same-named); full 0 is a
+//                                        character the fight does not touch, followed only by
+//     round|actionsLeft|actionsTaken|moveSpeed|dodge|parry|hasMoved|initiative|column|row
+//                                        and full 1 by
+//     state|wound|stuns|unconscious|move|characterPts|fatePts|shadowPts|actionsLeft|
+//           actionsTaken|moveSpeed|dodge|parry|hasMoved|initiative|column|row|weapon|armor|
+//           penalties|items
+//     penalty|reason|dice|pips|duration|applyTo                       (penalties times)
+//     item|id|KIND...                                                 (items times)
+//     factions F times:
+//     faction|id|ordinal|name|initiative|members|m1|...|mM
+//     blasts B times (a "Kaboom" box open, its blast not resolved yet):
+//     blast|grenade|band0 dice|pips|...|band3 pips|radius0..3|damageType|placed|x|y
+//     grenades G times:
+//     grenade|owner|where|x|y|id|grenade...   where: 0 not known, 1 off the map, 2 at (x, y)
+//   end
+//
+// Item lines, after "item|id|" (or "grenade|owner|id|"):
+//   plain|name|price
+//   armor|name|price|physical dice|pips|energy dice|pips|penalty dice|pips
+//   ranged|name|price|skill|damage dice|pips|damageType|range0..3|ammoMax|ammo
+//   melee|name|price|skill|damage dice|pips|damageType|difficulty|addsStrength|max dice|pips
+//   grenade|name|price|skill|damage dice|pips|damageType|band0 dice|pips|...band3 pips|
+//           range0..3|radius0..3|timer
+//
+// Indexes (current, shown, order, members, owner) count the snapshot's characters from 0; -1 is
+// none (for position: the end of the list). Item, character and faction ids are the numbers of
+// FightIdentities; an item keeps its number through the whole history.
+//
+// Reading validates everything before anything is used: the header, every count against its
+// bound, every number, index and reference, that each character is loaded and each faction
+// exists, that cells lie on the map and that the weapon and armour are among the items. A file
+// of another format or version, or damaged anywhere, is refused with a reason; reading never
+// changes a character.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "combat/fight_state.h"
+#include "records/atomic_file.h"
+
+class Combat;
+class Faction;
+
+inline constexpr const char* kFightFileName = "combat.sav";
+inline constexpr const char* kFightFormatName = "tavrel-fight";
+inline constexpr int kFightFormatVersion = 1;
+
+// Bounds that a file must keep.
+inline constexpr size_t kFightFileMaxBytes = 256u << 20;
+inline constexpr size_t kFightMaxSnapshots = 1u << 16;
+inline constexpr size_t kFightMaxCharacters = 4096;
+inline constexpr size_t kFightMaxEntries = 4096;  // penalties or items of one character, factions,
+                                                  // grenades, members
+
+// The fields of an item as the file writes them after its number: "KIND|...", escaped. Two
+// items with equal fields are equal in every respect the rules know.
+std::string itemFields(const Item& item);
+
+// The text of a saved fight holding `history` (oldest first, the current state last).
+std::string writeFightFile(const std::vector<FightSnapshot>& history);
+
+// Writes `history` to the file atomically (records/atomic_file.h); on a failure the old file is
+// whole and the result says why.
+WriteResult saveFightFile(const std::filesystem::path& path,
+                          const std::vector<FightSnapshot>& history);
+
+// What a saved fight needs from the running program.
+struct FightFileContext {
+  // The loaded character of that kind, name and place among the same-named, or none.
+  std::function<Character*(bool isNPC, const std::string& name, int ordinal)> findCharacter;
+  // The faction of that name and place among the same-named, or none.
+  std::function<Faction*(const std::string& name, int ordinal)> findFaction;
+  // The map's size; 0 x 0 when there is no map.
+  int columns = 0;
+  int rows = 0;
+};
+
+// The context of the running program: the rosters, the faction list and the combat tool's map.
+FightFileContext programContext(const Combat& combat);
+
+struct LoadedFight {
+  std::vector<FightSnapshot> history;
+  // The loaded characters and factions, by the numbers the file gives them.
+  std::map<uint64_t, Character*> characters;
+  std::map<uint64_t, Faction*> factions;
+  // The largest number in the file.
+  uint64_t highestId = 0;
+};
+
+enum class FightReadResult { Read, Foreign, OtherVersion, Damaged, Unknown };
+
+// Reads a saved fight. On any result but Read, `reason` says why in a sentence for the game
+// master and `fight` is left empty.
+FightReadResult readFightFile(std::string_view bytes, const FightFileContext& context,
+                              LoadedFight& fight, std::string& reason);
+
+// Makes the loaded fight the fight of the combat tool, exactly as after its last step: the
+// numbers of the file become those of `ids` (which forgets its own), then the last snapshot is
+// restored.
+void resumeFight(Combat& combat, FightIdentities& ids, const LoadedFight& fight);

@@ -1,0 +1,129 @@
+#include "combat/fight_history.h"
+
+#include "combat/combat.h"
+#include "records/atomic_file.h"
+#include "records/save_report.h"
+#include "ui/message_box.h"
+
+void FightHistory::begin() {
+  ids_.clear();
+  snapshots_.clear();
+  snapshots_.push_back(captureFight(combat_, ids_, nullptr));
+  save();
+}
+
+void FightHistory::stepCompleted(const std::string& step) {
+  if (!running()) return;
+  snapshots_.push_back(captureFight(combat_, ids_, &snapshots_.back()));
+  snapshots_.back().step = step;
+  save();
+}
+
+bool FightHistory::canUndo() const {
+  for (size_t i = 1; i < snapshots_.size(); ++i) {
+    if (!snapshots_[i].edit) return true;
+  }
+  return false;
+}
+
+void FightHistory::stepStarting() {
+  if (!running()) return;
+  FightSnapshot now = captureFight(combat_, ids_, &snapshots_.back());
+  FightSnapshot& last = snapshots_.back();
+  // Compared with the marks of the last snapshot, so that only the fight itself counts.
+  now.edit = last.edit;
+  now.step = last.step;
+  const bool edited = !describeDifference(now, last).empty();
+  now.edit = true;
+  now.step.clear();
+  if (!edited) return;
+  if (last.edit) {
+    last = std::move(now);  // further edits before the same step
+  } else {
+    snapshots_.push_back(std::move(now));
+  }
+}
+
+void FightHistory::actionsDeclared(Character& c) {
+  if (!running()) return;
+  const uint64_t id = ids_.idOf(&c);
+  std::vector<Penalty> penalties;
+  for (const Penalty* p : c.penalties) {
+    if (p != nullptr) penalties.push_back(*p);
+  }
+  size_t from = snapshots_.size() - 1;
+  while (from > 0 && snapshots_[from].edit) --from;
+  for (size_t i = from; i < snapshots_.size(); ++i) {
+    FightSnapshot& s = snapshots_[i];
+    s.busy = combat_.busy;
+    for (CharacterState& cs : s.characters) {
+      if (cs.id != id || !cs.full) continue;
+      cs.actionsLeft = c.actionsLeft;
+      cs.penalties = penalties;
+    }
+  }
+  save();
+}
+
+bool FightHistory::undo(std::string* undone) {
+  if (!canUndo()) return false;
+  // An edit snapshot at the end stands before a step that never completed (a refused action):
+  // the state it holds is the state now, and the edits in it are kept by the restoration.
+  while (snapshots_.back().edit) snapshots_.pop_back();
+  const FightSnapshot after = std::move(snapshots_.back());
+  snapshots_.pop_back();
+  if (undone != nullptr) *undone = after.step;
+  restoreFight(combat_, ids_, snapshots_.back(), &after);
+  save();
+  return true;
+}
+
+void FightHistory::end() {
+  ids_.clear();
+  snapshots_.clear();
+  std::vector<FightSnapshot> ended{captureFight(combat_, ids_, nullptr)};
+  ended.front().phase = FightSnapshot::Phase::NotStarted;
+  ended.front().order.clear();
+  ended.front().current = -1;
+  ended.front().position = -1;
+  ids_.clear();
+  write(ended);
+}
+
+bool FightHistory::readSaved(LoadedFight& fight, std::string& reason) const {
+  reason.clear();
+  std::string bytes;
+  switch (readWholeFile(file, bytes)) {
+    case FileReadResult::Missing:
+      return false;
+    case FileReadResult::Failed:
+      reason = "The saved fight " + file.string() + " cannot be read.";
+      return false;
+    case FileReadResult::Read:
+      break;
+  }
+  if (readFightFile(bytes, programContext(combat_), fight, reason) != FightReadResult::Read) {
+    return false;
+  }
+  // A fight that was ended, or never begun, has nothing to resume.
+  if (fight.history.back().phase == FightSnapshot::Phase::NotStarted && fight.history.size() == 1) {
+    fight = LoadedFight();
+    return false;
+  }
+  return true;
+}
+
+void FightHistory::resume(const LoadedFight& fight) {
+  if (fight.history.empty()) return;
+  resumeFight(combat_, ids_, fight);
+  snapshots_ = fight.history;
+  // The live objects now answer to the file's numbers; the last snapshot is the state restored.
+  save();
+}
+
+void FightHistory::write(const std::vector<FightSnapshot>& history) {
+  const WriteResult result = saveFightFile(file, history);
+  if (result || failureReport_) return;
+  failureReport_.reset(
+      new MessageBox(&combat_, kSaveFailedTitle, writeFailureText(result), -1, -1, 0, 0));
+}

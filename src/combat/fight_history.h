@@ -1,0 +1,84 @@
+#pragma once
+// The undo history of the fight the combat tool runs, and the saved fight that goes with it.
+//
+// A fight begins with "Begin Combat" while no fight is running: the history then holds one
+// snapshot, the state before the fight. After every completed combat step another snapshot is
+// appended and the whole history is written to "combat.sav" (atomically, see fight_file.h), so
+// that the fight survives closing the program or a crash. Undo goes back step by step to the
+// state before the fight, and the file follows.
+//
+// Sheet edits are not steps, and undo never takes them back. Two things see to that:
+//   - When a step begins from the combat tool and the fight differs from the snapshot of the step
+//     before, the game master has edited something in between: an edit snapshot of the state now
+//     is kept before the step. Undoing the step goes back to that snapshot, edits included.
+//   - Undo restores over the state now (restoreFight with the after-step snapshot), so edits made
+//     after the step being taken back are kept as well.
+// Edits made while a step is open (a dialogue of the step on screen) belong to that step.
+//
+// Ownership: the history belongs to the combat tool and refers to it; it never outlives it.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "combat/fight_file.h"
+#include "combat/fight_state.h"
+#include "ui/window.h"
+
+class Combat;
+
+class FightHistory {
+ public:
+  explicit FightHistory(Combat& combat) : combat_(combat) {}
+
+  // Whether a fight is running (begun and not ended).
+  bool running() const { return !snapshots_.empty(); }
+  // Whether there is a step to take back.
+  bool canUndo() const;
+  const std::vector<FightSnapshot>& snapshots() const { return snapshots_; }
+  FightIdentities& ids() { return ids_; }
+
+  // A new fight: the history starts with the state now, and the saved fight is replaced.
+  void begin();
+  // A combat step begins from the combat tool (a click on the map, a button of the tool or of the
+  // action window) while no step is open: sheet edits since the last snapshot are kept in an edit
+  // snapshot. Nothing while no fight is running.
+  void stepStarting();
+  // `c` has declared its number of actions. Declaring is no step: it belongs to the step whose
+  // end asked for it, so the declaration is written into that step's snapshot (and any edit
+  // snapshot after it). Undoing the next step then comes back to the turn as declared, and
+  // undoing that step takes the declaration back with it.
+  void actionsDeclared(Character& c);
+  // A combat step has been completed: its snapshot is kept and the fight saved. Nothing while no
+  // fight is running.
+  void stepCompleted(const std::string& step);
+  // Takes back the last step and saves; false, changing nothing, when there is none. `undone`,
+  // when given, gets the kind of the step taken back.
+  bool undo(std::string* undone = nullptr);
+  // The fight is over: the history empties and the saved fight is replaced by one that has not
+  // begun, which offers nothing to resume.
+  void end();
+
+  // Reads the saved fight in the campaign directory. True when it holds a fight that has begun
+  // and names only loaded characters; otherwise false, with the reason in `reason` (empty when
+  // there simply is no saved fight, or an ended one).
+  bool readSaved(LoadedFight& fight, std::string& reason) const;
+  // Makes `fight` the running fight, undo history included, exactly as after its last step.
+  void resume(const LoadedFight& fight);
+
+  // Where the fight is saved; the campaign directory's "combat.sav" unless a test says otherwise.
+  std::filesystem::path file = kFightFileName;
+
+ private:
+  // Writes `history`; a failure is reported as every failed save is ("Not Saved"), unless the
+  // report of an earlier failure is still on screen, so that a full disk does not stack a box
+  // for every step.
+  void write(const std::vector<FightSnapshot>& history);
+  void save() { write(snapshots_); }
+
+  Combat& combat_;
+  FightIdentities ids_;
+  std::vector<FightSnapshot> snapshots_;
+  // The open report of a failed save.
+  WindowTracker failureReport_{nullptr};
+};

@@ -1,0 +1,822 @@
+#include "combat/fight_state.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <typeinfo>
+
+#include "combat/action_window.h"
+#include "combat/combat.h"
+#include "combat/fight_file.h"
+#include "combat/list_window.h"
+#include "combat/num_action_request.h"
+#include "map/cell.h"
+#include "map/map.h"
+#include "roller/roll.h"
+#include "rules/faction.h"
+#include "rules/item.h"
+#include "rules/updatable.h"
+#include "ui/button.h"
+#include "ui/message_box.h"
+
+// ---------------------------------------------------------------------------------------------
+// FightIdentities
+
+FightIdentities::~FightIdentities() {
+  clear();
+}
+
+uint64_t FightIdentities::idOf(Observed* object) {
+  if (object == nullptr) return 0;
+  const auto found = ids_.find(object);
+  if (found != ids_.end()) return found->second;
+  const uint64_t id = next_++;
+  ids_[object] = id;
+  objects_[id] = object;
+  watched.push_back(object);
+  object->observers.push_back(this);
+  return id;
+}
+
+Observed* FightIdentities::find(uint64_t id) const {
+  const auto found = objects_.find(id);
+  return found == objects_.end() ? nullptr : found->second;
+}
+
+void FightIdentities::adopt(Observed* object, uint64_t id) {
+  if (object == nullptr || id == 0) return;
+  if (Observed* holder = find(id); holder != nullptr && holder != object) forget(holder);
+  forget(object);
+  ids_[object] = id;
+  objects_[id] = object;
+  watched.push_back(object);
+  object->observers.push_back(this);
+  next_ = std::max(next_, id + 1);
+}
+
+void FightIdentities::reserve(uint64_t upTo) {
+  next_ = std::max(next_, upTo + 1);
+}
+
+void FightIdentities::clear() {
+  for (Observed* object : watched) {
+    auto& list = object->observers;
+    list.erase(std::remove(list.begin(), list.end(), static_cast<_Observer*>(this)), list.end());
+  }
+  watched.clear();
+  ids_.clear();
+  objects_.clear();
+  next_ = 1;
+}
+
+void FightIdentities::changed(Observed* record) {
+  // A record being destroyed has already been taken out of `watched`; a record that is still
+  // watched only changed, which means nothing here.
+  if (std::find(watched.begin(), watched.end(), record) != watched.end()) return;
+  const auto found = ids_.find(record);
+  if (found == ids_.end()) return;
+  objects_.erase(found->second);
+  ids_.erase(found);
+}
+
+void FightIdentities::forget(Observed* object) {
+  const auto found = ids_.find(object);
+  if (found == ids_.end()) return;
+  objects_.erase(found->second);
+  ids_.erase(found);
+  watched.erase(std::remove(watched.begin(), watched.end(), object), watched.end());
+  auto& list = object->observers;
+  list.erase(std::remove(list.begin(), list.end(), static_cast<_Observer*>(this)), list.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Capture
+
+namespace {
+
+bool onMap(const Character& c) {
+  return c.cell != nullptr && c.cell->occupant == &c;
+}
+
+// The column and row of `cell` on `map`, or false. The grid is regular, so the cell's middle
+// names its column and row; the table is searched only if that guess is wrong.
+bool cellPlace(const Map* map, const Cell* cell, int& column, int& row) {
+  if (map == nullptr || cell == nullptr || map->columns <= 0) return false;
+  const int guessColumn = static_cast<int>((cell->centre.x - 0.5f) / 0.75f + 0.5f);
+  const float top = cell->centre.y - 0.5f - ((guessColumn & 1) != 0 ? 0.5f : 0.0f);
+  const int guessRow = static_cast<int>(top + 0.5f);
+  if (map->cellAtIndex(guessColumn, guessRow) == cell) {
+    column = guessColumn;
+    row = guessRow;
+    return true;
+  }
+  for (size_t i = 0; i < map->cells.size(); ++i) {
+    if (map->cells[i] == cell) {
+      column = static_cast<int>(i % static_cast<size_t>(map->columns));
+      row = static_cast<int>(i / static_cast<size_t>(map->columns));
+      return true;
+    }
+  }
+  return false;
+}
+
+// The place of `c` among the characters of its roster that share its name; -1 outside the
+// rosters.
+int ordinalOf(const Character& c) {
+  const auto& roster = c.isNPC ? nonPlayerCharacters : playerCharacters;
+  int ordinal = 0;
+  for (const Character* other : roster) {
+    if (other == &c) return ordinal;
+    if (other->name == c.name) ++ordinal;
+  }
+  return -1;
+}
+
+int factionOrdinalOf(const Faction& f) {
+  int ordinal = 0;
+  for (const Faction* other : factionList) {
+    if (other == &f) return ordinal;
+    if (other->name == f.name) ++ordinal;
+  }
+  return -1;
+}
+
+std::vector<Character*> combatants(const Combat& combat) {
+  std::vector<Character*> list;
+  for (Character* c : combat.combatants) {
+    if (c != nullptr) list.push_back(c);
+  }
+  return list;
+}
+
+bool inInventory(const Character& c, const Item* item) {
+  return std::find(c.inventory.begin(), c.inventory.end(), item) != c.inventory.end();
+}
+
+ItemState stateOf(FightIdentities& ids, Item& item) {
+  return ItemState{ids.idOf(&item), std::shared_ptr<const Item>(item.clone())};
+}
+
+std::vector<Grenade*> flyingGrenades() {
+  std::vector<Grenade*> grenades;
+  for (Updatable* object : updatableRegistry) {
+    if (auto* grenade = dynamic_cast<Grenade*>(object)) grenades.push_back(grenade);
+  }
+  return grenades;
+}
+
+}  // namespace
+
+FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnapshot* previous) {
+  FightSnapshot s;
+
+  // Who the fight touches, in a stable order: combatants, then those on the map, then the
+  // members of their factions.
+  std::vector<Character*> involved;
+  auto involve = [&involved](Character* c) {
+    if (c != nullptr && std::find(involved.begin(), involved.end(), c) == involved.end()) {
+      involved.push_back(c);
+    }
+  };
+  for (Character* c : combatants(combat)) involve(c);
+  for (Character* c : playerCharacters) {
+    if (onMap(*c)) involve(c);
+  }
+  for (Character* c : nonPlayerCharacters) {
+    if (onMap(*c)) involve(c);
+  }
+  std::vector<Faction*> factions;
+  for (size_t i = 0; i < involved.size(); ++i) {
+    Faction* f = involved[i]->faction;
+    if (f == nullptr || std::find(factions.begin(), factions.end(), f) != factions.end()) continue;
+    factions.push_back(f);
+    for (Character* member : f->members) involve(member);
+  }
+
+  // Everybody else, only with the fields a step could change.
+  const size_t fullCount = involved.size();
+  for (Character* c : playerCharacters) involve(c);
+  for (Character* c : nonPlayerCharacters) involve(c);
+
+  std::map<const Character*, int> indexOf;
+  for (size_t n = 0; n < involved.size(); ++n) {
+    Character* c = involved[n];
+    indexOf[c] = static_cast<int>(s.characters.size());
+    CharacterState cs;
+    cs.id = ids.idOf(c);
+    cs.isNPC = c->isNPC;
+    cs.name = c->name;
+    cs.ordinal = ordinalOf(*c);
+    cs.full = n < fullCount;
+    cs.actionsLeft = c->actionsLeft;
+    cs.actionsTaken = c->actionsTaken;
+    cs.moveSpeed = c->moveSpeed;
+    cs.dodgeRoll = c->dodgeRoll;
+    cs.parryRoll = c->parryRoll;
+    cs.hasMoved = c->hasMoved;
+    cs.initiative = c->initiative;
+    if (onMap(*c)) cellPlace(combat.map, c->cell, cs.column, cs.row);
+    if (!cs.full) {
+      s.characters.push_back(std::move(cs));
+      continue;
+    }
+    cs.woundLevel = c->woundLevel;
+    cs.stunCount = c->stunCount;
+    cs.unconsciousRounds = c->unconsciousRounds;
+    cs.move = c->move;
+    cs.characterPoints = c->characterPoints;
+    cs.fatePoints = c->fatePoints;
+    cs.shadowPoints = c->shadowPoints;
+    for (const Penalty* p : c->penalties) {
+      if (p != nullptr) cs.penalties.push_back(*p);
+    }
+    for (Item* item : c->inventory) {
+      if (item != nullptr) cs.inventory.push_back(stateOf(ids, *item));
+    }
+    if (c->weapon != nullptr && inInventory(*c, c->weapon)) cs.weapon = ids.idOf(c->weapon);
+    if (c->armor != nullptr && inInventory(*c, c->armor)) cs.armor = ids.idOf(c->armor);
+    s.characters.push_back(std::move(cs));
+  }
+
+  for (Faction* f : factions) {
+    FactionState fs;
+    fs.id = ids.idOf(f);
+    fs.name = f->name;
+    fs.ordinal = factionOrdinalOf(*f);
+    fs.initiative = f->initiative;
+    for (const Character* member : f->members) fs.members.push_back(indexOf.at(member));
+    s.factions.push_back(std::move(fs));
+  }
+
+  // The thrower of a grenade in flight: whoever held it in the snapshot before, or the thrower
+  // that snapshot names for it.
+  auto ownerFromPrevious = [&](uint64_t grenadeId) -> int {
+    if (previous == nullptr) return -1;
+    const CharacterState* owner = nullptr;
+    for (const CharacterState& cs : previous->characters) {
+      for (const ItemState& item : cs.inventory) {
+        if (item.id == grenadeId) owner = &cs;
+      }
+    }
+    for (const FlyingGrenade& g : previous->grenades) {
+      if (g.item.id == grenadeId && g.owner >= 0 &&
+          static_cast<size_t>(g.owner) < previous->characters.size()) {
+        owner = &previous->characters[static_cast<size_t>(g.owner)];
+      }
+    }
+    if (owner == nullptr) return -1;
+    for (size_t i = 0; i < s.characters.size(); ++i) {
+      if (s.characters[i].id == owner->id) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  for (Grenade* grenade : flyingGrenades()) {
+    FlyingGrenade g;
+    g.item = stateOf(ids, *grenade);
+    g.owner = ownerFromPrevious(g.item.id);
+    if (const auto spot = combat.grenadeSpots.find(grenade); spot != combat.grenadeSpots.end()) {
+      g.where = spot->second ? FlyingGrenade::Where::At : FlyingGrenade::Where::OffMap;
+      if (spot->second) {
+        g.x = spot->second->x;
+        g.y = spot->second->y;
+      }
+    }
+    s.grenades.push_back(std::move(g));
+  }
+
+  int index = 0;
+  for (auto it = combat.combatants.begin(); it != combat.combatants.end(); ++it, ++index) {
+    if (*it == nullptr) continue;
+    if (it == combat.position) s.position = static_cast<int>(s.order.size());
+    s.order.push_back(indexOf.at(*it));
+  }
+  auto indexFor = [&indexOf](const Character* c) {
+    const auto found = indexOf.find(c);
+    return found == indexOf.end() ? -1 : found->second;
+  };
+  s.current = indexFor(combat.current);
+  s.shown = combat.actionWindow != nullptr ? indexFor(combat.actionWindow->character) : -1;
+  for (const Window* child : combat.children) {
+    if (const auto* box = dynamic_cast<const KaboomBox*>(child)) s.blasts.push_back(box->blast);
+  }
+  s.busy = combat.busy;
+  s.fighting = combat.fighting;
+  s.round = combat.round;
+  if (combat.beginButton != nullptr && combat.beginButton->visible) {
+    s.phase = FightSnapshot::Phase::NotStarted;
+  } else if (combat.nextRoundButton != nullptr && combat.nextRoundButton->visible) {
+    s.phase = FightSnapshot::Phase::Stalled;
+  } else if (combat.initiativeRollOpen()) {
+    s.phase = FightSnapshot::Phase::Initiative;
+  } else {
+    s.phase = FightSnapshot::Phase::Turns;
+  }
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Restore
+
+namespace {
+
+// Copies every field of `from` onto `to` (same kind), leaving `to`'s observers and round-update
+// registration alone. False when the kinds differ.
+bool assignItem(Item& to, const Item& from) {
+  if (typeid(to) != typeid(from)) return false;
+  to.name = from.name;
+  to.price = from.price;
+  if (auto* a = dynamic_cast<Armor*>(&to)) {
+    const auto& f = static_cast<const Armor&>(from);
+    a->physical = f.physical;
+    a->energy = f.energy;
+    a->penalty = f.penalty;
+  }
+  if (auto* w = dynamic_cast<Weapon*>(&to)) {
+    const auto& f = static_cast<const Weapon&>(from);
+    w->skill = f.skill;
+    w->damage = f.damage;
+    w->damageType = f.damageType;
+  }
+  if (auto* r = dynamic_cast<RangedWeapon*>(&to)) {
+    const auto& f = static_cast<const RangedWeapon&>(from);
+    r->ranges = f.ranges;
+    r->ammoMax = f.ammoMax;
+    r->ammo = f.ammo;
+  }
+  if (auto* m = dynamic_cast<MeleeWeapon*>(&to)) {
+    const auto& f = static_cast<const MeleeWeapon&>(from);
+    m->difficulty = f.difficulty;
+    m->addsStrength = f.addsStrength;
+    m->maxDamage = f.maxDamage;
+  }
+  if (auto* g = dynamic_cast<Grenade*>(&to)) {
+    const auto& f = static_cast<const Grenade&>(from);
+    g->bandDice = f.bandDice;
+    g->ranges = f.ranges;
+    g->radii = f.radii;
+    g->timer = f.timer;
+    g->onExplode = f.onExplode;
+  }
+  return true;
+}
+
+bool samePenalty(const Penalty& a, const Penalty& b) {
+  return a.reason == b.reason && a.dice == b.dice && a.duration == b.duration &&
+         a.applyTo == b.applyTo;
+}
+
+bool samePenalties(const std::vector<Penalty>& a, const std::vector<Penalty>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), samePenalty);
+}
+
+// Removes one penalty equal to `p` from `list`; false when there is none.
+bool removeOne(std::vector<Penalty>& list, const Penalty& p) {
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (samePenalty(*it, p)) {
+      list.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The penalties after taking a step back: `target` when nothing was edited since the step;
+// otherwise the list now, less what the step added, with what the step removed put back at its
+// old place.
+std::vector<Penalty> mergedPenalties(const std::vector<Penalty>& target,
+                                     const std::vector<Penalty>* after,
+                                     const std::vector<Penalty>& now) {
+  if (after == nullptr || samePenalties(now, *after)) return target;
+  std::vector<Penalty> added = *after;  // after less target: what the step added
+  std::vector<Penalty> removed;         // target less after: what the step removed
+  for (const Penalty& p : target) {
+    if (!removeOne(added, p)) removed.push_back(p);
+  }
+  std::vector<Penalty> result = now;
+  for (const Penalty& p : added) removeOne(result, p);
+  for (const Penalty& p : removed) {
+    size_t place = 0;
+    for (size_t i = 0; i < target.size(); ++i) {
+      if (samePenalty(target[i], p)) place = i;
+    }
+    result.insert(result.begin() + static_cast<std::ptrdiff_t>(std::min(place, result.size())), p);
+  }
+  return result;
+}
+
+template <class T>
+bool contains(const std::vector<T>& list, const T& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::vector<uint64_t> idsOf(const std::vector<ItemState>& items) {
+  std::vector<uint64_t> list;
+  for (const ItemState& item : items) list.push_back(item.id);
+  return list;
+}
+
+// The inventory after taking a step back, as item numbers (see mergedPenalties for the rule).
+std::vector<uint64_t> mergedInventory(const std::vector<uint64_t>& target,
+                                      const std::vector<uint64_t>* after,
+                                      const std::vector<uint64_t>& now) {
+  if (after == nullptr || now == *after) return target;
+  std::vector<uint64_t> result;
+  for (uint64_t id : now) {
+    if (contains(*after, id) && !contains(target, id)) continue;  // the step brought it
+    result.push_back(id);
+  }
+  for (size_t i = 0; i < target.size(); ++i) {
+    const uint64_t id = target[i];
+    if (contains(*after, id) || contains(result, id)) continue;  // not the step's doing
+    result.insert(result.begin() + static_cast<std::ptrdiff_t>(std::min(i, result.size())), id);
+  }
+  return result;
+}
+
+}  // namespace
+
+void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& target,
+                  const FightSnapshot* after) {
+  // The dialogues of the round flow belong to the state being left: the open initiative roll or
+  // action count, and the messages of the steps taken back. A dialogue may close others as it
+  // goes, so the children are looked at afresh after every deletion.
+  for (;;) {
+    auto open = std::find_if(combat.children.begin(), combat.children.end(), [](Window* w) {
+      return dynamic_cast<Roll*>(w) != nullptr || dynamic_cast<NumActionRequest*>(w) != nullptr ||
+             dynamic_cast<MessageBox*>(w) != nullptr;
+    });
+    if (open == combat.children.end()) break;
+    (*open)->onClose = Callback();  // nothing of the state left is to report back
+    delete *open;
+  }
+
+  // The characters of the target that still exist, and their states after the step.
+  std::vector<Character*> people(target.characters.size(), nullptr);
+  std::map<uint64_t, const CharacterState*> afterState;
+  if (after != nullptr) {
+    for (const CharacterState& cs : after->characters) afterState[cs.id] = &cs;
+  }
+  for (size_t i = 0; i < target.characters.size(); ++i) {
+    people[i] = dynamic_cast<Character*>(ids.find(target.characters[i].id));
+  }
+
+  // Item values by number, wherever the item was.
+  std::map<uint64_t, const Item*> targetValue;
+  std::map<uint64_t, const Item*> afterValue;
+  for (const CharacterState& cs : target.characters) {
+    for (const ItemState& item : cs.inventory) targetValue[item.id] = item.value.get();
+  }
+  for (const FlyingGrenade& g : target.grenades) targetValue[g.item.id] = g.item.value.get();
+  if (after != nullptr) {
+    for (const CharacterState& cs : after->characters) {
+      for (const ItemState& item : cs.inventory) afterValue[item.id] = item.value.get();
+    }
+    for (const FlyingGrenade& g : after->grenades) afterValue[g.item.id] = g.item.value.get();
+  }
+
+  // Every item of the restored characters and every grenade in flight goes into a pool, out of
+  // its list; the lists are then made again from the pool, and what is left over is deleted.
+  std::map<uint64_t, Item*> pool;
+  std::vector<std::vector<uint64_t>> inventories(people.size());
+  for (size_t i = 0; i < people.size(); ++i) {
+    Character* c = people[i];
+    if (c == nullptr || !target.characters[i].full) continue;
+    std::vector<uint64_t> now;
+    for (Item* item : c->inventory) {
+      if (item == nullptr) continue;
+      const uint64_t id = ids.idOf(item);
+      now.push_back(id);
+      pool[id] = item;
+    }
+    const CharacterState& t = target.characters[i];
+    const auto found = afterState.find(t.id);
+    const bool known = found != afterState.end() && found->second->full;
+    const std::vector<uint64_t> afterIds =
+        known ? idsOf(found->second->inventory) : std::vector<uint64_t>();
+    inventories[i] = mergedInventory(idsOf(t.inventory), known ? &afterIds : nullptr, now);
+    c->inventory.clear();
+  }
+  for (Grenade* grenade : flyingGrenades()) {
+    updatableRegistry.remove(grenade);
+    pool[ids.idOf(grenade)] = grenade;
+  }
+
+  // The item numbered `id` with its restored value: from the pool, else made again.
+  auto take = [&](uint64_t id) -> Item* {
+    Item* item = nullptr;
+    if (const auto found = pool.find(id); found != pool.end()) {
+      item = found->second;
+      pool.erase(found);
+    }
+    const auto t = targetValue.find(id);
+    if (item == nullptr) {
+      if (t == targetValue.end()) return nullptr;
+      item = t->second->clone();
+      ids.adopt(item, id);
+      return item;
+    }
+    if (t == targetValue.end()) return item;  // not in the target: as it is now
+    const auto a = afterValue.find(id);
+    const bool untouched =
+        after == nullptr || a == afterValue.end() || itemFields(*item) == itemFields(*a->second);
+    if (untouched && itemFields(*item) != itemFields(*t->second)) {
+      if (!assignItem(*item, *t->second)) {
+        delete item;
+        item = t->second->clone();
+        ids.adopt(item, id);
+      }
+      item->notify();
+    }
+    return item;
+  };
+
+  for (size_t i = 0; i < people.size(); ++i) {
+    Character* c = people[i];
+    if (c == nullptr || !target.characters[i].full) continue;
+    for (uint64_t id : inventories[i]) {
+      if (Item* item = take(id)) c->inventory.push_back(item);
+    }
+  }
+
+  // Grenades in flight are not the game master's to edit: they become the target's exactly,
+  // with where they lie.
+  combat.grenadeSpots.clear();
+  for (const FlyingGrenade& g : target.grenades) {
+    Item* item = take(g.item.id);
+    auto* grenade = dynamic_cast<Grenade*>(item);
+    if (grenade == nullptr) {
+      delete item;
+      continue;
+    }
+    grenade->onExplode = DetonationCallback(&combat, &Combat::grenadeExploded);
+    registerUpdatable(grenade);
+    if (g.where == FlyingGrenade::Where::OffMap) combat.grenadeSpots[grenade] = std::nullopt;
+    if (g.where == FlyingGrenade::Where::At) {
+      combat.grenadeSpots[grenade] = fight_log::Spot{g.x, g.y};
+    }
+  }
+  for (auto& [id, item] : pool) delete item;
+  pool.clear();
+
+  // The fields of each character, and where it stands. Every figure of the restored characters
+  // leaves the map first, so that two figures may swap cells.
+  std::vector<std::pair<int, int>> placeNow(people.size(), {-1, -1});
+  for (size_t i = 0; i < people.size(); ++i) {
+    Character* c = people[i];
+    if (c == nullptr) continue;
+    if (onMap(*c)) {
+      cellPlace(combat.map, c->cell, placeNow[i].first, placeNow[i].second);
+      c->cell->occupant = nullptr;
+    }
+    c->cell = nullptr;
+  }
+  for (size_t i = 0; i < people.size(); ++i) {
+    Character* c = people[i];
+    if (c == nullptr) continue;
+    const CharacterState& t = target.characters[i];
+    const auto found = afterState.find(t.id);
+    // The character's state right after the step; none when restoring exactly, or when the step
+    // took the character out of the fight altogether.
+    const CharacterState* a = found != afterState.end() ? found->second : nullptr;
+    // A field goes back when the game master has not changed it since the step.
+    auto back = [](auto& field, const auto& targetValue, const auto* afterValue) {
+      if (afterValue == nullptr || field == *afterValue) field = targetValue;
+    };
+    back(c->actionsLeft, t.actionsLeft, a ? &a->actionsLeft : nullptr);
+    back(c->actionsTaken, t.actionsTaken, a ? &a->actionsTaken : nullptr);
+    back(c->moveSpeed, t.moveSpeed, a ? &a->moveSpeed : nullptr);
+    back(c->dodgeRoll, t.dodgeRoll, a ? &a->dodgeRoll : nullptr);
+    back(c->parryRoll, t.parryRoll, a ? &a->parryRoll : nullptr);
+    back(c->hasMoved, t.hasMoved, a ? &a->hasMoved : nullptr);
+    back(c->initiative, t.initiative, a ? &a->initiative : nullptr);
+    // A figure the game master has put elsewhere since the step stays where it was put.
+    std::pair<int, int> place{t.column, t.row};
+    if (a != nullptr && placeNow[i] != std::make_pair(a->column, a->row)) place = placeNow[i];
+    if (Cell* cell =
+            combat.map != nullptr ? combat.map->cellAtIndex(place.first, place.second) : nullptr) {
+      placeCharacter(*c, *cell);
+    }
+    if (!t.full) continue;
+    // A character kept only in part after the step tells nothing about the rest of its state.
+    if (a != nullptr && !a->full) a = nullptr;
+
+    back(c->woundLevel, t.woundLevel, a ? &a->woundLevel : nullptr);
+    back(c->stunCount, t.stunCount, a ? &a->stunCount : nullptr);
+    back(c->unconsciousRounds, t.unconsciousRounds, a ? &a->unconsciousRounds : nullptr);
+    back(c->move, t.move, a ? &a->move : nullptr);
+    back(c->characterPoints, t.characterPoints, a ? &a->characterPoints : nullptr);
+    back(c->fatePoints, t.fatePoints, a ? &a->fatePoints : nullptr);
+    back(c->shadowPoints, t.shadowPoints, a ? &a->shadowPoints : nullptr);
+
+    std::vector<Penalty> now;
+    for (const Penalty* p : c->penalties) {
+      if (p != nullptr) now.push_back(*p);
+    }
+    const std::vector<Penalty> penalties =
+        mergedPenalties(t.penalties, a ? &a->penalties : nullptr, now);
+    if (!samePenalties(penalties, now)) {
+      // The penalty records are kept where they can be and only their values change: an open
+      // sheet's fields point at them until it rebuilds.
+      auto live = c->penalties.begin();
+      for (const Penalty& p : penalties) {
+        if (live != c->penalties.end()) {
+          if (*live == nullptr) *live = new Penalty(p);
+          **live = p;
+          ++live;
+        } else {
+          c->penalties.push_back(new Penalty(p));
+        }
+      }
+      while (live != c->penalties.end()) {
+        delete *live;
+        live = c->penalties.erase(live);
+      }
+    }
+
+    // The weapon and the armour, by number, among the items the character now holds.
+    auto holding = [&](Item* current) { return inInventory(*c, current) ? ids.idOf(current) : 0; };
+    uint64_t weapon = holding(c->weapon);
+    uint64_t armor = holding(c->armor);
+    back(weapon, t.weapon, a ? &a->weapon : nullptr);
+    back(armor, t.armor, a ? &a->armor : nullptr);
+    c->weapon = &unarmedWeapon;
+    c->armor = &noArmor;
+    for (Item* item : c->inventory) {
+      const uint64_t id = ids.idOf(item);
+      if (id == weapon) {
+        if (auto* w = dynamic_cast<Weapon*>(item)) c->weapon = w;
+      }
+      if (id == armor) {
+        if (auto* ar = dynamic_cast<Armor*>(item)) c->armor = ar;
+      }
+    }
+  }
+
+  for (const FactionState& fs : target.factions) {
+    auto* f = dynamic_cast<Faction*>(ids.find(fs.id));
+    if (f == nullptr) continue;
+    f->initiative = fs.initiative;
+    std::list<Character*> order;
+    for (int m : fs.members) {
+      if (m >= 0 && static_cast<size_t>(m) < people.size() && people[static_cast<size_t>(m)]) {
+        order.push_back(people[static_cast<size_t>(m)]);
+      }
+    }
+    // Only the order is restored; membership is the faction editor's business.
+    std::list<Character*> sortedNow = f->members;
+    std::list<Character*> sortedTarget = order;
+    sortedNow.sort();
+    sortedTarget.sort();
+    if (sortedNow == sortedTarget) f->members = order;
+  }
+
+  // The combat tool's own state.
+  auto person = [&people](int index) -> Character* {
+    return index >= 0 && static_cast<size_t>(index) < people.size()
+               ? people[static_cast<size_t>(index)]
+               : nullptr;
+  };
+  combat.combatants.clear();
+  combat.position = combat.combatants.end();
+  for (size_t k = 0; k < target.order.size(); ++k) {
+    Character* c = person(target.order[k]);
+    if (c == nullptr) continue;
+    combat.combatants.push_back(c);
+    if (static_cast<int>(k) == target.position)
+      combat.position = std::prev(combat.combatants.end());
+  }
+  combat.current = person(target.current);
+  combat.busy = target.busy;
+  combat.fighting = target.fighting;
+  combat.round = target.round;
+  combat.beginButton->visible = target.phase == FightSnapshot::Phase::NotStarted;
+  combat.nextRoundButton->visible = target.phase == FightSnapshot::Phase::Stalled;
+  if (combat.map != nullptr) {
+    combat.map->clearPath();
+    combat.map->clearPreview();
+  }
+  combat.listWindow->rebuild();
+  combat.actionWindow->show(person(target.shown));
+
+  for (size_t i = 0; i < people.size(); ++i) {
+    if (people[i] != nullptr && target.characters[i].full) people[i]->notify();
+  }
+
+  // Blasts still to be resolved get their boxes back; the tool follows the restored combatants
+  // and opens the dialogue the phase was waiting in.
+  for (const Blast& blast : target.blasts) {
+    auto* box = new KaboomBox(combat, blast);
+    box->onClose = Callback(&combat, &Combat::blastSkipped);
+  }
+  combat.fightRestored(target.phase);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comparison
+
+namespace {
+
+// Collects the first difference found; every later comparison is skipped.
+class Differences {
+ public:
+  template <class T>
+  void same(const std::string& what, const T& a, const T& b) {
+    if (found_.empty() && !(a == b)) found_ = what + " differs";
+  }
+  bool any() const { return !found_.empty(); }
+  std::string result() const { return found_; }
+
+ private:
+  std::string found_;
+};
+
+}  // namespace
+
+std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b) {
+  Differences d;
+  d.same("the phase", a.phase, b.phase);
+  d.same("edit", a.edit, b.edit);
+  d.same("the step", a.step, b.step);
+  d.same("busy", a.busy, b.busy);
+  d.same("fighting", a.fighting, b.fighting);
+  d.same("the round", a.round, b.round);
+  d.same("the turn order", a.order, b.order);
+  d.same("the current combatant", a.current, b.current);
+  d.same("the combatant shown", a.shown, b.shown);
+  d.same("the list position", a.position, b.position);
+  d.same("the number of characters", a.characters.size(), b.characters.size());
+  for (size_t i = 0; !d.any() && i < a.characters.size(); ++i) {
+    const CharacterState& x = a.characters[i];
+    const CharacterState& y = b.characters[i];
+    const std::string who = "character " + std::to_string(i) + " (" + x.name + "): ";
+    d.same(who + "id", x.id, y.id);
+    d.same(who + "isNPC", x.isNPC, y.isNPC);
+    d.same(who + "name", x.name, y.name);
+    d.same(who + "ordinal", x.ordinal, y.ordinal);
+    d.same(who + "full", x.full, y.full);
+    d.same(who + "woundLevel", x.woundLevel, y.woundLevel);
+    d.same(who + "stunCount", x.stunCount, y.stunCount);
+    d.same(who + "unconsciousRounds", x.unconsciousRounds, y.unconsciousRounds);
+    d.same(who + "move", x.move, y.move);
+    d.same(who + "characterPoints", x.characterPoints, y.characterPoints);
+    d.same(who + "fatePoints", x.fatePoints, y.fatePoints);
+    d.same(who + "shadowPoints", x.shadowPoints, y.shadowPoints);
+    d.same(who + "actionsLeft", x.actionsLeft, y.actionsLeft);
+    d.same(who + "actionsTaken", x.actionsTaken, y.actionsTaken);
+    d.same(who + "moveSpeed", x.moveSpeed, y.moveSpeed);
+    d.same(who + "dodgeRoll", x.dodgeRoll, y.dodgeRoll);
+    d.same(who + "parryRoll", x.parryRoll, y.parryRoll);
+    d.same(who + "hasMoved", x.hasMoved, y.hasMoved);
+    d.same(who + "initiative", x.initiative, y.initiative);
+    d.same(who + "column", x.column, y.column);
+    d.same(who + "row", x.row, y.row);
+    d.same(who + "weapon", x.weapon, y.weapon);
+    d.same(who + "armor", x.armor, y.armor);
+    d.same(who + "the number of penalties", x.penalties.size(), y.penalties.size());
+    for (size_t k = 0; !d.any() && k < x.penalties.size(); ++k) {
+      d.same(who + "penalty " + std::to_string(k), samePenalty(x.penalties[k], y.penalties[k]),
+             true);
+    }
+    d.same(who + "the number of items", x.inventory.size(), y.inventory.size());
+    for (size_t k = 0; !d.any() && k < x.inventory.size(); ++k) {
+      d.same(who + "the id of item " + std::to_string(k), x.inventory[k].id, y.inventory[k].id);
+      d.same(who + "item " + std::to_string(k) + " (" + itemFields(*x.inventory[k].value) + ")",
+             itemFields(*x.inventory[k].value), itemFields(*y.inventory[k].value));
+    }
+  }
+  d.same("the number of factions", a.factions.size(), b.factions.size());
+  for (size_t i = 0; !d.any() && i < a.factions.size(); ++i) {
+    const FactionState& x = a.factions[i];
+    const FactionState& y = b.factions[i];
+    const std::string which = "faction " + x.name + ": ";
+    d.same(which + "id", x.id, y.id);
+    d.same(which + "name", x.name, y.name);
+    d.same(which + "ordinal", x.ordinal, y.ordinal);
+    d.same(which + "initiative", x.initiative, y.initiative);
+    d.same(which + "members", x.members, y.members);
+  }
+  d.same("the number of blasts waiting", a.blasts.size(), b.blasts.size());
+  for (size_t i = 0; !d.any() && i < a.blasts.size(); ++i) {
+    const Blast& x = a.blasts[i];
+    const Blast& y = b.blasts[i];
+    const std::string which = "blast " + std::to_string(i) + ": ";
+    d.same(which + "grenade", x.grenade, y.grenade);
+    d.same(which + "dice", x.bandDice, y.bandDice);
+    d.same(which + "radii", x.radii, y.radii);
+    d.same(which + "damage type", x.damageType, y.damageType);
+    d.same(which + "place", x.at, y.at);
+  }
+  d.same("the number of grenades in flight", a.grenades.size(), b.grenades.size());
+  for (size_t i = 0; !d.any() && i < a.grenades.size(); ++i) {
+    const FlyingGrenade& x = a.grenades[i];
+    const FlyingGrenade& y = b.grenades[i];
+    const std::string which = "grenade in flight " + std::to_string(i) + ": ";
+    d.same(which + "id", x.item.id, y.item.id);
+    d.same(which + "owner", x.owner, y.owner);
+    d.same(which + "where it lies", x.where, y.where);
+    d.same(which + "x", x.x, y.x);
+    d.same(which + "y", x.y, y.y);
+    d.same(which + "fields", itemFields(*x.item.value), itemFields(*y.item.value));
+  }
+  return d.result();
+}

@@ -1,0 +1,194 @@
+// Undo and the saved fight in the real program: three characters dragged onto the map roll
+// initiative and fight three steps with typed dice (Ann shoots and wounds Bob, Cid takes an
+// "Other", Ann reloads), "Undo" takes two of them back, the program is closed and started again,
+// "Resume Fight" brings the fight back with its history, "Undo" takes the shot back too, and the
+// characters' sheets, saved, show it.
+//
+// The campaign's three characters have the demo's Juno Rask's skills, so their sheets are laid
+// out as hers (see sheet_flow_test.cpp): penalty rows from 57.5, "Save" 3 below the last one.
+// The combat tool's screen positions (it lies 3 units down): the action window at (1, 9) with
+// "Reload" at (2, 29) and "Other" at (13, 29), each 6 x 3; "Begin Combat" at (1, 43); "Undo" and
+// "Resume Fight" at (9, 48.875), 11 x 2. The reaction request is centred: "Don't react" at
+// (36.5, 52.5), 6 x 5; the attack dialogue's "OK" at (47.5, 62.5), 5 x 3.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e_helper.h"
+
+namespace {
+
+constexpr e2e::Pixel kGrey{178, 178, 178};
+constexpr e2e::Pixel kWhite{255, 255, 255};
+
+constexpr double kTypedX = 38, kTypedY = 61.5;
+constexpr double kDoneX = 47, kDoneY = 61.5;
+constexpr double kRollerTitleX = 62, kRollerTitleY = 41;
+constexpr double kRequestTitleX = 58, kRequestTitleY = 48;
+constexpr double kReactionTitleX = 50, kReactionTitleY = 46;
+constexpr double kBeginX = 10.5, kBeginY = 44.5;
+constexpr double kOtherX = 16, kOtherY = 30.5;
+constexpr double kReloadX = 5, kReloadY = 30.5;
+constexpr double kUndoX = 14.5, kUndoY = 49.875;
+constexpr double kDontReactX = 39.5, kDontReactY = 55;
+constexpr double kOkX = 50, kOkY = 64;
+
+double unitX(double x) {
+  return (619 + 50 * x) / e2e::kPixelsPerUnitX;
+}
+double unitY(double y) {
+  return (395.5 + 50 * y) / e2e::kPixelsPerUnitY;
+}
+
+const char* const kStats =
+    "[Stats]\nDexterity|2|1\nRunning|3|0\nDodge|3|1\nPistols|3|2\nThrown Weapons|3|1\n"
+    "Perception|3|0\nInvestigation|4|0\nBargain|3|2\nKnowledge|3|2\nLanguages|4|1\n"
+    "Strength|2|0\nTechnical|4|0\nFirst Aid|5|1\nComputers|5|0\nDemolitions|4|2\n"
+    "Security|4|1\nPresence|2|1\nDeception|3|0\n";
+const char* const kPistol = "[Ranged Weapon]\nPistol|Pistols|3|0|0|6|6|3|10|30|60|100\n1\n";
+
+std::string character(const std::string& inventory) {
+  return std::string(kStats) + "[Health]\n0|0|0\n[Points]\n0|0|0\n[Penalties]\n[Inventory]\n" +
+         inventory + "[endInventory]\n";
+}
+
+std::string flatMap() {
+  std::string text = "6|8|5|0|0|back.dds\n";
+  for (int i = 0; i < 8 * 5; ++i) text += "0|0|0|0|0|1|1|1|1|1|1|0\n";
+  return text;
+}
+
+bool rollerOpen(e2e::Program& program) {
+  return program.pixelAt(kRollerTitleX, kRollerTitleY).near(e2e::kBlack);
+}
+bool requestOpen(e2e::Program& program) {
+  return program.pixelAt(kRequestTitleX, kRequestTitleY).near(e2e::kBlack) && !rollerOpen(program);
+}
+
+void typeRoll(e2e::Program& program, const std::string& total) {
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kWhite; }))
+      << "a dice roller with its typed-result field";
+  program.click(kTypedX, kTypedY);
+  program.typeText(total + "\n");
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kGrey; }))
+      << "rolled: the typed-result field is hidden";
+  program.click(kDoneX, kDoneY);
+}
+
+void declare(e2e::Program& program, const std::string& actions) {
+  ASSERT_TRUE(program.waitUntil([&] { return requestOpen(program); })) << "Number of Actions";
+  program.typeText(actions + "\n");
+  ASSERT_TRUE(program.waitUntil([&] { return !requestOpen(program); }));
+}
+
+// The part of the saved fight after its last snapshot line: the fight as it is now.
+std::string lastSnapshot(const e2e::Campaign& campaign) {
+  const std::string saved = campaign.read("combat.sav").value_or("");
+  const size_t at = saved.rfind("\nsnapshot|");
+  return at == std::string::npos ? std::string() : saved.substr(at);
+}
+
+// Opens the sheet of the character list's row at `rowY` (the list already open), presses its
+// "Save" at `saveY` and waits for the file to hold `expected` somewhere; then closes the sheet.
+bool saveSheet(e2e::Program& program, const e2e::Campaign& campaign, double rowY, double saveY,
+               const std::string& file, const std::string& expected) {
+  program.rightClick(3, rowY);
+  if (!program.waitUntil([&] { return program.pixelAt(15, 4.25) == kWhite; })) return false;
+  program.click(23.25, saveY + 1.25);
+  const bool saved = e2e::waitFor(
+      [&] { return campaign.read(file).value_or("").find(expected) != std::string::npos; });
+  // A right click on the sheet outside its fields closes it.
+  program.rightClick(42.5, 53);
+  program.waitUntil([&] { return program.pixelAt(15, 4.25) != kWhite; });
+  return saved;
+}
+
+TEST(CombatUndo, ThreeStepsTwoUndoneAResumedFightAndAThirdUndoneAreInTheSavedFiles) {
+  e2e::Campaign campaign;
+  campaign.write("characters.idx", "Ann\nBob\nCid\n");
+  campaign.write("npcs.idx", "");
+  campaign.write("factions.dat", "");
+  campaign.write("Ann.chr", character(kPistol));
+  campaign.write("Bob.chr", character(""));
+  campaign.write("Cid.chr", character(""));
+  campaign.write("korvan.map6", flatMap());
+  {
+    e2e::Program program(campaign);
+    ASSERT_TRUE(program.started());
+
+    // The character list: rows "Ann" at y 7.5, "Bob" at 9.5, "Cid" at 11.5.
+    program.click(5, 1.5);
+    ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+    program.drag(1.5, 7.5, unitX(1), unitY(1));
+    program.drag(1.5, 9.5, unitX(3.5), unitY(1));
+    program.drag(1.5, 11.5, unitX(2.25), unitY(3));
+    program.rightClick(15, 8);
+    ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+
+    program.click(kBeginX, kBeginY);
+    ASSERT_TRUE(program.waitUntil([&] { return rollerOpen(program); }));
+    typeRoll(program, "14");  // Ann
+    typeRoll(program, "9");   // Bob
+    typeRoll(program, "4");   // Cid
+    declare(program, "3");
+
+    // Step 1: Ann shoots Bob, who does not react: hit, 10 damage against 5, wounded.
+    program.click(unitX(3.5), unitY(1));
+    ASSERT_TRUE(program.waitUntil([&] {
+      return program.pixelAt(kReactionTitleX, kReactionTitleY).near(e2e::kBlack);
+    })) << "the reaction request";
+    program.click(kDontReactX, kDontReactY);
+    typeRoll(program, "15");
+    typeRoll(program, "10");
+    typeRoll(program, "5");
+    ASSERT_TRUE(program.waitUntil([&] { return !rollerOpen(program); }));
+    program.click(kOkX, kOkY);
+    // Bob is wounded and out of this round: Cid is asked next.
+    declare(program, "1");
+    EXPECT_NE(lastSnapshot(campaign).find("|Bob\nstate|1|"), std::string::npos)
+        << "Bob wounded in the saved fight";
+
+    // Step 2: Cid's "Other". Step 3: Ann reloads.
+    program.click(kOtherX, kOtherY);
+    program.settle();
+    program.click(kReloadX, kReloadY);
+    program.settle();
+    EXPECT_NE(lastSnapshot(campaign).find("|Pistol|100|Pistols|3|0|0|3|10|30|60|6|6\n"),
+              std::string::npos)
+        << "reloaded in the saved fight";
+
+    // Two steps taken back: the reload and Cid's "Other".
+    program.click(kUndoX, kUndoY);
+    program.click(kUndoX, kUndoY);
+    const std::string now = lastSnapshot(campaign);
+    EXPECT_NE(now.find("|Pistol|100|Pistols|3|0|0|3|10|30|60|6|5\n"), std::string::npos)
+        << "one shot spent again";
+    EXPECT_NE(now.find("|Bob\nstate|1|"), std::string::npos) << "Bob still wounded";
+    EXPECT_EQ(program.closeAndWait(), 0);
+  }
+  ASSERT_EQ(campaign.read("combat.sav").value_or("").rfind("tavrel-fight|1\n", 0), 0u);
+  // Nothing was saved from a sheet yet: the files are as they were.
+  EXPECT_EQ(campaign.read("Bob.chr"), character(""));
+
+  e2e::Program program(campaign);
+  ASSERT_TRUE(program.started());
+  program.click(kUndoX, kUndoY);  // "Resume Fight"
+  program.click(kUndoX, kUndoY);  // "Undo": the shot
+  const std::string now = lastSnapshot(campaign);
+  EXPECT_NE(now.find("|Pistol|100|Pistols|3|0|0|3|10|30|60|6|6\n"), std::string::npos);
+  EXPECT_NE(now.find("|Bob\nstate|0|"), std::string::npos) << "Bob healthy again";
+
+  // Saved from their sheets: Ann with her full pistol and the "Actions" penalty of her declared
+  // three actions, which only the resumed fight can have given her; Bob healthy, without wounds.
+  program.click(5, 1.5);
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+  EXPECT_TRUE(saveSheet(program, campaign, 7.5, 60.5, "Ann.chr",
+                        "[Penalties]\nActions|2|0|1|All\n[Inventory]\n" + std::string(kPistol)));
+  EXPECT_TRUE(saveSheet(program, campaign, 9.5, 58.5, "Bob.chr",
+                        "[Health]\n0|0|0\n[Points]\n0|0|0\n[Penalties]\n[Inventory]\n"));
+  EXPECT_EQ(campaign.read("Bob.chr"), character(""));
+  EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+}  // namespace
