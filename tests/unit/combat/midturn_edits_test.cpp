@@ -86,21 +86,6 @@ class MidTurn : public RoundsTest {
     declare(2);
     ASSERT_EQ(combat->current, a);
   }
-  void hover(int column, int row) {
-    combat->map->hoveredCell = &cell(column, row);
-    if (cell(column, row).occupant == nullptr) {
-      combat->map->emptyCellEntered(combat->map);
-    } else {
-      combat->map->occupiedCellEntered(combat->map);
-    }
-  }
-  void clickHovered() {
-    if (combat->map->hoveredCell->occupant == nullptr) {
-      combat->map->emptyCellClicked(combat->map);
-    } else {
-      combat->map->occupiedCellClicked(combat->map);
-    }
-  }
 
   Sheet* openSheet(Character* c, float x) {
     auto* sheet = new Sheet(&root, *c);

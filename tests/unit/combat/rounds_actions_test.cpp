@@ -28,22 +28,6 @@ class MapActions : public RoundsTest {
     declare(2);
   }
 
-  // The pointer enters an empty cell: the tool searches A's way there.
-  void hover(int column, int row) {
-    combat->map->hoveredCell = &cell(column, row);
-    if (cell(column, row).occupant == nullptr) {
-      combat->map->emptyCellEntered(combat->map);
-    } else {
-      combat->map->occupiedCellEntered(combat->map);
-    }
-  }
-  void clickHovered() {
-    if (combat->map->hoveredCell->occupant == nullptr) {
-      combat->map->emptyCellClicked(combat->map);
-    } else {
-      combat->map->occupiedCellClicked(combat->map);
-    }
-  }
   // Gives A the Move that makes the way to the cell a normal-speed move (length up to the Move,
   // above half of it), and searches the way again.
   void normalSpeedTo(int column, int row) {

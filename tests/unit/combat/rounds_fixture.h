@@ -97,6 +97,31 @@ class RoundsTest : public combat_test::CombatTest {
   }
 
   Cell& cell(int column, int row) { return *combat->map->cellAtIndex(column, row); }
+  // The pointer enters the cell as the map reports it: empty cells search the current
+  // combatant's way there, occupied ones hide it.
+  void hover(int column, int row) {
+    combat->map->hoveredCell = &cell(column, row);
+    if (cell(column, row).occupant == nullptr) {
+      combat->map->emptyCellEntered(combat->map);
+    } else {
+      combat->map->occupiedCellEntered(combat->map);
+    }
+  }
+  // A left click on the hovered cell, as the map reports it.
+  void clickHovered() {
+    if (combat->map->hoveredCell->occupant == nullptr) {
+      combat->map->emptyCellClicked(combat->map);
+    } else {
+      combat->map->occupiedCellClicked(combat->map);
+    }
+  }
+  // The one window of kind W among the combat tool's children.
+  template <class W>
+  W* only() const {
+    const auto found = childrenOf<W>(*combat);
+    EXPECT_EQ(found.size(), 1u);
+    return found.empty() ? nullptr : found.front();
+  }
 
   // Drags `c` onto a cell of the map, as the map reports a drop: the character stands there and
   // the map raises its drop event.

@@ -37,27 +37,6 @@ class Steps : public RoundsTest {
     declare(actions);
   }
 
-  void hover(int column, int row) {
-    combat->map->hoveredCell = &cell(column, row);
-    if (cell(column, row).occupant == nullptr) {
-      combat->map->emptyCellEntered(combat->map);
-    } else {
-      combat->map->occupiedCellEntered(combat->map);
-    }
-  }
-  void clickHovered() {
-    if (combat->map->hoveredCell->occupant == nullptr) {
-      combat->map->emptyCellClicked(combat->map);
-    } else {
-      combat->map->occupiedCellClicked(combat->map);
-    }
-  }
-  template <class W>
-  W* only() const {
-    const auto found = childrenOf<W>(*combat);
-    EXPECT_EQ(found.size(), 1u);
-    return found.empty() ? nullptr : found.front();
-  }
   template <class W>
   W* give(Character* who, const W& item) {
     auto* own = static_cast<W*>(item.clone());
