@@ -337,6 +337,19 @@ class LineReader {
   std::string reason_;
 };
 
+// The fields every weapon line starts with, in their order on the line.
+struct WeaponFields {
+  std::string name;
+  int price;
+  std::string skill;
+  DiceCode damage;
+  int type;
+};
+WeaponFields readWeaponFields(LineReader& in) {
+  // A braced list is evaluated from left to right, so the fields are read in order.
+  return WeaponFields{in.text(), in.number(), in.text(), in.code(), in.number()};
+}
+
 // Reads the item fields that follow the number on an item or grenade line; none after a fault.
 std::shared_ptr<const Item> readItem(LineReader& in) {
   const std::string_view kind = in.word();
@@ -363,54 +376,42 @@ std::shared_ptr<const Item> readItem(LineReader& in) {
   }
   if (kind == "ranged") {
     exactly(12);
-    std::string name = in.text();
-    const int price = in.number();
-    std::string skill = in.text();
-    const DiceCode damage = in.code();
-    const int type = in.number();
+    const WeaponFields w = readWeaponFields(in);
     int r[4];
     for (int& range : r) range = in.number();
     const int ammoMax = in.number();
-    auto item =
-        std::make_shared<RangedWeapon>(name, skill, damage, type, r[0], r[1], r[2], r[3], ammoMax);
+    auto item = std::make_shared<RangedWeapon>(w.name, w.skill, w.damage, w.type, r[0], r[1], r[2],
+                                               r[3], ammoMax);
     item->ammo = in.number();
-    item->price = price;
+    item->price = w.price;
     return item;
   }
   if (kind == "melee") {
     exactly(10);
-    std::string name = in.text();
-    const int price = in.number();
-    std::string skill = in.text();
-    const DiceCode damage = in.code();
-    const int type = in.number();
+    const WeaponFields w = readWeaponFields(in);
     const int difficulty = in.number();
     const bool addsStrength = in.flag();
     const DiceCode maxDamage = in.code();
-    auto item = std::make_shared<MeleeWeapon>(name, skill, damage, type, difficulty, addsStrength,
-                                              maxDamage);
-    item->price = price;
+    auto item = std::make_shared<MeleeWeapon>(w.name, w.skill, w.damage, w.type, difficulty,
+                                              addsStrength, maxDamage);
+    item->price = w.price;
     return item;
   }
   if (kind == "grenade") {
     exactly(23);
-    std::string name = in.text();
-    const int price = in.number();
-    std::string skill = in.text();
-    const DiceCode damage = in.code();
-    const int type = in.number();
+    const WeaponFields w = readWeaponFields(in);
     std::array<DiceCode, 4> bands;
     for (DiceCode& band : bands) band = in.code();
     std::array<int, 4> ranges;
     std::array<int, 4> radii;
     for (int& r : ranges) r = in.number();
     for (int& r : radii) r = in.number();
-    auto item =
-        std::make_shared<Grenade>(name, skill, std::array<int, 4>{0, 0, 0, 0}, radii, type, ranges);
+    auto item = std::make_shared<Grenade>(w.name, w.skill, std::array<int, 4>{0, 0, 0, 0}, radii,
+                                          w.type, ranges);
     item->bandDice = bands;
-    item->damage = damage;
+    item->damage = w.damage;
     item->timer = in.number();
-    item->price = price;
+    item->price = w.price;
     return item;
   }
   in.damaged("an item of an unknown kind");

@@ -29,9 +29,12 @@
 #include <string>
 #include <vector>
 
+#include "combat_campaign.h"
 #include "e2e_helper.h"
 
 namespace {
+
+using namespace e2e_combat;
 
 constexpr e2e::Pixel kWhite{255, 255, 255};
 constexpr e2e::Pixel kGrey{178, 178, 178};
@@ -55,34 +58,13 @@ const char* const kPlasma =
     "[Grenade]\nPlasma Grenade|Thrown Weapons|6|4|2|1|1|2|4|6|1|3|7|15|25|350\n1\n";
 const char* const kMedkit = "[Item]\nMedkit|150\n0\n";
 
-std::string flatMap(int difficulty) {
-  std::string text = "6|8|5|0|0|back.dds\n";
-  for (int i = 0; i < 8 * 5; ++i) {
-    text += "0|0|0|0|" + std::to_string(difficulty) + "|1|1|1|1|1|1|0\n";
-  }
-  return text;
-}
-
-// The screen units showing the middle of cell (c, r).
-double cellX(int c) {
-  return (619 + 50 * (0.75 * c + 0.5)) / e2e::kPixelsPerUnitX;
-}
-double cellY(int c, int r) {
-  return (395.5 + 50 * (r + 0.5 + ((c & 1) != 0 ? 0.5 : 0.0))) / e2e::kPixelsPerUnitY;
-}
-
 class CombatFlows : public ::testing::Test {
  protected:
   // Ann and Bob in a campaign of their own, on a map whose every cell has `difficulty`.
   void writeCampaign(const std::string& ann, const std::string& bob, int difficulty = 0) {
     fresh = std::make_unique<e2e::Campaign>();
     e2e::Campaign& campaign = *fresh;
-    campaign.write("characters.idx", "Ann\nBob\n");
-    campaign.write("npcs.idx", "");
-    campaign.write("factions.dat", "");
-    campaign.write("Ann.chr", ann);
-    campaign.write("Bob.chr", bob);
-    campaign.write("korvan.map6", flatMap(difficulty));
+    writeFighters(campaign, {{"Ann", ann}, {"Bob", bob}}, flatMap(difficulty));
   }
 
   // Drags Ann onto cell (`annColumn`, `annRow`) and Bob onto (`bobColumn`, `bobRow`) from the

@@ -17,9 +17,12 @@
 
 #include <string>
 
+#include "combat_campaign.h"
 #include "e2e_helper.h"
 
 namespace {
+
+using namespace e2e_combat;
 
 constexpr e2e::Pixel kGrey{178, 178, 178};
 constexpr e2e::Pixel kWhite{255, 255, 255};
@@ -32,24 +35,10 @@ constexpr double kRollerTitleX = 62, kRollerTitleY = 41;  // outside the request
 constexpr double kBeginX = 10.5, kBeginY = 44.5;
 constexpr double kEndTurnX = 10.5, kEndTurnY = 37.5;
 
-// The screen unit showing the ground point (x, y) of the map.
-double unitX(double x) {
-  return (619 + 50 * x) / e2e::kPixelsPerUnitX;
-}
-double unitY(double y) {
-  return (395.5 + 50 * y) / e2e::kPixelsPerUnitY;
-}
-
 std::string character(const std::string& perception) {
   return "[Stats]\nPerception|" + perception +
          "|0\nStrength|3|0\n[Health]\n0|0|0\n[Points]\n0|0|0\n"
          "[Penalties]\n[Inventory]\n[endInventory]\n";
-}
-
-std::string flatMap() {
-  std::string text = "6|8|5|0|0|back.dds\n";
-  for (int i = 0; i < 8 * 5; ++i) text += "0|0|0|0|0|1|1|1|1|1|1|0\n";
-  return text;
 }
 
 struct Ink {
@@ -102,12 +91,7 @@ bool requestOpen(e2e::Program& program) {
 
 TEST(CombatRounds, TwoFightersRollInitiativeDeclareActionsAndPassTheTurn) {
   e2e::Campaign campaign;
-  campaign.write("characters.idx", "Ann\nBob\n");
-  campaign.write("npcs.idx", "");
-  campaign.write("factions.dat", "");
-  campaign.write("Ann.chr", character("3"));
-  campaign.write("Bob.chr", character("2"));
-  campaign.write("korvan.map6", flatMap());
+  writeFighters(campaign, {{"Ann", character("3")}, {"Bob", character("2")}}, flatMap());
   e2e::Program program(campaign);
   ASSERT_TRUE(program.started());
 

@@ -15,9 +15,12 @@
 
 #include <string>
 
+#include "combat_campaign.h"
 #include "e2e_helper.h"
 
 namespace {
+
+using namespace e2e_combat;
 
 constexpr e2e::Pixel kGrey{178, 178, 178};
 constexpr e2e::Pixel kWhite{255, 255, 255};
@@ -34,13 +37,6 @@ constexpr double kUndoX = 14.5, kUndoY = 49.875;
 constexpr double kDontReactX = 39.5, kDontReactY = 55;
 constexpr double kOkX = 50, kOkY = 64;
 
-double unitX(double x) {
-  return (619 + 50 * x) / e2e::kPixelsPerUnitX;
-}
-double unitY(double y) {
-  return (395.5 + 50 * y) / e2e::kPixelsPerUnitY;
-}
-
 const char* const kStats =
     "[Stats]\nDexterity|2|1\nRunning|3|0\nDodge|3|1\nPistols|3|2\nThrown Weapons|3|1\n"
     "Perception|3|0\nInvestigation|4|0\nBargain|3|2\nKnowledge|3|2\nLanguages|4|1\n"
@@ -51,12 +47,6 @@ const char* const kPistol = "[Ranged Weapon]\nPistol|Pistols|3|0|0|6|6|3|10|30|6
 std::string character(const std::string& inventory) {
   return std::string(kStats) + "[Health]\n0|0|0\n[Points]\n0|0|0\n[Penalties]\n[Inventory]\n" +
          inventory + "[endInventory]\n";
-}
-
-std::string flatMap() {
-  std::string text = "6|8|5|0|0|back.dds\n";
-  for (int i = 0; i < 8 * 5; ++i) text += "0|0|0|0|0|1|1|1|1|1|1|0\n";
-  return text;
 }
 
 bool rollerOpen(e2e::Program& program) {
@@ -106,13 +96,9 @@ bool saveSheet(e2e::Program& program, const e2e::Campaign& campaign, double rowY
 
 TEST(CombatUndo, ThreeStepsTwoUndoneAResumedFightAndAThirdUndoneAreInTheSavedFiles) {
   e2e::Campaign campaign;
-  campaign.write("characters.idx", "Ann\nBob\nCid\n");
-  campaign.write("npcs.idx", "");
-  campaign.write("factions.dat", "");
-  campaign.write("Ann.chr", character(kPistol));
-  campaign.write("Bob.chr", character(""));
-  campaign.write("Cid.chr", character(""));
-  campaign.write("korvan.map6", flatMap());
+  writeFighters(campaign,
+                {{"Ann", character(kPistol)}, {"Bob", character("")}, {"Cid", character("")}},
+                flatMap());
   {
     e2e::Program program(campaign);
     ASSERT_TRUE(program.started());
