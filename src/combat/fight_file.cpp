@@ -129,17 +129,22 @@ void writeSnapshot(std::string& out, const FightSnapshot& s) {
   for (const CharacterState& c : s.characters) {
     w.word("character").id(c.id).number(c.full ? 1 : 0).number(c.isNPC ? 1 : 0);
     w.number(c.ordinal).text(c.name).end();
+    // The round fields and the cell, in the order both kinds of character line hold them.
+    auto writeRoundFields = [&w, &c] {
+      w.number(c.actionsLeft).number(c.actionsTaken).number(c.moveSpeed).number(c.dodgeRoll);
+      w.number(c.parryRoll).number(c.hasMoved ? 1 : 0).number(c.initiative).number(c.column);
+      w.number(c.row);
+    };
     if (!c.full) {
-      w.word("round").number(c.actionsLeft).number(c.actionsTaken).number(c.moveSpeed);
-      w.number(c.dodgeRoll).number(c.parryRoll).number(c.hasMoved ? 1 : 0).number(c.initiative);
-      w.number(c.column).number(c.row).end();
+      w.word("round");
+      writeRoundFields();
+      w.end();
       continue;
     }
     w.word("state").number(c.woundLevel).number(c.stunCount).number(c.unconsciousRounds);
     w.number(c.move).number(c.characterPoints).number(c.fatePoints).number(c.shadowPoints);
-    w.number(c.actionsLeft).number(c.actionsTaken).number(c.moveSpeed).number(c.dodgeRoll);
-    w.number(c.parryRoll).number(c.hasMoved ? 1 : 0).number(c.initiative).number(c.column);
-    w.number(c.row).id(c.weapon).id(c.armor).number(static_cast<int64_t>(c.penalties.size()));
+    writeRoundFields();
+    w.id(c.weapon).id(c.armor).number(static_cast<int64_t>(c.penalties.size()));
     w.number(static_cast<int64_t>(c.inventory.size())).end();
     for (const Penalty& p : c.penalties) {
       w.word("penalty").text(p.reason).code(p.dice).number(p.duration).text(p.applyTo).end();
@@ -514,10 +519,8 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
         in.damaged("a cell that is not on the map");
       }
     };
-    if (!c.full) {
-      // Someone the fight did not touch, kept for their round fields: when not loaded (any more)
-      // there is nothing to restore.
-      in.next("round", 9);
+    // The round fields and the cell, which both kinds of character line end with.
+    auto readRoundFields = [&in, &c, &cellOnMap] {
       c.actionsLeft = in.number();
       c.actionsTaken = in.number();
       c.moveSpeed = in.number();
@@ -528,6 +531,12 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
       c.column = in.number(-1, INT32_MAX);
       c.row = in.number(-1, INT32_MAX);
       cellOnMap(c.column, c.row);
+    };
+    if (!c.full) {
+      // Someone the fight did not touch, kept for their round fields: when not loaded (any more)
+      // there is nothing to restore.
+      in.next("round", 9);
+      readRoundFields();
       if (loaded != nullptr) noteCharacter(in, fight, characterIds, seen, c, loaded);
       if (!in.ok()) return s;
       s.characters.push_back(std::move(c));
@@ -549,16 +558,7 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
     c.characterPoints = in.number();
     c.fatePoints = in.number();
     c.shadowPoints = in.number();
-    c.actionsLeft = in.number();
-    c.actionsTaken = in.number();
-    c.moveSpeed = in.number();
-    c.dodgeRoll = in.number();
-    c.parryRoll = in.number();
-    c.hasMoved = in.flag();
-    c.initiative = in.number();
-    c.column = in.number(-1, INT32_MAX);
-    c.row = in.number(-1, INT32_MAX);
-    cellOnMap(c.column, c.row);
+    readRoundFields();
     c.weapon = in.id(true);
     c.armor = in.id(true);
     const size_t penalties = readCount(in, kFightMaxEntries);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "combat/combat.h"
+#include "roll_fixture.h"
 #include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/skill.h"
@@ -64,29 +65,19 @@ class ScratchDirectory {
   std::filesystem::path dir_;
 };
 
-class CombatTest : public ui_test::WidgetTest {
+class CombatTest : public roll_test::RollTest {
  public:
+  using RollTest::character;
+  using RollTest::pressEnter;
+  using RollTest::typeNumber;
+
   // Made before anything of the test and removed after everything (members go after the body of
   // the destructor, which destroys the combat tool and so closes its log).
   ScratchDirectory scratch;
 
-  ~CombatTest() override {
-    // The windows go before the characters they show.
-    root.destroyChildren();
-    inputState.reset();
-    playerCharacters.deleteAll();
-    nonPlayerCharacters.deleteAll();
-    skillGroups.clear();
-  }
-
-  // A player character with the given attribute or skill codes.
-  Character* character(const std::string& name,
-                       const std::vector<std::pair<std::string, DiceCode>>& skills) {
-    auto* c = new Character(false);
-    c->name = name;
-    for (const auto& [skill, code] : skills) c->addSkill(new Skill(skill, code));
-    return c;
-  }
+  // The combat tool goes while the scratch directory is still the working directory (it closes
+  // its log there); the roller fixture then deletes the characters and resets the input.
+  ~CombatTest() override { root.destroyChildren(); }
 
   // The children of type W of `parent` (the combat tool when none is given), in child order.
   template <class W>
@@ -110,15 +101,8 @@ class CombatTest : public ui_test::WidgetTest {
       return;
     }
     moveTo(0.5f, 0.5f);
-    WidgetTest::clickOn(w);
+    ui_test::WidgetTest::clickOn(w);
   }
-
-  void typeNumber(int value) {
-    std::vector<int> keys;
-    for (char c : std::to_string(value)) keys.push_back(c);
-    typeKeys(keys);
-  }
-  void pressEnter() { typeKeys({glfw2::kKeyEnter}); }
 
   // Types `total` into the open roller's typed-result field, which rolls it, then presses "Done":
   // the roller closes and reports to whoever opened it.
