@@ -1,8 +1,6 @@
 #include "map/texture_cache.h"
 
 #include <IL/il.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+
+#include "base/regular_file.h"
 
 namespace {
 
@@ -145,15 +145,8 @@ std::optional<ImageSize> declaredImageSize(std::string_view head) {
 }
 
 ImageDecode decodeImageFile(const std::string& name) {
-  // O_NONBLOCK lets the open of a FIFO return at once instead of waiting for a writer; the file
-  // is then refused as no regular file. It means nothing for a regular file.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = openRegularFile(name.c_str());
   if (fd < 0) return ImageDecode::Missing;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return ImageDecode::Missing;
-  }
   const std::string head = readHead(fd);
   if (std::optional<ImageSize> declared = declaredImageSize(head);
       declared && tooLarge(*declared)) {

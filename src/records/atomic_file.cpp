@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/regular_file.h"
+
 namespace {
 
 std::optional<AtomicWriteFault> injectedFault;
@@ -112,19 +114,10 @@ void setAtomicWriteFault(std::optional<AtomicWriteFault> fault) {
 
 FileReadResult readWholeFile(const std::filesystem::path& path, std::string& contents) {
   contents.clear();
-  // O_NONBLOCK makes opening a FIFO return at once instead of waiting for a writer; the file is
-  // then refused because it is not a regular file. It has no effect on regular files.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = openRegularFile(path.c_str());
   if (fd < 0)
     return errno == ENOENT || errno == ENOTDIR ? FileReadResult::Missing : FileReadResult::Failed;
-  struct stat info;
-  int error = ::fstat(fd, &info) != 0 ? errno : 0;
-  if (error == 0 && !S_ISREG(info.st_mode)) error = notRegularError(info.st_mode);
-  if (error != 0) {
-    ::close(fd);
-    errno = error;
-    return FileReadResult::Failed;
-  }
+  int error = 0;
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     ssize_t n = ::read(fd, buffer.data(), buffer.size());

@@ -1,14 +1,14 @@
 #include "ui/text_font.h"
 
 #include <GL/gl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#include "base/regular_file.h"
 
 TextFont textFont;
 
@@ -51,14 +51,11 @@ class ByteReader {
 };
 
 // Reads the whole file at `path` when it is a regular file. Anything else that carries the font's
-// name is treated as missing: opening a FIFO for reading would wait for a writer for ever, before
-// the first frame, and a device could stream without end. O_NONBLOCK lets the open of a FIFO
-// return at once; it means nothing for a regular file.
+// name is treated as missing, since it would hang the program before its first frame.
 bool readRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = openRegularFile(path.c_str());
   if (fd < 0) return false;
-  struct stat info;
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  bool ok = true;
   std::uint8_t buffer[65536];
   while (ok) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
