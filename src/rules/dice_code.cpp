@@ -6,7 +6,12 @@
 
 std::string toText(const DiceCode& code) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%dD+%d", code.dice, code.pips);
+  if (code.pips == 0) {
+    std::snprintf(buffer, sizeof buffer, "%dD", code.dice);
+  } else {
+    // "%+d" gives the sign either way, so "2D+-1" never appears.
+    std::snprintf(buffer, sizeof buffer, "%dD%+d", code.dice, code.pips);
+  }
   return buffer;
 }
 

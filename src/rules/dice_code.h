@@ -1,8 +1,8 @@
 #pragma once
-// A dice pool: a number of six-sided dice and a number of pips added to their sum, shown as
-// "%dD+%d". The value is never normalised (three or more pips are not carried into a die) and
-// both fields may be negative. Dice codes are never parsed from text: they are entered and stored
-// as two separate integers.
+// A dice pool: a number of six-sided dice and a number of pips added to their sum, shown as a
+// game master writes it ("2D-1", "3D", "1D+2"). The value is never normalised (three or more pips
+// are not carried into a die) and both fields may be negative. Dice codes are never parsed from
+// text: they are entered and stored as two separate integers.
 
 #include <cstdint>
 #include <string>
@@ -17,7 +17,8 @@ struct DiceCode {
   friend constexpr bool operator==(const DiceCode&, const DiceCode&) = default;
 };
 
-// "%dD+%d"; a negative pip count prints as "+-1".
+// The one text form of a code, everywhere it is shown: the dice, "D", then the pips with their
+// sign, none when there are no pips ("2D-1", "3D", "1D+2", "0D+2").
 std::string toText(const DiceCode& code);
 
 // More dice, or as many dice and more pips.

@@ -159,10 +159,10 @@ std::string infoText(const Item& item) {
   } else if (const auto* weapon = dynamic_cast<const Weapon*>(&item)) {
     text.append("\nSkill: ");
     text.append(weapon->skill.c_str());
-    text.add("\nDamage: %dD+%d", weapon->damage.dice, weapon->damage.pips);
+    text.add("\nDamage: %s", toText(weapon->damage).c_str());
     const auto* melee = dynamic_cast<const MeleeWeapon*>(weapon);
     if (melee != nullptr && melee->addsStrength) {
-      text.add("+STR (%dD+%d)", melee->maxDamage.dice, melee->maxDamage.pips);
+      text.add("+STR (%s)", toText(melee->maxDamage).c_str());
     }
     text.append("\nDamage type: ");
     text.append(DamageType::name(weapon->damageType));
@@ -175,9 +175,8 @@ std::string infoText(const Item& item) {
       text.append(DifficultyLevel::name(melee->difficulty));
     }
   } else if (const auto* armor = dynamic_cast<const Armor*>(&item)) {
-    text.add("\nPhysical: %dD+%d\nEnergy: %dD+%d\nPenalty: %dD+%d", armor->physical.dice,
-             armor->physical.pips, armor->energy.dice, armor->energy.pips, armor->penalty.dice,
-             armor->penalty.pips);
+    text.add("\nPhysical: %s\nEnergy: %s\nPenalty: %s", toText(armor->physical).c_str(),
+             toText(armor->energy).c_str(), toText(armor->penalty).c_str());
   }
   return text.text();
 }

@@ -124,8 +124,8 @@ TEST(FightLog, OneRoundFoughtIsWrittenToCombatLogLineByLine) {
   const std::vector<std::string> rest(lines.begin() + 3, lines.end());
   EXPECT_EQ(rest, (std::vector<std::string>{
                       "Round 1 begins",
-                      "Round 1: Ann rolls Perception (3D+0) for initiative: typed 14; total 14",
-                      "Round 1: Bob rolls Perception (2D+0) for initiative: typed 9; total 9",
+                      "Round 1: Ann rolls Perception (3D) for initiative: typed 14; total 14",
+                      "Round 1: Bob rolls Perception (2D) for initiative: typed 9; total 9",
                       "Round 1: Ann's turn, actions not declared yet",
                       "Round 1: Ann declares 1 action",
                       "Round 1: Bob's turn, actions not declared yet",

@@ -50,7 +50,7 @@ TEST_F(RollerHeadingGl, ALongHeadingStaysInsideTheFrame) {
   EXPECT_EQ(darkPixelsIn(right + 0.3f, roll->y + 2.5f, 15, 6), 0) << "nothing right of the frame";
   EXPECT_GT(darkPixelsIn(roll->x + 0.5f, roll->y + 3.5f, 29, 1.5f), 20) << "its first line";
   EXPECT_GT(darkPixelsIn(roll->x + 0.5f, roll->y + 5.2f, 29, 1.5f), 10) << "the code below it";
-  EXPECT_EQ(roll->heading->caption, "Sergeant Brask rolls Plasma Grenade blast (4D+0)");
+  EXPECT_EQ(roll->heading->caption, "Sergeant Brask rolls Plasma Grenade blast (4D)");
 }
 
 TEST_F(RollerHeadingGl, AShortHeadingStaysOnOneLine) {

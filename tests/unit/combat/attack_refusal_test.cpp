@@ -81,18 +81,18 @@ TEST_F(AttackRefusalTest, EachCheckRefusesWithItsMessage) {
          t.carbine(t.ann);
          t.ann->addPenalty(new Penalty("Wound", {4, 0}, -1, "All"));
        },
-       "No Dice", "Due to your penalties your skill is 0D+0.\nBottom line: not gonna happen."},
+       "No Dice", "Due to your penalties your skill is 0D.\nBottom line: not gonna happen."},
       {"a skill that adds up to zero",
        [](AttackRefusalTest& t) {
          t.carbine(t.ann);
          t.ann->addPenalty(new Penalty("Stun", {3, 1}, 2, "Carbine"));
        },
-       "No Dice", "Due to your penalties your skill is 1D+-1.\nBottom line: not gonna happen."},
+       "No Dice", "Due to your penalties your skill is 1D-1.\nBottom line: not gonna happen."},
       {"no skill at all with the weapon",
        [](AttackRefusalTest& t) {
          t.wield(t.ann, RangedWeapon("Bow", "Archery", {2, 0}, 0, 10, 30, 100, 200, 6));
        },
-       "No Dice", "Due to your penalties your skill is 0D+0.\nBottom line: not gonna happen."},
+       "No Dice", "Due to your penalties your skill is 0D.\nBottom line: not gonna happen."},
       {"out of ammunition", [](AttackRefusalTest& t) { t.carbine(t.ann, 0); }, "Out of Ammo",
        "Permaybehaps try reloading"},
       {"negative ammunition", [](AttackRefusalTest& t) { t.carbine(t.ann, -2); }, "Out of Ammo",

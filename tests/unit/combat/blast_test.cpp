@@ -99,13 +99,13 @@ TEST_F(BlastTest, EveryoneWithinTheRadiiTakesTheDamageOfTheirBandNearestFirst) {
     const char* heading;  // of the damage roll
   };
   const Place places[] = {
-      {"Gus", 5, 3, false, -1, ""},                           // 3.36: beyond the last band
-      {"Fay", 0, 3, true, 3, "Fay rolls Frag blast (2D+0)"},  // 2.5: inside band 3
-      {"Eve", 2, 3, true, 2, "Eve rolls Frag blast (3D+0)"},  // 2.0: band 2's edge
-      {"Dan", 0, 1, true, 2, "Dan rolls Frag blast (3D+0)"},  // 1.5: inside band 2
-      {"Cid", 2, 0, true, 1, "Cid rolls Frag blast (4D+0)"},  // 1.0: band 1's edge
-      {"Bea", 3, 0, true, 1, "Bea rolls Frag blast (4D+0)"},  // 0.901: inside band 1
-      {"Abe", 2, 1, true, 0, "Abe rolls Frag blast (5D+0)"},  // 0: band 0, radius 0
+      {"Gus", 5, 3, false, -1, ""},                         // 3.36: beyond the last band
+      {"Fay", 0, 3, true, 3, "Fay rolls Frag blast (2D)"},  // 2.5: inside band 3
+      {"Eve", 2, 3, true, 2, "Eve rolls Frag blast (3D)"},  // 2.0: band 2's edge
+      {"Dan", 0, 1, true, 2, "Dan rolls Frag blast (3D)"},  // 1.5: inside band 2
+      {"Cid", 2, 0, true, 1, "Cid rolls Frag blast (4D)"},  // 1.0: band 1's edge
+      {"Bea", 3, 0, true, 1, "Bea rolls Frag blast (4D)"},  // 0.901: inside band 1
+      {"Abe", 2, 1, true, 0, "Abe rolls Frag blast (5D)"},  // 0: band 0, radius 0
   };
   std::vector<Character*> people;
   for (const Place& p : places) {
@@ -162,8 +162,8 @@ TEST_F(BlastTest, EveryoneWithinTheRadiiTakesTheDamageOfTheirBandNearestFirst) {
   const std::vector<std::string> lines = logLines();
   ASSERT_EQ(lines.size(), 1u + 2 * caught.size() + caught.size());
   EXPECT_EQ(lines[0], "Frag goes off at (2.00,1.50)");
-  EXPECT_EQ(lines[1], "Abe rolls Frag blast (5D+0) for blast damage: typed 14; total 14");
-  EXPECT_EQ(lines[2], "Abe rolls PResist (3D+0) for blast resistance: typed 8; total 8");
+  EXPECT_EQ(lines[1], "Abe rolls Frag blast (5D) for blast damage: typed 14; total 14");
+  EXPECT_EQ(lines[2], "Abe rolls PResist (3D) for blast resistance: typed 8; total 8");
   EXPECT_EQ(lines[3],
             "Frag blast catches Abe at 0.0m, band 0 (5D): damage 14 against resist 8, Healthy -> "
             "Wounded");

@@ -68,9 +68,9 @@ TEST(FightLogLines, EveryKindOfEventHasItsLine) {
       {wildOne, 1,
        "Round 1: Ann rolls Carbine (4D+2): dice 3 5 1, wild 6 1 (a 1 cancels the best die), "
        "pips 2; total 10"},
-      {noWild, 1, "Round 1: Ann rolls Carbine (2D+0) for attack: dice 4 4, no wild die; total 8"},
+      {noWild, 1, "Round 1: Ann rolls Carbine (2D) for attack: dice 4 4, no wild die; total 8"},
       {typedWithPoints, 4,
-       "Round 4: Bob rolls Dodge (3D+0) for reaction: typed 9; 1 CP rolled 6 2; 2 CP typed 7; "
+       "Round 4: Bob rolls Dodge (3D) for reaction: typed 9; 1 CP rolled 6 2; 2 CP typed 7; "
        "total 30 (set by hand, dice gave 24)"},
       {TurnPassed{"Ann", 2}, 1, "Round 1: Ann's turn, 2 actions left"},
       {TurnPassed{"Ann", 1}, 1, "Round 1: Ann's turn, 1 action left"},

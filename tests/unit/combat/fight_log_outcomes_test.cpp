@@ -38,7 +38,7 @@ TEST_F(MoveLogTest, AFailedRunIsLoggedWithItsWayAndMishapAndATumbleWithItsDamage
   rollTyped(31);  // short by 4: a slip, and half of the way
   EXPECT_EQ(lastLines(*combat, 2),
             (std::vector<std::string>{
-                "Runner rolls Running (3D+0) for running: typed 31; total 31",
+                "Runner rolls Running (3D) for running: typed 31; total 31",
                 "Runner moves from " + placeOf(at(10, 2)) + " to " + placeOf(at(10, 9)) +
                     " at high speed: Slip, -3D for remaining round, -1D next round"}));
   delete action;
@@ -59,7 +59,7 @@ TEST_F(MoveLogTest, AFailedRunIsLoggedWithItsWayAndMishapAndATumbleWithItsDamage
             (std::vector<std::string>{
                 "Runner moves from " + placeOf(at(10, 2)) + " to " + placeOf(at(10, 5)) +
                     " at high speed: Tumble and 3D damage (9)",
-                "Runner rolls PResist (3D+0) for resistance: typed 4; total 4",
+                "Runner rolls PResist (3D) for resistance: typed 4; total 4",
                 "Runner takes tumble damage 9 against resist 4, Healthy -> Wounded"}));
 }
 
@@ -75,9 +75,9 @@ TEST_F(AttackLogTest, AHitIsLoggedWithItsMarginDamageAndWoundsAndAMissWithItsSho
   rollTyped(8);
   EXPECT_EQ(lastLines(*combat, 4),
             (std::vector<std::string>{
-                "Ann rolls Carbine (4D+0) for attack: typed 15; total 15",
-                "Ann rolls Damage (4D+0) for damage: typed 14; total 14",
-                "Bea rolls EResist (3D+0) for resistance: typed 8; total 8",
+                "Ann rolls Carbine (4D) for attack: typed 15; total 15",
+                "Ann rolls Damage (4D) for damage: typed 14; total 14",
+                "Bea rolls EResist (3D) for resistance: typed 8; total 8",
                 "Ann attacks Bea with Carbine: hit by 14, damage 14 against resist 8, Bea "
                 "Healthy -> Wounded"}));
   clickOn(action->okButton);
@@ -98,7 +98,7 @@ TEST_F(ThrowLogTest, AThrowIsLoggedWhereItLandsAndItsDetonationWhereItLies) {
   const std::string target = placeOf(&cell(4, 5));
   EXPECT_EQ(lastLines(*combat, 3),
             (std::vector<std::string>{
-                "Ann rolls Throwing (4D+0) for throw: typed 9; total 9",
+                "Ann rolls Throwing (4D) for throw: typed 9; total 9",
                 "Ann throws Frag at " + target + ", lands at " + target + ", impact fuse",
                 "Frag goes off at " + target}));
   clickOn(action->okButton);

@@ -84,7 +84,7 @@ TEST_F(RoundsTest, OneRoundIsLoggedLineForLineAndAppendedToTheFile) {
       "Cyd joins the fight at (3.50,2.50)",
       "--- Combat begins ---",
       "Round 1 begins",
-      "Round 1: Teo rolls Perception (4D+0) for initiative of Blue Hand (Ann, Cyd): typed 11; "
+      "Round 1: Teo rolls Perception (4D) for initiative of Blue Hand (Ann, Cyd): typed 11; "
       "total 11",
       "Round 1: Bob rolls Perception (3D+1) for initiative: typed 8; total 8",
       "Round 1: Ann's turn, actions not declared yet",
@@ -131,7 +131,7 @@ TEST_F(RoundsTest, ASheetRollIsLoggedDuringAFightOnly) {
   declare(1);
   sheetRoll(6);
   EXPECT_EQ(combat->log.entries().back().line,
-            "Round 1: Ann rolls Perception (2D+0): typed 6; total 6");
+            "Round 1: Ann rolls Perception (2D): typed 6; total 6");
   clickOn(combat->endButton);
   const std::size_t ended = combat->log.entries().size();
   sheetRoll(7);

@@ -60,14 +60,14 @@ TEST_F(MoveChecksTest, RefusalsBeforeThePathIsCommittedChangeNothing) {
        {0, 0},
        {0, 0},
        "No dice",
-       "With your penalties you're at 0D+0.\nForget it."},
+       "With your penalties you're at 0D.\nForget it."},
       {"penalties eat the skill",
        2,
        false,
        {2, 1},
        {2, 1},
        "No dice",
-       "With your penalties you're at 0D+0.\nForget it."},
+       "With your penalties you're at 0D.\nForget it."},
       // Dice plus pips of 0 counts as nothing left.
       {"one die less a pip",
        2,
@@ -75,7 +75,7 @@ TEST_F(MoveChecksTest, RefusalsBeforeThePathIsCommittedChangeNothing) {
        {1, 0},
        {0, 1},
        "No dice",
-       "With your penalties you're at 1D+-1.\nForget it."},
+       "With your penalties you're at 1D-1.\nForget it."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -49,7 +49,7 @@ TEST_F(RoundsTest, FactionMatesShareOneRollOfTheFirstMember) {
   EXPECT_EQ(&roller()->character, leader);
   EXPECT_EQ(roller()->rollName, "Perception");
   EXPECT_EQ(roller()->pointLimit, 0);
-  EXPECT_EQ(roller()->heading->caption, "Leader rolls Perception (4D+0)");
+  EXPECT_EQ(roller()->heading->caption, "Leader rolls Perception (4D)");
   // Centred in the combat tool.
   EXPECT_FLOAT_EQ(roller()->x, 35);
   EXPECT_FLOAT_EQ(roller()->y, 36.5f);

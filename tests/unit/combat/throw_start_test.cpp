@@ -48,14 +48,14 @@ TEST_F(ThrowStartTest, RefusalsShowTheirMessageBoxInOrder) {
        near,
        {4, 0},
        "No Dice",
-       "Due to your penalties your skill is 0D+0.\nBottom line: not gonna happen."},
+       "Due to your penalties your skill is 0D.\nBottom line: not gonna happen."},
       {"one die less one pip is no skill",
        2,
        0,
        near,
        {3, 1},
        "No Dice",
-       "Due to your penalties your skill is 1D+-1.\nBottom line: not gonna happen."},
+       "Due to your penalties your skill is 1D-1.\nBottom line: not gonna happen."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

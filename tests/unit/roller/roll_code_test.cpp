@@ -33,7 +33,7 @@ TEST_F(RollCodeTest, DamageByWeapon) {
     DiceCode code;
   };
   const Case cases[] = {
-      {"unarmed: +STR on 0D+0", nullptr, {2, 2}},
+      {"unarmed: +STR on 0D", nullptr, {2, 2}},
       {"ranged weapon: its damage alone",
        new RangedWeapon("Pistol", "Pistols", {4, 1}, 1, 3, 10, 30, 120, 20),
        {4, 1}},
@@ -91,7 +91,7 @@ TEST_F(RollCodeTest, AnyOtherNameIsTheSkillLessItsPenalties) {
 
 TEST_F(RollCodeTest, TheHeadingShowsWhoRollsWhatAndTheCode) {
   Roll* roll = roller(ann, "Pistols", 0);
-  EXPECT_EQ(roll->heading->caption, "Ann rolls Pistols (4D+0)");
+  EXPECT_EQ(roll->heading->caption, "Ann rolls Pistols (4D)");
   EXPECT_EQ(roll->code, DiceCode(4, 0));
   Roll* damage = roller(ann, "Damage", 0);
   EXPECT_EQ(damage->heading->caption, "Ann rolls Damage (2D+2)");

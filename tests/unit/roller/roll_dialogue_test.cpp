@@ -84,7 +84,7 @@ TEST_F(RollDialogueTest, ALongHeadingBreaksBeforeTheRightFrame) {
   };
   const Case cases[] = {
       {ann, "Dexterity", "Ann rolls Dexterity (3D+2)", true},
-      {brask, "Brawling Parry", "Sergeant Brask rolls Brawling Parry (3D+0)", false},
+      {brask, "Brawling Parry", "Sergeant Brask rolls Brawling Parry (3D)", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);

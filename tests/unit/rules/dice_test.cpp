@@ -11,13 +11,13 @@
 #include "rules/random_source.h"
 #include "scripted_random.h"
 
-TEST(DiceCode, TextAlwaysShowsBothNumbers) {
-  EXPECT_EQ(toText(DiceCode(4, 0)), "4D+0");
+TEST(DiceCode, TextShowsPipsWithTheirSignAndNoneWhenZero) {
+  EXPECT_EQ(toText(DiceCode(4, 0)), "4D");
   EXPECT_EQ(toText(DiceCode(3, 2)), "3D+2");
-  EXPECT_EQ(toText(DiceCode(2, -1)), "2D+-1");
+  EXPECT_EQ(toText(DiceCode(2, -1)), "2D-1");
   EXPECT_EQ(toText(DiceCode(0, 5)), "0D+5");
-  EXPECT_EQ(toText(DiceCode(INT_MIN, INT_MIN)), "-2147483648D+-2147483648");
-  EXPECT_EQ(toText(DiceCode()), "0D+0");
+  EXPECT_EQ(toText(DiceCode(INT_MIN, INT_MIN)), "-2147483648D-2147483648");
+  EXPECT_EQ(toText(DiceCode()), "0D");
 }
 
 TEST(DiceCode, ComparisonsAndArithmetic) {

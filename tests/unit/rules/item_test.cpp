@@ -217,15 +217,15 @@ TEST(Item, InfoTexts) {
   Case cases[] = {
       {std::make_unique<Item>("Rope"), "Rope\nPrice: 3\n"},
       {std::make_unique<Armor>("Vest", DiceCode(1, 2), DiceCode(0, 1), DiceCode(1, -1)),
-       "Vest\nPrice: 3\n\nPhysical: 1D+2\nEnergy: 0D+1\nPenalty: 1D+-1"},
+       "Vest\nPrice: 3\n\nPhysical: 1D+2\nEnergy: 0D+1\nPenalty: 1D-1"},
       {std::make_unique<RangedWeapon>("Carbine", "Carbine", DiceCode(4, 0), 1, 5, 25, 50, 100, 12),
-       "Carbine\nPrice: 3\n\nSkill: Carbine\nDamage: 4D+0\nDamage type: Energy\nAmmo: 9/12"
+       "Carbine\nPrice: 3\n\nSkill: Carbine\nDamage: 4D\nDamage type: Energy\nAmmo: 9/12"
        "\nRanges: 0-5 / 25 / 50 / 100"},
       {std::make_unique<MeleeWeapon>("Sword", "Melee", DiceCode(1, 1), 0, 2, true, DiceCode(4, 0)),
-       "Sword\nPrice: 3\n\nSkill: Melee\nDamage: 1D+1+STR (4D+0)\nDamage type: Physical"
+       "Sword\nPrice: 3\n\nSkill: Melee\nDamage: 1D+1+STR (4D)\nDamage type: Physical"
        "\nDifficulty: Medium"},
       {std::make_unique<MeleeWeapon>("Club", "Melee", DiceCode(2, 0), 0, 4, false, DiceCode(4, 0)),
-       "Club\nPrice: 3\n\nSkill: Melee\nDamage: 2D+0\nDamage type: Physical"
+       "Club\nPrice: 3\n\nSkill: Melee\nDamage: 2D\nDamage type: Physical"
        "\nDifficulty: Very Difficult"},
       {std::make_unique<Grenade>("Frag", "Grenade", std::array<int, 4>{5, 4, 3, 2},
                                  std::array<int, 4>{1, 3, 5, 7}, 0,

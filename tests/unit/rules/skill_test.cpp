@@ -30,6 +30,6 @@ TEST_F(SkillTest, MakeCharacterSkillCopiesTheFirstCatalogueEntry) {
   EXPECT_TRUE(skill->observers.empty());
   for (const Skill* entry : skillCatalogue) {
     EXPECT_NE(entry, skill.get()) << "a new object, not a catalogue entry";
-    EXPECT_EQ(entry->code, DiceCode()) << "the catalogue keeps 0D+0";
+    EXPECT_EQ(entry->code, DiceCode()) << "the catalogue keeps 0D";
   }
 }
