@@ -26,13 +26,14 @@ constexpr int kFighters = 10;
 constexpr int kBystanders = 20;
 constexpr int kSnapshots = 300;
 
-struct Fight {
-  Fight() : root(nullptr, 0, 0, 100, 100) {
+struct BigFight {
+  BigFight() : root(nullptr, 0, 0, 100, 100) {
     combat = new Combat(&root);
     delete combat->map;
     auto* map = new HexMap(combat);
     map->layOutHexagons(20, 20);
     combat->map = map;
+    std::vector<Character*> fighters;
     for (int i = 0; i < kFighters + kBystanders; ++i) {
       auto* c = new Character(i % 2 == 1);
       c->name = "Fighter " + std::to_string(i);
@@ -47,12 +48,12 @@ struct Fight {
       }
       if (i < kFighters) {
         placeCharacter(*c, *map->cellAtIndex(i, i));
-        combat->combatants.push_back(c);
+        fighters.push_back(c);
       }
     }
-    combat->position = combat->combatants.end();
+    combat->fight.restore(FightPhase::NotBegun, 0, fighters, nullptr, -1);
   }
-  ~Fight() {
+  ~BigFight() {
     ids.clear();
     delete combat;
     playerCharacters.deleteAll();
@@ -65,7 +66,7 @@ struct Fight {
 };
 
 void BM_CaptureOneSnapshot(benchmark::State& state) {
-  Fight fight;
+  BigFight fight;
   for (auto _ : state) {
     FightSnapshot s = captureFight(*fight.combat, fight.ids, nullptr);
     benchmark::DoNotOptimize(s);
@@ -74,7 +75,7 @@ void BM_CaptureOneSnapshot(benchmark::State& state) {
 BENCHMARK(BM_CaptureOneSnapshot)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteAndSaveHistory(benchmark::State& state) {
-  Fight fight;
+  BigFight fight;
   const std::vector<FightSnapshot> history(kSnapshots,
                                            captureFight(*fight.combat, fight.ids, nullptr));
   const auto file = std::filesystem::temp_directory_path() / "tavrel-bench-combat.sav";
@@ -92,7 +93,7 @@ void BM_WriteAndSaveHistory(benchmark::State& state) {
 BENCHMARK(BM_WriteAndSaveHistory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadHistory(benchmark::State& state) {
-  Fight fight;
+  BigFight fight;
   const std::vector<FightSnapshot> history(kSnapshots,
                                            captureFight(*fight.combat, fight.ids, nullptr));
   const std::string text = writeFightFile(history);

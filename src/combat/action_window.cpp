@@ -86,7 +86,7 @@ void ActionWindow::rebuild() {
 bool ActionWindow::mayAct() const {
   if (character == nullptr) return false;
   if (combat == nullptr) return true;
-  return !combat->busy && combat->current == character;
+  return !combat->busy() && combat->fight.current() == character;
 }
 
 std::string ActionWindow::optionName(const Weapon* weapon) const {

@@ -44,15 +44,6 @@ constexpr const char* kResumeCaption = "Resume Fight";
 // The right side of the column of controls left of the map (the action window's right frame).
 constexpr float kPanelRight = 20;
 
-// Penalties that only mean something within the rounds of a fight: the multiple-action and
-// reaction dice, and the slips and falls of failed moves.
-bool isRoundPenalty(const Penalty& penalty) {
-  static const char* const kReasons[] = {"Actions", "Reaction", "Slight Slip", "Slip", "Fall"};
-  if (penalty.duration <= 0) return false;
-  return std::any_of(std::begin(kReasons), std::end(kReasons),
-                     [&](const char* reason) { return penalty.reason == reason; });
-}
-
 std::string localTime() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -99,7 +90,7 @@ Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
   // Beside the "Combatants" caption, in the tool's free space.
   undoButton = new Button(this, kUndoCaption, kUndoX, kUndoY, kUndoWidth, kUndoHeight);
   undoButton->onClick = Callback(this, &Combat::undoPressed);
-  listWindow = new ListWindow(this, &combatants, this, 1, 48);
+  listWindow = new ListWindow(this, &fight.combatants(), this, 1, 48);
 
   // The map toolbar: two columns of switches, then "Save Map".
   lightSwitch = new Switch(this, "Light", 1, 80, 9, 3);
@@ -184,11 +175,8 @@ int Combat::saveMap(Window*) {
 int Combat::addCombatant(Window*) {
   if (map == nullptr || map->hoveredCell == nullptr) return 0;
   Character* character = map->hoveredCell->occupant;
-  if (character == nullptr) return 0;
-  if (std::find(combatants.begin(), combatants.end(), character) != combatants.end()) return 0;
-  combatants.push_back(character);
+  if (character == nullptr || !fight.join(*character)) return 0;
   watch(*character);
-  character->resetForCombat();
   listWindow->rebuild();
   logEvent(fight_log::CombatantAdded{character->name, spotOf(map->hoveredCell)});
   stepCompleted(CombatStep::CombatantAdded);
@@ -196,7 +184,8 @@ int Combat::addCombatant(Window*) {
 }
 
 int Combat::occupiedCellClicked(Window*) {
-  if (current == nullptr || busy || map == nullptr || map->hoveredCell == nullptr) return 0;
+  Character* current = fight.current();
+  if (busy() || map == nullptr || map->hoveredCell == nullptr) return 0;
   Character* occupant = map->hoveredCell->occupant;
   if (occupant == nullptr) return 0;
   if (occupant == current) {
@@ -220,9 +209,9 @@ int Combat::occupiedCellClicked(Window*) {
 }
 
 int Combat::emptyCellClicked(Window*) {
-  if (current == nullptr || busy || map == nullptr) return 0;
+  if (busy() || map == nullptr) return 0;
   stepStarting();
-  if (auto* grenade = dynamic_cast<Grenade*>(current->weapon)) {
+  if (auto* grenade = dynamic_cast<Grenade*>(fight.current()->weapon)) {
     startThrow(*grenade);
   } else {
     startMove();
@@ -236,7 +225,8 @@ int Combat::hidePath(Window*) {
 }
 
 int Combat::showPath(Window*) {
-  if (map == nullptr || current == nullptr || busy) return 0;
+  if (map == nullptr || busy()) return 0;
+  Character* current = fight.current();
   if (current->hasMoved || current->actionsTaken < 0) return 0;
   map->computePreview(*current);
   map->showPath = true;
@@ -244,14 +234,13 @@ int Combat::showPath(Window*) {
 }
 
 int Combat::refreshPath(Window*) {
-  if (map == nullptr || current == nullptr || busy) return 0;
+  if (map == nullptr || busy()) return 0;
   map->clearPath();
-  map->computePreview(*current);
+  map->computePreview(*fight.current());
   return 0;
 }
 
 void Combat::actionOpened(Window* action, CombatStep step) {
-  busy = true;
   action_.reset(action);
   actionStep_ = step;
   action->onClose = Callback(this, &Combat::actionClosed);
@@ -273,7 +262,7 @@ int Combat::panelStepDone(Window*) {
 }
 
 void Combat::startMove() {
-  Character* mover = current;
+  Character* mover = fight.current();
   // A combatant that may not move gets no way searched under the pointer; its click still says
   // why ("No more actions this round", "You already moved this round").
   const bool mayNotMove = mover->actionsLeft == 0 || mover->hasMoved || mover->actionsTaken < 0;
@@ -301,7 +290,7 @@ void Combat::startMove() {
 }
 
 void Combat::startAttack(Character& target) {
-  auto* action = new AttackAction(*current, *this, target, *map);
+  auto* action = new AttackAction(*fight.current(), *this, target, *map);
   if (!action->visible) {
     delete action;
     return;
@@ -309,36 +298,33 @@ void Combat::startAttack(Character& target) {
   actionOpened(action, CombatStep::Attack);
 }
 
-void Combat::startThrow(Grenade& grenade) {
-  // Until the throw says where it landed, the grenade lies where it was aimed.
-  std::optional<fight_log::Spot> target;
-  if (map->hoveredCell != nullptr) target = spotOf(map->hoveredCell);
-  auto* action = new ThrowAction(*current, *this, *map);
+void Combat::startThrow(Grenade&) {
+  auto* action = new ThrowAction(*fight.current(), *this, *map);
   if (!action->visible) {
     delete action;
     return;
   }
   actionOpened(action, CombatStep::Throw);
-  grenade.onExplode = DetonationCallback(this, &Combat::grenadeExploded);
-  grenadeSpots[&grenade] = target;
 }
 
-void Combat::grenadeLanded(const Grenade& grenade, std::optional<fight_log::Spot> spot) {
-  grenadeSpots[&grenade] = spot;
+void Combat::grenadeThrown(Grenade& grenade, std::optional<fight_log::Spot> spot) {
+  std::optional<FightSpot> at;
+  if (spot) at = fightSpot(*spot);
+  grenade.onExplode = DetonationCallback(this, &Combat::grenadeExploded);
+  fight.launch(std::unique_ptr<Grenade>(&grenade), at);
+  if (grenade.timer < 0) grenade.explode();
 }
 
 int Combat::grenadeExploded(Grenade* grenade) {
+  // The fight lets it go: its blast keeps a copy of what it needs, and it is destroyed here. A
+  // grenade that is not the fight's (one set off by hand) is its owner's to destroy.
+  GrenadeInFlight gone = fight.release(grenade);
   std::optional<fight_log::Spot> at;
-  if (const auto known = grenadeSpots.find(grenade); known != grenadeSpots.end()) {
-    at = known->second;
-    grenadeSpots.erase(known);
-  }
+  if (gone.spot) at = logSpot(*gone.spot);
   logEvent(fight_log::Detonated{grenade->name, at});
   auto* box = new KaboomBox(*this, Blast::of(*grenade, at));
   box->onClose = Callback(this, &Combat::blastSkipped);
-  // The thrown grenade belongs to nobody else: the throw took it out of the inventory. Its
-  // destructor takes it out of the round updates, which skip it if they are walking.
-  delete grenade;
+  gone.grenade.reset();
   stepCompleted(CombatStep::Detonation);
   return 0;
 }
@@ -351,50 +337,15 @@ int Combat::blastSkipped(Window* sender) {
 }
 
 void Combat::stepCompleted(CombatStep step) {
-  ++completedSteps;
-  lastStep = step;
   // A detonation is part of the step that set the grenade off, and so is whatever is reported
   // while a step is still open: the history keeps the fight only in its settled states.
   // "End Combat" is no step to take back: the fight is over, and so is its history.
   if (step == CombatStep::EndCombat) {
     history.end();
-    return;
+  } else if (step != CombatStep::Detonation && !stepOpen()) {
+    history.stepCompleted(stepName(step));
   }
-  if (step != CombatStep::Detonation && !stepOpen()) history.stepCompleted(stepName(step));
-}
-
-const char* Combat::stepName(CombatStep step) {
-  switch (step) {
-    case CombatStep::BeginCombat:
-      return "Begin Combat";
-    case CombatStep::NextRound:
-      return "Next Round";
-    case CombatStep::Move:
-      return "Move";
-    case CombatStep::Attack:
-      return "Attack";
-    case CombatStep::Throw:
-      return "Throw";
-    case CombatStep::Detonation:
-      return "Detonation";
-    case CombatStep::EndTurn:
-      return "End Turn";
-    case CombatStep::Other:
-      return "Other";
-    case CombatStep::Reload:
-      return "Reload";
-    case CombatStep::WeaponChange:
-      return "Weapon change";
-    case CombatStep::CombatantAdded:
-      return "Combatant added";
-    case CombatStep::CombatantRemoved:
-      return "Combatant taken out";
-    case CombatStep::Blast:
-      return "Blast";
-    case CombatStep::EndCombat:
-      return "End Combat";
-  }
-  return "";
+  if (stepObserver) stepObserver(step);
 }
 
 void Combat::stepStarting() {
@@ -409,36 +360,50 @@ bool Combat::undoStep() {
   return true;
 }
 
-void Combat::fightRestored(FightSnapshot::Phase phase) {
+void Combat::fightRestored() {
   if (!initiativeRoller_) forgetInitiativeRoller();
-  // The tool follows its combatants, and nobody else but the character of an open roll.
+  // The tool follows its combatants and those taken out of the fight, and nobody else but the
+  // character of an open roll.
+  const std::vector<Character*>& takenOut = fight.takenOut();
   for (auto* roster : {&playerCharacters, &nonPlayerCharacters}) {
     for (Character* c : *roster) {
-      if (std::find(combatants.begin(), combatants.end(), c) != combatants.end()) {
+      if (fight.takesPart(c) || std::find(takenOut.begin(), takenOut.end(), c) != takenOut.end()) {
         watch(*c);
       } else if (watches(c) && c != initiativeRollerFor_) {
         unwatch(*c);
       }
     }
   }
-  initiativeRunning_ = false;
-  pendingStep_.reset();
-  rollingInitiative.clear();
-  endButton->visible = fighting;
-  if (map != nullptr)
-    map->setTurnCharacter(phase == FightSnapshot::Phase::Turns ? current : nullptr);
-  if (phase == FightSnapshot::Phase::Initiative) {
+  showPhase();
+  Character* current = fight.current();
+  const FightPhase phase = fight.phase();
+  if (map != nullptr) map->setTurnCharacter(phase == FightPhase::Turns ? current : nullptr);
+  if (phase == FightPhase::Initiative) {
     reopenInitiativeRoll();
-  } else if (phase == FightSnapshot::Phase::Turns && current != nullptr &&
-             current->actionsLeft < 0) {
-    busy = true;
-    auto* request = new NumActionRequest(this);
-    request->onClose = Callback(this, &Combat::actionsChosen);
-    request_.reset(request);
+  } else if (phase == FightPhase::Turns && current != nullptr && current->actionsLeft < 0) {
+    askActions();
   }
 }
 
-int Combat::undoPressed(Window*) {
+void Combat::askActions() {
+  auto* request = new NumActionRequest(this);
+  request->onClose = Callback(this, &Combat::actionsChosen);
+  request_.reset(request);
+}
+
+void Combat::showPhase() {
+  beginButton->visible = !fight.fighting();
+  nextRoundButton->visible = fight.phase() == FightPhase::AwaitingNextRound;
+  endButton->visible = fight.fighting();
+}
+
+bool Combat::busy() const {
+  return fight.current() == nullptr || static_cast<bool>(action_) ||
+         static_cast<bool>(initiativeRoller_) || static_cast<bool>(request_);
+}
+
+int Combat::undoPressed(Window* sender) {
+  if (offersResume()) return resumePressed(sender);
   undoStep();
   return 0;
 }
@@ -456,8 +421,7 @@ void Combat::offerSavedFight() {
   LoadedFight fight;
   if (history.readSaved(fight, reason)) {
     savedFight = std::move(fight);
-    undoButton->caption = kResumeCaption;
-    undoButton->onClick = Callback(this, &Combat::resumePressed);
+    undoButton->caption = offersResume() ? kResumeCaption : kUndoCaption;
     return;
   }
   if (!reason.empty()) {
@@ -469,26 +433,21 @@ void Combat::offerSavedFight() {
 }
 
 void Combat::offerUndo() {
+  savedFight = LoadedFight();
   undoButton->caption = kUndoCaption;
-  undoButton->onClick = Callback(this, &Combat::undoPressed);
-}
-
-bool Combat::offersResume() const {
-  return undoButton->caption == kResumeCaption;
 }
 
 int Combat::resumePressed(Window*) {
+  const LoadedFight resumed = std::move(savedFight);
   offerUndo();
-  if (savedFight.history.empty() || history.running()) return 0;
-  history.resume(savedFight);
-  savedFight = LoadedFight();
+  if (resumed.history.empty() || history.running()) return 0;
+  history.resume(resumed);
   return 0;
 }
 
 void Combat::reopenInitiativeRoll() {
-  if (current == nullptr) return;
-  initiativeRunning_ = true;
-  if (!pendingStep_) pendingStep_ = CombatStep::NextRound;
+  if (fight.current() == nullptr) return;
+  if (!fight.stepDeferred()) fight.deferStep(CombatStep::NextRound);
   rollInitiative();
 }
 
@@ -498,21 +457,25 @@ bool Combat::stepOpen() const {
 }
 
 void Combat::finishStep(CombatStep step) {
-  if (initiativeRunning_) {
-    pendingStep_ = step;
+  if (fight.phase() == FightPhase::Initiative) {
+    fight.deferStep(step);
     return;
   }
   stepCompleted(step);
 }
 
 bool Combat::removeCombatant(Character* character) {
-  if (character == nullptr || character == current) return false;
-  const auto found = std::find(combatants.begin(), combatants.end(), character);
-  if (found == combatants.end()) return false;
+  if (character == nullptr || character == fight.current() || !fight.takesPart(character)) {
+    return false;
+  }
   stepStarting();
-  if (position == found) position = combatants.end();
-  combatants.erase(found);
-  if (character != initiativeRollerFor_) unwatch(*character);
+  fight.leave(*character);
+  // One taken out of a running fight is still followed: "End Combat" clears its round state too.
+  const std::vector<Character*>& takenOut = fight.takenOut();
+  if (std::find(takenOut.begin(), takenOut.end(), character) == takenOut.end() &&
+      character != initiativeRollerFor_) {
+    unwatch(*character);
+  }
   logEvent(fight_log::CombatantRemoved{character->name});
   // The figure leaves the map.
   if (character->cell != nullptr && character->cell->occupant == character) {
@@ -524,33 +487,11 @@ bool Combat::removeCombatant(Character* character) {
   return true;
 }
 
-bool Combat::isEligible(const Character& character) {
-  return character.unconsciousRounds == 0 && character.actionsTaken >= 0 &&
-         character.actionsLeft != 0;
-}
-
-Character* Combat::nextEligible(bool fromStart) {
-  auto it = combatants.begin();
-  if (!fromStart && position != combatants.end()) it = std::next(position);
-  for (; it != combatants.end(); ++it) {
-    if (*it != nullptr && isEligible(**it)) {
-      position = it;
-      return *it;
-    }
-  }
-  position = combatants.end();
-  return nullptr;
-}
-
 int Combat::beginRound(Window*) {
-  if (combatants.empty()) {
-    nextRoundButton->visible = false;
-    return 0;
-  }
+  if (fight.combatants().empty()) return 0;
   // A new fight: its history starts from the state before it, and it replaces the saved one.
   if (!history.running()) {
     offerUndo();
-    savedFight = LoadedFight();
     history.begin();
   } else {
     stepStarting();
@@ -561,56 +502,41 @@ int Combat::beginRound(Window*) {
 }
 
 void Combat::startRound() {
-  nextRoundButton->visible = false;
-  if (combatants.empty()) return;
-  beginButton->visible = false;
-  if (!fighting) {
-    fighting = true;
-    round = 1;
-    endButton->visible = true;
-    logEvent(fight_log::FightBegan{localTime()});
+  if (!fight.beginRound()) {
+    showPhase();
+    return;
   }
-  logEvent(fight_log::RoundBegan{round});
+  showPhase();
+  if (fight.justBegan()) logEvent(fight_log::FightBegan{localTime()});
+  logEvent(fight_log::RoundBegan{fight.round()});
   // Nobody has a turn until initiative is rolled: the last round's final combatant leaves the
   // panel, whose buttons would do nothing for it now.
   actionWindow->show(nullptr);
-  for (Character* character : combatants) character->resetForCombat();
-  current = nextEligible(true);
-  if (current == nullptr) {
-    nextRoundButton->visible = true;
-    return;
-  }
-  rollInitiative();
+  if (fight.phase() == FightPhase::Initiative) rollInitiative();
 }
 
 int Combat::nextRound(Window*) {
   stepStarting();
-  advanceRound();
+  fight.advanceRound();
   startRound();
   finishStep(CombatStep::NextRound);
   return 0;
 }
 
-void Combat::advanceRound() {
-  if (fighting) ++round;
-  updateAll();
-}
-
 void Combat::rollInitiative() {
   // Faction mates of a combatant who rolled already share the roll: they are passed without a
-  // dice roller. A loop rather than a chain of calls, so that a long list of them costs no stack.
-  while (current != nullptr && current->getInitiative() >= 0) current = nextEligible(false);
+  // dice roller.
+  Character* current = fight.nextToRoll();
   if (current == nullptr) {
-    initiativeRunning_ = false;
-    rollingInitiative.clear();
-    orderByInitiative();
+    RandomSource coin;
+    coin.seedAutomatic();
+    fight.orderByInitiative(coin);
+    listWindow->rebuild();
     nextTurn(this);
     // The step that began these rolls is over, unless the first turn ended the round at once
     // and a new round's rolls have begun.
-    if (!initiativeRunning_ && pendingStep_) {
-      const CombatStep step = *pendingStep_;
-      pendingStep_.reset();
-      stepCompleted(step);
+    if (fight.phase() != FightPhase::Initiative) {
+      if (const std::optional<CombatStep> step = fight.takeDeferredStep()) stepCompleted(*step);
     }
     return;
   }
@@ -625,8 +551,6 @@ void Combat::rollInitiative() {
       }
     }
   }
-  busy = true;
-  initiativeRunning_ = true;
   auto* roll = new Roll(*roller, this, "Perception", 0, -1, -1);
   roll->onClose = Callback(this, &Combat::initiativeRolled);
   initiativeRoller_.reset(roll);
@@ -635,14 +559,12 @@ void Combat::rollInitiative() {
   // The faction's roll is made by a member who may not fight at all: say whom it is for.
   if (current->faction != nullptr) {
     std::string fighters;
-    for (const Character* c : combatants) {
+    for (const Character* c : fight.combatants()) {
       if (c->faction == current->faction) fighters += (fighters.empty() ? "" : ", ") + c->name;
     }
     roll->purpose = "initiative of " + current->faction->name + " (" + fighters + ")";
-    rollingInitiative = current->faction->name + " (" + roller->name + " rolls)";
   } else {
     roll->purpose = "initiative";
-    rollingInitiative = current->name;
   }
 }
 
@@ -650,8 +572,9 @@ void Combat::forgetInitiativeRoller() {
   initiativeRoller_.reset(nullptr);
   Character* roller = initiativeRollerFor_;
   initiativeRollerFor_ = nullptr;
-  if (roller != nullptr &&
-      std::find(combatants.begin(), combatants.end(), roller) == combatants.end()) {
+  const std::vector<Character*>& takenOut = fight.takenOut();
+  if (roller != nullptr && !fight.takesPart(roller) &&
+      std::find(takenOut.begin(), takenOut.end(), roller) == takenOut.end()) {
     unwatch(*roller);
   }
 }
@@ -660,8 +583,9 @@ void Combat::characterGone(Character& gone) {
   leaving_ = &gone;
   // An initiative roll by or for it goes; the rolls go on without it.
   bool rollAgain = false;
+  const bool wasCurrent = fight.current() == &gone;
   if (Window* roll = initiativeRoller_.get();
-      roll != nullptr && (initiativeRollerFor_ == &gone || current == &gone)) {
+      roll != nullptr && (initiativeRollerFor_ == &gone || wasCurrent)) {
     roll->onClose = Callback();
     forgetInitiativeRoller();
     delete roll;
@@ -670,20 +594,16 @@ void Combat::characterGone(Character& gone) {
   if (initiativeRollerFor_ == &gone) initiativeRollerFor_ = nullptr;
   if (actionWindow->character == &gone) actionWindow->show(nullptr);
 
-  bool removed = false;
-  if (const auto found = std::find(combatants.begin(), combatants.end(), &gone);
-      found != combatants.end()) {
-    if (position == found) position = combatants.end();
-    combatants.erase(found);
+  const bool removed = fight.takesPart(&gone);
+  fight.forget(gone);
+  if (removed) {
     if (gone.cell != nullptr && gone.cell->occupant == &gone) gone.cell->occupant = nullptr;
     listWindow->rebuild();
     logEvent(fight_log::CombatantRemoved{gone.name});
-    removed = true;
   }
 
   bool passTurn = false;
-  if (current == &gone) {
-    current = nullptr;
+  if (wasCurrent) {
     if (map != nullptr) map->setTurnCharacter(nullptr);
     if (Window* request = request_.get()) {
       request->onClose = Callback();
@@ -696,7 +616,6 @@ void Combat::characterGone(Character& gone) {
 
   if (removed) stepCompleted(CombatStep::CombatantRemoved);
   if (rollAgain) {
-    if (current == nullptr) current = nextEligible(false);
     rollInitiative();
   } else if (passTurn) {
     nextTurn(this);
@@ -706,62 +625,20 @@ void Combat::characterGone(Character& gone) {
 
 int Combat::initiativeRolled(Window* sender) {
   if (initiativeRoller_.get() == sender) forgetInitiativeRoller();
-  if (const auto* roll = dynamic_cast<const Roll*>(sender); roll != nullptr && current != nullptr) {
-    current->setInitiative(roll->total);
-  }
-  current = nextEligible(false);
+  const auto* roll = dynamic_cast<const Roll*>(sender);
+  fight.initiativeRolled(roll != nullptr ? std::optional<int>(roll->total) : std::nullopt);
   rollInitiative();
   return 0;
 }
 
-int Combat::comparePerception(const Character& a, const Character& b) {
-  const DiceCode pa = minus(a.getSkill("Perception").code, a.penaltyFor("Perception"));
-  const DiceCode pb = minus(b.getSkill("Perception").code, b.penaltyFor("Perception"));
-  if (isGreater(pa, pb)) return 1;
-  if (isGreater(pb, pa)) return -1;
-  return 0;
-}
-
-std::list<Character*> Combat::orderedByInitiative(const std::list<Character*>& combatants,
-                                                  RandomSource& coin) {
-  std::list<Character*> ordered;
-  for (Character* newcomer : combatants) {
-    const int mine = newcomer->getInitiative();
-    auto p = ordered.begin();
-    for (; p != ordered.end(); ++p) {
-      const int theirs = (*p)->getInitiative();
-      if (mine > theirs) break;
-      if (mine < theirs) continue;
-      const int perception = comparePerception(*newcomer, **p);
-      if (perception > 0) break;
-      if (perception < 0) continue;
-      if (coin.uniform(1) == 0) break;
-    }
-    ordered.insert(p, newcomer);
-  }
-  return ordered;
-}
-
-void Combat::orderByInitiative() {
-  RandomSource coin;
-  coin.seedAutomatic();
-  combatants = orderedByInitiative(combatants, coin);
-  // The first turn after the ordering goes to the head of the new order.
-  position = combatants.end();
-  listWindow->rebuild();
-}
-
 int Combat::nextTurn(Window*) {
-  Character* next = nextEligible(false);
-  if (next == nullptr) next = nextEligible(true);
-  current = next;
+  Character* current = fight.passTurn();
   if (map != nullptr) map->setTurnCharacter(current);
   if (current == nullptr) {
-    advanceRound();
+    fight.advanceRound();
     startRound();
     return 0;
   }
-  busy = false;
   logEvent(fight_log::TurnPassed{current->name, current->actionsLeft});
   // A path searched or committed in legs for the previous combatant is not the way of this one.
   if (map != nullptr) {
@@ -769,18 +646,14 @@ int Combat::nextTurn(Window*) {
     map->clearPreview();
   }
   actionWindow->show(current);
-  if (current->actionsLeft < 0) {
-    busy = true;
-    auto* request = new NumActionRequest(this);
-    request->onClose = Callback(this, &Combat::actionsChosen);
-    request_.reset(request);
-  }
+  if (current->actionsLeft < 0) askActions();
   return 0;
 }
 
 int Combat::actionsChosen(Window* sender) {
   if (request_.get() == sender) request_.reset(nullptr);
   const auto* request = dynamic_cast<const NumActionRequest*>(sender);
+  Character* current = fight.current();
   if (request != nullptr && current != nullptr && request->value() >= 0) {
     const int declared = request->value();
     current->actionsLeft = declared;
@@ -789,16 +662,13 @@ int Combat::actionsChosen(Window* sender) {
     const int count = declared - 1 + (current->actionsTaken != 0 ? 1 : 0);
     if (count != 0) current->addPenalty(new Penalty("Actions", DiceCode(count, 0), 1, "All"));
     logEvent(fight_log::ActionsDeclared{current->name, declared, count});
-    busy = false;
     history.actionsDeclared(*current);
-    return 0;
   }
-  busy = false;
   return 0;
 }
 
 int Combat::endCombat(Window*) {
-  if (!fighting) return 0;
+  if (!fight.fighting()) return 0;
   // The dialogues of the fight (dice rollers, requests, action and blast dialogues, message
   // boxes) go without reporting back: nothing of the fight is to carry on. Re-scanned after every
   // deletion, since a dialogue may take others with it.
@@ -811,41 +681,15 @@ int Combat::endCombat(Window*) {
     delete *open;
   }
   forgetInitiativeRoller();
-  // A thrown grenade still counting down belongs to nobody: it goes with the fight.
-  std::vector<Grenade*> live;
-  for (Updatable* object : updatableRegistry) {
-    if (auto* grenade = dynamic_cast<Grenade*>(object)) live.push_back(grenade);
+  const int round = fight.round();
+  std::vector<Character*> fought(fight.combatants().begin(), fight.combatants().end());
+  fought.insert(fought.end(), fight.takenOut().begin(), fight.takenOut().end());
+  for (const std::string& grenade : fight.end()) {
+    log.add(fight_log::GrenadeDiscarded{grenade}, round);
   }
-  for (Grenade* grenade : live) {
-    logEvent(fight_log::GrenadeDiscarded{grenade->name});
-    grenadeSpots.erase(grenade);
-    delete grenade;
-  }
-  for (Character* character : combatants) {
-    character->resetForCombat();
-    character->actionsLeft = 0;
-    character->moveSpeed = 0;
-    for (Penalty* penalty :
-         std::vector<Penalty*>(character->penalties.begin(), character->penalties.end())) {
-      if (isRoundPenalty(*penalty)) {
-        character->penalties.remove(penalty);
-        delete penalty;
-      }
-    }
-    character->notify();
-  }
-  logEvent(fight_log::FightEnded{round});
-  initiativeRunning_ = false;
-  pendingStep_.reset();
+  log.add(fight_log::FightEnded{round}, round);
   // Out of the fight nothing of the combat tool follows them any more.
-  for (Character* character : combatants) unwatch(*character);
-  combatants.clear();
-  position = combatants.end();
-  current = nullptr;
-  busy = true;
-  fighting = false;
-  round = 0;
-  rollingInitiative.clear();
+  for (Character* character : fought) unwatch(*character);
   if (map != nullptr) {
     map->clearPath();
     map->clearPreview();
@@ -853,9 +697,7 @@ int Combat::endCombat(Window*) {
   }
   actionWindow->show(nullptr);
   listWindow->rebuild();
-  nextRoundButton->visible = false;
-  beginButton->visible = true;
-  endButton->visible = false;
+  showPhase();
   stepCompleted(CombatStep::EndCombat);
   return 0;
 }
@@ -875,7 +717,7 @@ fight_log::Spot Combat::spotOf(const Cell* cell) {
 }
 
 void Combat::logEvent(const fight_log::Event& event) {
-  log.add(event, round);
+  log.add(event, fight.round());
 }
 
 std::string Combat::purposeOf(const Roll& roll) const {
@@ -895,7 +737,7 @@ int Combat::rollFinished(Window* sender) {
   const auto* roll = dynamic_cast<const Roll*>(sender);
   // The combat tool's own rollers belong to the fight; another roller (a skill rolled from a
   // character sheet) is logged while a fight runs.
-  if (roll == nullptr || (!fighting && roll->parent != this)) return 0;
+  if (roll == nullptr || (!fight.fighting() && roll->parent != this)) return 0;
   fight_log::Rolled event;
   event.who = roll->character.name;
   event.rollName = roll->rollName;
@@ -915,12 +757,19 @@ int Combat::rollFinished(Window* sender) {
 }
 
 std::string Combat::roundText() const {
-  return fighting ? "Round " + std::to_string(round) : std::string();
+  return fight.fighting() ? "Round " + std::to_string(fight.round()) : std::string();
 }
 
 std::string Combat::turnText() const {
-  if (!fighting) return std::string();
-  if (!rollingInitiative.empty()) return "Initiative: " + rollingInitiative;
+  if (!fight.fighting()) return std::string();
+  const Character* current = fight.current();
+  if (initiativeRoller_ && current != nullptr) {
+    if (current->faction != nullptr && initiativeRollerFor_ != nullptr) {
+      return "Initiative: " + current->faction->name + " (" + initiativeRollerFor_->name +
+             " rolls)";
+    }
+    return "Initiative: " + current->name;
+  }
   if (current == nullptr) return std::string();
   if (current->actionsLeft < 0) return current->name + ": actions not declared";
   return current->name + ": " + std::to_string(current->actionsLeft) +

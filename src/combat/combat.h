@@ -5,11 +5,11 @@
 // starts the three map-driven actions (move, attack, grenade throw). It also sets the map's five
 // display switches from its toolbar and saves the map.
 //
-// A round runs: reset -> initiative rolls (one dice roller per combatant or faction) -> ordering
-// -> turns in passes (every eligible combatant one turn per pass, in initiative order, until
-// nobody has actions left) -> advance one round -> the next round's reset. The steps are modeless
-// dialogues chained through their onClose callbacks; while one of them is open `busy` is set and
-// the map-driven handlers do nothing.
+// The fight itself (its phase, combatants, turn, round and grenades in flight) is the model in
+// `fight` (fight/fight.h); the tool is its view and its controller: it shows the model, opens the
+// dialogues of each step and changes the fight only through the model. The steps are modeless
+// dialogues chained through their onClose callbacks; while one of them is open the tool is busy()
+// and the map-driven handlers do nothing.
 //
 // The map knows no rules: it reports drops, clicks and the pointer entering cells, and the
 // handlers here decide what they mean in the fight.
@@ -23,16 +23,18 @@
 // Ownership: the map and every widget are child windows, owned through the window tree. The
 // combatants and `current` belong to the record lists; the combat tool only points at them, and
 // it follows them (see CharacterWatch): a combatant that goes leaves the fight at once, as if
-// taken out with its row's "X", and the rolls or the turn it held go on without it.
+// taken out with its row's "X", and the rolls or the turn it held go on without it. Those taken
+// out stay followed until "End Combat", which clears their round state too.
 
+#include <functional>
 #include <list>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "combat/character_watch.h"
 #include "combat/fight_history.h"
 #include "combat/fight_log.h"
+#include "fight/fight.h"
 #include "ui/window.h"
 
 class ActionWindow;
@@ -46,31 +48,6 @@ class Map;
 class RandomSource;
 class Roll;
 class Switch;
-
-// The kinds of combat step that Combat::stepCompleted reports.
-enum class CombatStep {
-  // "Begin Combat": the round reset, every initiative roll and the ordering.
-  BeginCombat,
-  // "Next Round": the round advance, then the next round's reset, rolls and ordering.
-  NextRound,
-  Move,
-  // An attack with its reaction, damage and resistance, or an attack called off.
-  Attack,
-  // A throw with its timer and roll, or a throw called off.
-  Throw,
-  // A grenade went off (announced; the grenade is gone).
-  Detonation,
-  EndTurn,
-  Other,
-  Reload,
-  WeaponChange,
-  CombatantAdded,
-  CombatantRemoved,
-  // "Resolve Blast": every character caught has taken the damage of its band.
-  Blast,
-  // "End Combat": the fight is over and its round state is gone.
-  EndCombat,
-};
 
 class Combat : public Window, public CharacterWatch {
  public:
@@ -141,10 +118,17 @@ class Combat : public Window, public CharacterWatch {
   // control that was used (the action window's `step`).
   int panelStepDone(Window* sender);
 
+  // Opens the "Number of Actions" question for the current combatant; the tool is busy until it
+  // is answered.
+  void askActions();
   // onClose of the "Number of Actions" dialogue: the declared count, and the "Actions" penalty
   // for more than one action.
   int actionsChosen(Window* sender);
-  // onExplode of a thrown grenade: the "Kaboom" message box, then the grenade is destroyed.
+  // The throw is resolved and `grenade` has left its thrower's hands: the fight owns it from now,
+  // lying at `spot` (none: off the map). On impact it goes off at once, else it counts down.
+  void grenadeThrown(Grenade& grenade, std::optional<fight_log::Spot> spot);
+  // onExplode of a thrown grenade: the "Kaboom" message box, then the fight lets the grenade go
+  // and it is destroyed.
   int grenadeExploded(Grenade* grenade);
 
   // "End Combat": the open dialogues of the fight go without reporting back, grenades still
@@ -158,10 +142,6 @@ class Combat : public Window, public CharacterWatch {
   // own dice rollers, and during a fight every other roll too (a sheet's), is written to the log.
   int rollFinished(Window* sender);
 
-  // Where a thrown grenade lies, for its detonation and blast; none when it fell off the map.
-  // The throw starts with the target cell and tells where the grenade landed.
-  void grenadeLanded(const Grenade& grenade, std::optional<fight_log::Spot> spot);
-
   // The "Resolving Blast" dialogue opened, and its last character has been dealt with. While it is
   // open a step is open (stepOpen).
   void blastOpened(Window* blast);
@@ -171,10 +151,14 @@ class Combat : public Window, public CharacterWatch {
   void logEvent(const fight_log::Event& event);
   // The middle of `cell` as the log writes places; (0, 0) for none.
   static fight_log::Spot spotOf(const Cell* cell);
+  // A place of the model as the log writes it, and back.
+  static fight_log::Spot logSpot(const FightSpot& spot) { return {spot.x, spot.y}; }
+  static FightSpot fightSpot(const fight_log::Spot& spot) { return {spot.x, spot.y}; }
 
   // Called exactly once at the end of every completed combat step, with its kind: the one place
-  // where whatever follows the fight as a whole (a log of it, a saved copy of it) learns that the
-  // fight has reached a new, settled state. It does nothing else yet.
+  // where whatever follows the fight as a whole learns that the fight has reached a new, settled
+  // state. The undo history keeps a snapshot of it and saves the fight, then `stepObserver` hears
+  // of it.
   //
   // When it is called:
   // - A step that the game master starts (a move, an attack, a throw, "End Turn", "Other",
@@ -192,8 +176,9 @@ class Combat : public Window, public CharacterWatch {
   //   blast that catches nobody changes nothing and is not reported); EndCombat when "End Combat"
   //   has put everything back, in place of any step it cut short.
   void stepCompleted(CombatStep step);
-  // The kind of step as the history and the log name it ("End Turn", "Combatant taken out", ...).
-  static const char* stepName(CombatStep step);
+  // Told of every step stepCompleted reports, after the history; for a view that follows the
+  // fight as it moves on.
+  std::function<void(CombatStep)> stepObserver;
 
   // Whether a step is still open: an action dialogue or one of its dice rollers or requests, an
   // initiative roll, or the "Resolving Blast" dialogue, is on screen. False before the first "Begin
@@ -201,6 +186,9 @@ class Combat : public Window, public CharacterWatch {
   bool stepOpen() const;
   // Whether an initiative roll is on screen.
   bool initiativeRollOpen() const { return static_cast<bool>(initiativeRoller_); }
+  // Whether the map-driven handlers rest: nobody has the turn, or a dialogue of the combat flow
+  // (initiative roll, action count, move, attack, throw) is open.
+  bool busy() const;
 
   // A step begins from the combat tool's own controls (a click on the map, "Next Round", a
   // control of the action window, a row's "X"): sheet edits made since the last step are kept
@@ -216,8 +204,8 @@ class Combat : public Window, public CharacterWatch {
   // "Resume Fight" (callback form): the saved fight found at start becomes the fight, and the
   // button becomes "Undo".
   int resumePressed(Window* sender);
-  // Whether the button offers "Resume Fight" (else it is "Undo").
-  bool offersResume() const;
+  // Whether a saved fight is offered with "Resume Fight" (else the button is "Undo").
+  bool offersResume() const { return !savedFight.history.empty(); }
   // Ctrl+Z while no window has the keyboard focus takes back the last step.
   void keyPressed(int key) override;
   // Looks for a saved fight in the campaign directory. One that holds a begun fight of loaded
@@ -228,22 +216,17 @@ class Combat : public Window, public CharacterWatch {
   // was waiting for it).
   void reopenInitiativeRoll();
   // A fight has been restored (restoreFight): the tool follows the restored combatants, shows
-  // the turn and "End Combat" as the fight stands, and opens the dialogue `phase` waits in (the
-  // initiative roll, or "Number of Actions" for a current combatant who has not declared).
-  void fightRestored(FightSnapshot::Phase phase);
+  // the turn and the round buttons as the fight stands, and opens the dialogue its phase waits in
+  // (the initiative roll, or "Number of Actions" for a current combatant who has not declared).
+  void fightRestored();
 
   // The undo history and the saved fight.
   FightHistory history{*this};
   // "Undo"; it reads "Resume Fight" while a saved fight is offered. One button for both, so that
   // the click after "Resume Fight" finds "Undo" under the pointer.
   Button* undoButton = nullptr;
-  // The fight "Resume Fight" restores.
+  // The fight "Resume Fight" restores; empty once it is resumed or replaced.
   LoadedFight savedFight;
-
-  // How many steps have been reported, and the last one; for whoever looks at the fight from
-  // outside (and the tests).
-  int completedSteps = 0;
-  std::optional<CombatStep> lastStep;
 
   // Takes `character` out of the fight and off the map (the "X" of its row), then rebuilds the
   // list window. The current combatant cannot be removed: false, nothing changes.
@@ -251,64 +234,22 @@ class Combat : public Window, public CharacterWatch {
   // Hazard: the rebuild destroys every row, including the button that asked for the removal.
   bool removeCombatant(Character* character);
 
-  // Whether `character` may take a turn: conscious, not barred from acting this round, and with
-  // actions left (an undeclared count counts as some).
-  static bool isEligible(const Character& character);
-
-  // The next combatant that may take a turn: from the start of the list when `fromStart`, else
-  // from one past the kept list position (from the start when the position is at the end). The
-  // position is left on the answer, or at the end of the list when there is none.
-  Character* nextEligible(bool fromStart);
-
-  // Orders `combatants` by initiative, highest first; equal initiatives go by Perception, then by
-  // a fair coin from a freshly seeded source. The list window rebuilds.
-  void orderByInitiative();
-
-  // The ordering itself: each combatant, taken in list order, goes in front of the first one
-  // already placed that it beats on initiative, or that it ties on initiative and beats on
-  // Perception, or that it ties on both when `coin` shows 0. `coin` is drawn once per full tie.
-  static std::list<Character*> orderedByInitiative(const std::list<Character*>& combatants,
-                                                   RandomSource& coin);
-  // The initiative tie-break: 1 when `a` has the better effective Perception (the "Perception"
-  // code less the penalties on it, compared as the faction ordering does), -1 when `b` has, 0
-  // when they are equal.
-  static int comparePerception(const Character& a, const Character& b);
-
-  // The fighters in turn order; not owned.
-  std::list<Character*> combatants;
-  // The combatant whose turn it is, or none.
-  Character* current = nullptr;
+  // The fight this tool shows and drives.
+  Fight fight;
   ListWindow* listWindow = nullptr;
   Button* beginButton = nullptr;
-  // "Next Round", shown only when a round begins with nobody able to act.
+  // "Next Round", shown only while a round that began with nobody able to act waits.
   Button* nextRoundButton = nullptr;
   ActionWindow* actionWindow = nullptr;
   // The tactical map (a child window), or none when no map could be loaded.
   Map* map = nullptr;
-  // True while a dialogue of the combat flow (initiative roll, action count, move, attack, throw)
-  // is open; true until the first round begins.
-  bool busy = true;
-
-  // The list position of nextEligible: a combatant or combatants.end(). It stays on its
-  // combatant when others are removed; the removal of its own combatant moves it to the end.
-  std::list<Character*>::iterator position = combatants.end();
-
   // The fight log of this run: every fight, one line per event, also appended to "combat.log".
   fight_log::FightLog log;
-  // From "Begin Combat" to "End Combat".
-  bool fighting = false;
-  // The round of the fight, counted from 1; 0 outside a fight.
-  int round = 0;
-  // While initiative is rolled: whose roll it is ("Blue Hand (Teodor Kell rolls)"); else empty.
-  std::string rollingInitiative;
   Button* endButton = nullptr;
   // The panel lines: the round, and whose turn it is with the actions left, or who is rolling
   // initiative.
   Label* roundLabel = nullptr;
   Label* turnLabel = nullptr;
-  // Where thrown grenades lie, until they go off or are discarded.
-  std::map<const Grenade*, std::optional<fight_log::Spot>> grenadeSpots;
-
   // The toolbar switches, in their order on screen.
   Switch* lightSwitch = nullptr;
   Switch* smokeSwitch = nullptr;
@@ -324,7 +265,8 @@ class Combat : public Window, public CharacterWatch {
   static constexpr float kMapWidth = 78.90625f;
   static constexpr float kMapHeight = 97.00521f;
 
-  // The panel lines, as they read now.
+  // The panel lines, as they read now. While initiative is rolled the turn line says whose roll
+  // it is ("Initiative: Blue Hand (Teodor Kell rolls)").
   std::string roundText() const;
   std::string turnText() const;
 
@@ -341,8 +283,9 @@ class Combat : public Window, public CharacterWatch {
   void finishStep(CombatStep step);
   // The initiative roll of `current`, or straight on when its faction has rolled this round.
   void rollInitiative();
-  // updateAll: timed penalties, unconsciousness and grenade timers run down; grenades may go off.
-  void advanceRound();
+  // The round buttons as the fight's phase offers them: "Begin Combat" outside a fight, "Next
+  // Round" while a round waits for it, "End Combat" during a fight.
+  void showPhase();
   // The three actions, for `current`; each opens its dialogue or lets it refuse.
   void startMove();
   void startAttack(Character& target);
@@ -370,11 +313,6 @@ class Combat : public Window, public CharacterWatch {
   WindowTracker request_{nullptr};
   // The character being destroyed while its departure is handled: no roll may be opened for it.
   const Character* leaving_ = nullptr;
-  // True from a round's first initiative roll until its ordering.
-  bool initiativeRunning_ = false;
-  // The step that began the running initiative rolls (or ended the round before them), reported
-  // when they are over.
-  std::optional<CombatStep> pendingStep_;
   // The key dispatched before: Ctrl and Z may arrive in one batch, after Ctrl was let go.
   int previousKey_ = 0;
 };

@@ -55,7 +55,7 @@ void FightHistory::actionsDeclared(Character& c) {
   while (from > 0 && snapshots_[from].edit) --from;
   for (size_t i = from; i < snapshots_.size(); ++i) {
     FightSnapshot& s = snapshots_[i];
-    s.busy = combat_.busy;
+    s.busy = combat_.busy();
     for (CharacterState& cs : s.characters) {
       if (cs.id != id || !cs.full) continue;
       cs.actionsLeft = c.actionsLeft;

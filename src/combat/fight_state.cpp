@@ -141,14 +141,6 @@ int factionOrdinalOf(const Faction& f) {
   return -1;
 }
 
-std::vector<Character*> combatants(const Combat& combat) {
-  std::vector<Character*> list;
-  for (Character* c : combat.combatants) {
-    if (c != nullptr) list.push_back(c);
-  }
-  return list;
-}
-
 bool inInventory(const Character& c, const Item* item) {
   return std::find(c.inventory.begin(), c.inventory.end(), item) != c.inventory.end();
 }
@@ -157,12 +149,33 @@ ItemState stateOf(FightIdentities& ids, Item& item) {
   return ItemState{ids.idOf(&item), std::shared_ptr<const Item>(item.clone())};
 }
 
-std::vector<Grenade*> flyingGrenades() {
-  std::vector<Grenade*> grenades;
-  for (Updatable* object : updatableRegistry) {
-    if (auto* grenade = dynamic_cast<Grenade*>(object)) grenades.push_back(grenade);
+FightSnapshot::Phase snapshotPhase(FightPhase phase) {
+  switch (phase) {
+    case FightPhase::NotBegun:
+    case FightPhase::Ended:
+      return FightSnapshot::Phase::NotStarted;
+    case FightPhase::Initiative:
+      return FightSnapshot::Phase::Initiative;
+    case FightPhase::Turns:
+      return FightSnapshot::Phase::Turns;
+    case FightPhase::AwaitingNextRound:
+      return FightSnapshot::Phase::Stalled;
   }
-  return grenades;
+  return FightSnapshot::Phase::NotStarted;
+}
+
+FightPhase fightPhase(FightSnapshot::Phase phase) {
+  switch (phase) {
+    case FightSnapshot::Phase::NotStarted:
+      return FightPhase::NotBegun;
+    case FightSnapshot::Phase::Initiative:
+      return FightPhase::Initiative;
+    case FightSnapshot::Phase::Turns:
+      return FightPhase::Turns;
+    case FightSnapshot::Phase::Stalled:
+      return FightPhase::AwaitingNextRound;
+  }
+  return FightPhase::NotBegun;
 }
 
 }  // namespace
@@ -178,7 +191,7 @@ FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnap
       involved.push_back(c);
     }
   };
-  for (Character* c : combatants(combat)) involve(c);
+  for (Character* c : combat.fight.combatants()) involve(c);
   for (Character* c : playerCharacters) {
     if (onMap(*c)) involve(c);
   }
@@ -270,47 +283,33 @@ FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnap
     }
     return -1;
   };
-  for (Grenade* grenade : flyingGrenades()) {
+  for (const GrenadeInFlight& flying : combat.fight.grenades()) {
     FlyingGrenade g;
-    g.item = stateOf(ids, *grenade);
+    g.item = stateOf(ids, *flying.grenade);
     g.owner = ownerFromPrevious(g.item.id);
-    if (const auto spot = combat.grenadeSpots.find(grenade); spot != combat.grenadeSpots.end()) {
-      g.where = spot->second ? FlyingGrenade::Where::At : FlyingGrenade::Where::OffMap;
-      if (spot->second) {
-        g.x = spot->second->x;
-        g.y = spot->second->y;
-      }
+    g.where = flying.spot ? FlyingGrenade::Where::At : FlyingGrenade::Where::OffMap;
+    if (flying.spot) {
+      g.x = flying.spot->x;
+      g.y = flying.spot->y;
     }
     s.grenades.push_back(std::move(g));
   }
 
-  int index = 0;
-  for (auto it = combat.combatants.begin(); it != combat.combatants.end(); ++it, ++index) {
-    if (*it == nullptr) continue;
-    if (it == combat.position) s.position = static_cast<int>(s.order.size());
-    s.order.push_back(indexOf.at(*it));
-  }
+  for (Character* c : combat.fight.combatants()) s.order.push_back(indexOf.at(c));
+  s.position = combat.fight.passIndex();
   auto indexFor = [&indexOf](const Character* c) {
     const auto found = indexOf.find(c);
     return found == indexOf.end() ? -1 : found->second;
   };
-  s.current = indexFor(combat.current);
+  s.current = indexFor(combat.fight.current());
   s.shown = combat.actionWindow != nullptr ? indexFor(combat.actionWindow->character) : -1;
   for (const Window* child : combat.children) {
     if (const auto* box = dynamic_cast<const KaboomBox*>(child)) s.blasts.push_back(box->blast);
   }
-  s.busy = combat.busy;
-  s.fighting = combat.fighting;
-  s.round = combat.round;
-  if (combat.beginButton != nullptr && combat.beginButton->visible) {
-    s.phase = FightSnapshot::Phase::NotStarted;
-  } else if (combat.nextRoundButton != nullptr && combat.nextRoundButton->visible) {
-    s.phase = FightSnapshot::Phase::Stalled;
-  } else if (combat.initiativeRollOpen()) {
-    s.phase = FightSnapshot::Phase::Initiative;
-  } else {
-    s.phase = FightSnapshot::Phase::Turns;
-  }
+  s.busy = combat.busy();
+  s.fighting = combat.fight.fighting();
+  s.round = combat.fight.round();
+  s.phase = snapshotPhase(combat.fight.phase());
   return s;
 }
 
@@ -496,8 +495,8 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
     inventories[i] = mergedInventory(idsOf(t.inventory), known ? &afterIds : nullptr, now);
     c->inventory.clear();
   }
-  for (Grenade* grenade : flyingGrenades()) {
-    updatableRegistry.remove(grenade);
+  for (GrenadeInFlight& g : combat.fight.releaseAll()) {
+    Grenade* grenade = g.grenade.release();
     pool[ids.idOf(grenade)] = grenade;
   }
 
@@ -540,7 +539,6 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
 
   // Grenades in flight are not the game master's to edit: they become the target's exactly,
   // with where they lie.
-  combat.grenadeSpots.clear();
   for (const FlyingGrenade& g : target.grenades) {
     Item* item = take(g.item.id);
     auto* grenade = dynamic_cast<Grenade*>(item);
@@ -549,11 +547,9 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
       continue;
     }
     grenade->onExplode = DetonationCallback(&combat, &Combat::grenadeExploded);
-    registerUpdatable(grenade);
-    if (g.where == FlyingGrenade::Where::OffMap) combat.grenadeSpots[grenade] = std::nullopt;
-    if (g.where == FlyingGrenade::Where::At) {
-      combat.grenadeSpots[grenade] = fight_log::Spot{g.x, g.y};
-    }
+    std::optional<FightSpot> spot;
+    if (g.where == FlyingGrenade::Where::At) spot = FightSpot{g.x, g.y};
+    combat.fight.launch(std::unique_ptr<Grenade>(grenade), spot);
   }
   for (auto& [id, item] : pool) delete item;
   pool.clear();
@@ -676,21 +672,10 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
                ? people[static_cast<size_t>(index)]
                : nullptr;
   };
-  combat.combatants.clear();
-  combat.position = combat.combatants.end();
-  for (size_t k = 0; k < target.order.size(); ++k) {
-    Character* c = person(target.order[k]);
-    if (c == nullptr) continue;
-    combat.combatants.push_back(c);
-    if (static_cast<int>(k) == target.position)
-      combat.position = std::prev(combat.combatants.end());
-  }
-  combat.current = person(target.current);
-  combat.busy = target.busy;
-  combat.fighting = target.fighting;
-  combat.round = target.round;
-  combat.beginButton->visible = target.phase == FightSnapshot::Phase::NotStarted;
-  combat.nextRoundButton->visible = target.phase == FightSnapshot::Phase::Stalled;
+  std::vector<Character*> order;
+  for (int k : target.order) order.push_back(person(k));
+  combat.fight.restore(fightPhase(target.phase), target.round, order, person(target.current),
+                       target.position);
   if (combat.map != nullptr) {
     combat.map->clearPath();
     combat.map->clearPreview();
@@ -708,7 +693,7 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
     auto* box = new KaboomBox(combat, blast);
     box->onClose = Callback(&combat, &Combat::blastSkipped);
   }
-  combat.fightRestored(target.phase);
+  combat.fightRestored();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,11 +10,12 @@
 //     the per-round combat fields, the cell it stands on, its penalties, its inventory item by
 //     item with every field, and the wielded weapon and worn armour;
 //   - the factions of those characters: the shared initiative and the order of the members;
-//   - the grenades in flight (thrown with a timer, counting down): every field, the timer and
-//     the character who threw it;
-//   - the combat tool's own state: the combatants in turn order, whose turn it is, the list
-//     position of the passes, the character the action window shows, `busy`, and the phase of
-//     the round (not begun, rolling initiative, taking turns, waiting for "Next Round").
+//   - the grenades in flight (thrown with a timer, counting down): every field, the timer, where
+//     it lies and the character who threw it;
+//   - the fight model's state (fight/fight.h): the combatants in turn order, whose turn it is,
+//     the pass position, the round and the phase (not begun, rolling initiative, taking turns,
+//     waiting for "Next Round"); and of the combat tool the character its action window shows
+//     and whether it was busy.
 //
 // Identity. Items and characters are referred to by a number that FightIdentities hands out and
 // forgets the moment the object is destroyed, so a snapshot never follows a pointer to a freed
@@ -193,6 +194,7 @@ FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnap
 void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& target,
                   const FightSnapshot* after);
 
-// Field-by-field comparison of two snapshots, items by value; for tests and for the check that
-// a restoration gave what it should. Empty when equal, otherwise the first difference in words.
+// Field-by-field comparison of two snapshots, items by value: the history uses it to notice sheet
+// edits made between two steps (see fight_history.h), the tests to check a restoration. Empty
+// when equal, otherwise the first difference in words.
 std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b);

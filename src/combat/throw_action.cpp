@@ -196,31 +196,13 @@ int ThrowAction::throwRollClosed(Window* sender) {
   }
   combat.logEvent(fight_log::Thrown{thrower.name, grenade->name, Combat::spotOf(target), landed,
                                     grenade->timer});
-  // Where it lies is where it goes off, now or when its timer runs out.
-  combat.grenadeLanded(*grenade, landed);
-
-  // A grenade picked up in place of the one the throw began with has no handler of its own yet;
-  // it takes over the one the combat tool gave the first, so that its detonation is announced and
-  // it is deleted like any other.
-  if (!grenade->onExplode && grenade != startGrenade_) {
-    if (const Grenade* first = inInventory(thrower, startGrenade_)) {
-      grenade->onExplode = first->onExplode;
-    }
-  }
 
   thrower.unequip(grenade);
   thrower.inventory.remove(grenade);
   thrower.notify();
-
-  if (grenade->timer < 0) {
-    // The explosion handler deletes the grenade. Without one nothing would, and the grenade has
-    // left the inventory: it goes off unannounced and is deleted here.
-    const bool handled = grenade->onExplode.isSet();
-    grenade->explode();
-    if (!handled) delete grenade;
-  } else {
-    registerUpdatable(grenade);
-  }
+  // From here the fight owns the grenade, with where it lies: it goes off now (on impact) or
+  // counts down in the round updates.
+  combat.grenadeThrown(*grenade, landed);
 
   showOk();
   return 0;

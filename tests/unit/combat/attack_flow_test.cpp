@@ -296,9 +296,7 @@ TEST_F(AttackFlowTest, TheCombatToolStartsTheAttackAndItsOkPassesTheTurn) {
   carbine(ann);
   targetAtDistance(20);
   combat->map = map;
-  combat->combatants = {ann, bea};
-  combat->current = ann;
-  combat->busy = false;
+  combat->fight.restore(FightPhase::Turns, 1, {ann, bea}, ann, 0);
   map->hoveredCell = bea->cell;
   combat->occupiedCellClicked(map);
 
@@ -306,7 +304,7 @@ TEST_F(AttackFlowTest, TheCombatToolStartsTheAttackAndItsOkPassesTheTurn) {
   ASSERT_EQ(attacks.size(), 1u);
   action = attacks[0];
   EXPECT_TRUE(action->visible);
-  EXPECT_TRUE(combat->busy);
+  EXPECT_TRUE(combat->busy());
   EXPECT_EQ(&action->attacker, ann);
   EXPECT_EQ(&action->target, bea);
   EXPECT_EQ(action->onClose.target(), combat);
@@ -316,21 +314,19 @@ TEST_F(AttackFlowTest, TheCombatToolStartsTheAttackAndItsOkPassesTheTurn) {
   clickOn(action->okButton);
   EXPECT_TRUE(windowsOf<AttackAction>().empty());
   // Both have declared their actions, so the next turn starts without a question.
-  EXPECT_FALSE(combat->busy);
-  EXPECT_NE(combat->current, nullptr);
+  EXPECT_FALSE(combat->busy());
+  EXPECT_NE(combat->fight.current(), nullptr);
 }
 
 TEST_F(AttackFlowTest, ARefusedAttackLeavesTheCombatToolFree) {
   combat->map = map;
-  combat->combatants = {ann, bea};
-  combat->current = ann;
-  combat->busy = false;
+  combat->fight.restore(FightPhase::Turns, 1, {ann, bea}, ann, 0);
   carbine(ann, 0);
   map->hoveredCell = bea->cell;
   combat->occupiedCellClicked(map);
   EXPECT_TRUE(windowsOf<AttackAction>().empty());
-  EXPECT_FALSE(combat->busy);
-  EXPECT_EQ(combat->current, ann);
+  EXPECT_FALSE(combat->busy());
+  EXPECT_EQ(combat->fight.current(), ann);
   ASSERT_EQ(windowsOf<MessageBox>().size(), 1u);
   EXPECT_EQ(windowsOf<MessageBox>()[0]->title, "Out of Ammo");
 }

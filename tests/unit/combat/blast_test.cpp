@@ -41,11 +41,14 @@ TEST(BlastBand, EachBandReachesToItsOuterRadiusInclusive) {
 
 class BlastTest : public RoundsTest {
  public:
-  // A thrown grenade (owned by nobody) that goes off on cell (2, 1).
+  // A thrown grenade, the fight's, that lies on cell (2, 1).
   Grenade* liveGrenade(int damageType = DamageType::Physical) {
-    auto* grenade =
-        new Grenade("Frag", "Throwing", {5, 4, 3, 2}, {0, 1, 2, 3}, damageType, {5, 10, 15, 20});
-    combat->grenadeLanded(*grenade, fight_log::Spot{cell(2, 1).centre.x, cell(2, 1).centre.y});
+    return launched(
+        new Grenade("Frag", "Throwing", {5, 4, 3, 2}, {0, 1, 2, 3}, damageType, {5, 10, 15, 20}));
+  }
+  Grenade* launched(Grenade* grenade) {
+    combat->fight.launch(std::unique_ptr<Grenade>(grenade),
+                         FightSpot{cell(2, 1).centre.x, cell(2, 1).centre.y});
     return grenade;
   }
   KaboomBox* kaboom() const {
@@ -68,9 +71,9 @@ class BlastTest : public RoundsTest {
 TEST_F(BlastTest, ALongGrenadeNameStaysInsideTheKaboomBox) {
   ui_test::TestFont font;
   build();
-  auto* grenade = new Grenade("Concussion Charge of the Harbour Watch", "Throwing", {5, 4, 3, 2},
-                              {0, 1, 2, 3}, DamageType::Physical, {5, 10, 15, 20});
-  combat->grenadeLanded(*grenade, fight_log::Spot{cell(2, 1).centre.x, cell(2, 1).centre.y});
+  auto* grenade =
+      launched(new Grenade("Concussion Charge of the Harbour Watch", "Throwing", {5, 4, 3, 2},
+                           {0, 1, 2, 3}, DamageType::Physical, {5, 10, 15, 20}));
   combat->grenadeExploded(grenade);
   KaboomBox* box = kaboom();
   ASSERT_NE(box, nullptr);
@@ -126,7 +129,7 @@ TEST_F(BlastTest, EveryoneWithinTheRadiiTakesTheDamageOfTheirBandNearestFirst) {
   ASSERT_NE(blast, nullptr);
   EXPECT_EQ(blast->title, "Resolving Blast");
   EXPECT_TRUE(combat->stepOpen());
-  const int stepsBefore = combat->completedSteps;
+  const int stepsBefore = completedSteps();
 
   // Nearest first: the table from its end. Damage 14 against resist 8 wounds (margin 6).
   std::vector<std::string> caught;
@@ -148,8 +151,8 @@ TEST_F(BlastTest, EveryoneWithinTheRadiiTakesTheDamageOfTheirBandNearestFirst) {
   EXPECT_TRUE(rollers().empty());
   // The blast is one step, reported once the last character is done.
   EXPECT_FALSE(combat->stepOpen());
-  EXPECT_EQ(combat->completedSteps, stepsBefore + 1);
-  EXPECT_EQ(combat->lastStep, CombatStep::Blast);
+  EXPECT_EQ(completedSteps(), stepsBefore + 1);
+  EXPECT_EQ(lastStep(), CombatStep::Blast);
   EXPECT_EQ(people[0]->woundLevel, WoundLevel::Healthy) << "Gus stands beyond the blast";
   ASSERT_NE(blast->okButton, nullptr);
   EXPECT_NE(blast->text->text.find("Abe at 0.0m takes 14 against resist 8, is Wounded and is now "

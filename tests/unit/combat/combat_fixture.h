@@ -124,6 +124,16 @@ class CombatTest : public roll_test::RollTest {
     }
   }
 
+  // The steps the combat tool reported since followSteps(), in order.
+  std::vector<CombatStep> steps;
+  void followSteps() {
+    combat->stepObserver = [this](CombatStep step) { steps.push_back(step); };
+  }
+  int completedSteps() const { return static_cast<int>(steps.size()); }
+  std::optional<CombatStep> lastStep() const {
+    return steps.empty() ? std::nullopt : std::optional<CombatStep>(steps.back());
+  }
+
   Combat* combat = nullptr;  // owned by root
 };
 

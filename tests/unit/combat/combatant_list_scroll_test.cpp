@@ -32,7 +32,7 @@ TEST_F(RoundsTest, ALongCombatantListStopsAboveTheToolbarAndScrolls) {
   build();
   for (int i = 0; i < 20; ++i) join(fighter("F" + std::to_string(i)), i % kColumns, i / kColumns);
   ListWindow* list = combat->listWindow;
-  ASSERT_EQ(combat->combatants.size(), 20u);
+  ASSERT_EQ(combat->fight.combatants().size(), 20u);
   EXPECT_FLOAT_EQ(list->height, 31);
   EXPECT_LE(list->y + list->height, combat->lightSwitch->y);
   EXPECT_EQ(shownNames(*list), fighters(0, 14));
@@ -53,7 +53,8 @@ TEST_F(RoundsTest, ALongCombatantListStopsAboveTheToolbarAndScrolls) {
   EXPECT_EQ(shownNames(*list), fighters(5, 19));
 
   // Up to 15 the list keeps its own height rule.
-  while (combat->combatants.size() > 15) combat->removeCombatant(combat->combatants.back());
+  while (combat->fight.combatants().size() > 15)
+    combat->removeCombatant(combat->fight.combatants().back());
   EXPECT_FLOAT_EQ(list->height, 30.5f);
   EXPECT_EQ(shownNames(*list), fighters(0, 14));
 }

@@ -52,25 +52,24 @@ TEST_F(RoundsTest, EndCombatLeavesNoRoundStateBehind) {
   auto* grenade = new Grenade("Frag", "Throwing", {5, 4, 3, 2}, {1, 2, 3, 4}, DamageType::Physical,
                               {5, 10, 15, 20});
   grenade->timer = 2;
-  grenade->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
-  registerUpdatable(grenade);
+  combat->grenadeThrown(*grenade, std::nullopt);
   other();  // Bob's turn: his action count is being asked for
   ASSERT_EQ(requests().size(), 1u);
   ASSERT_EQ(combat->map->turnCharacter(), bob);
 
-  const int stepsBefore = combat->completedSteps;
+  const int stepsBefore = completedSteps();
   clickOn(combat->endButton);
 
-  EXPECT_EQ(combat->completedSteps, stepsBefore + 1);
-  EXPECT_EQ(combat->lastStep, CombatStep::EndCombat);
+  EXPECT_EQ(completedSteps(), stepsBefore + 1);
+  EXPECT_EQ(lastStep(), CombatStep::EndCombat);
   EXPECT_FALSE(combat->stepOpen());
-  EXPECT_TRUE(combat->combatants.empty());
+  EXPECT_TRUE(combat->fight.combatants().empty());
   EXPECT_TRUE(combat->listWindow->children.empty());
-  EXPECT_EQ(combat->current, nullptr);
+  EXPECT_EQ(combat->fight.current(), nullptr);
   EXPECT_EQ(combat->map->turnCharacter(), nullptr) << "no marker outlined";
-  EXPECT_TRUE(combat->busy) << "no turn: the map's combat handlers rest as before a fight";
-  EXPECT_FALSE(combat->fighting);
-  EXPECT_EQ(combat->round, 0);
+  EXPECT_TRUE(combat->busy()) << "no turn: the map's combat handlers rest as before a fight";
+  EXPECT_FALSE(combat->fight.fighting());
+  EXPECT_EQ(combat->fight.round(), 0);
   EXPECT_TRUE(combat->beginButton->visible);
   EXPECT_FALSE(combat->nextRoundButton->visible);
   EXPECT_FALSE(combat->endButton->visible);
@@ -112,15 +111,15 @@ TEST_F(RoundsTest, EndCombatLeavesNoRoundStateBehind) {
   // "Begin Combat" with nobody in the list does nothing; a new fight starts at round 1.
   pressBegin();
   EXPECT_TRUE(combat->beginButton->visible);
-  EXPECT_FALSE(combat->fighting);
+  EXPECT_FALSE(combat->fight.fighting());
   join(bob, 3, 2);
   pressBegin();
-  EXPECT_TRUE(combat->fighting);
-  EXPECT_EQ(combat->round, 1);
+  EXPECT_TRUE(combat->fight.fighting());
+  EXPECT_EQ(combat->fight.round(), 1);
   EXPECT_EQ(combat->roundText(), "Round 1");
   rollTyped(5);
   declare(1);
-  EXPECT_EQ(combat->current, bob);
+  EXPECT_EQ(combat->fight.current(), bob);
   EXPECT_EQ(bob->actionsLeft, 1);
 }
 
@@ -134,7 +133,7 @@ TEST_F(RoundsTest, EndCombatDuringTheInitiativeRollsStopsThemUnheard) {
   clickOn(combat->endButton);
   EXPECT_TRUE(rollers().empty());
   EXPECT_FALSE(combat->stepOpen());
-  EXPECT_EQ(combat->lastStep, CombatStep::EndCombat) << "not the begin step cut short";
+  EXPECT_EQ(lastStep(), CombatStep::EndCombat) << "not the begin step cut short";
   EXPECT_EQ(combat->turnText(), "");
   EXPECT_EQ(ann->initiative, -1);
   EXPECT_EQ(ann->actionsLeft, 0);

@@ -32,7 +32,7 @@ class FightFileTest : public FightTest {
     bob->inventory.remove(frag);
     frag->timer = 1;
     frag->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
-    registerUpdatable(frag);
+    combat->fight.launch(std::unique_ptr<Grenade>(frag), FightSpot{4.25f, 3.0f});
     cid->addPenalty(new Penalty("Odd | reason \\ with\nbreaks\r", {1, -2}, 3, "All|"));
     // A grenade that went off with its blast not resolved yet, and one in flight with its place.
     Blast blast;
@@ -42,7 +42,6 @@ class FightFileTest : public FightTest {
     blast.damageType = DamageType::Energy;
     blast.at = fight_log::Spot{2.75f, 1.5f};
     new KaboomBox(*combat, blast);
-    combat->grenadeSpots[frag] = fight_log::Spot{4.25f, 3.0f};
     h.push_back(snap(&h.back()));
     return h;
   }
@@ -95,16 +94,14 @@ TEST_F(FightFileTest, AResumedFightIsTheFightAsSaved) {
     c->armor = &noArmor;
     c->addItem(new Item("Loaded"));
   }
-  combat->combatants.clear();
-  combat->position = combat->combatants.end();
-  combat->current = nullptr;
-  for (Updatable* u : std::list<Updatable*>(updatableRegistry)) delete dynamic_cast<Grenade*>(u);
+  combat->fight.restore(FightPhase::NotBegun, 0, {}, nullptr, -1);
+  combat->fight.releaseAll();
   ids.clear();
 
   resumeFight(*combat, ids, fight);
   EXPECT_EQ(describeDifference(h.back(), snap(&h[1])), "");
-  EXPECT_EQ(rounds_test::namesOf(combat->combatants), "Ann Bob Cid");
-  EXPECT_EQ(combat->current, bob);
+  EXPECT_EQ(rounds_test::namesOf(combat->fight.combatants()), "Ann Bob Cid");
+  EXPECT_EQ(combat->fight.current(), bob);
   EXPECT_EQ(itemOf<Item>(ann, "Loaded"), nullptr);
   EXPECT_EQ(ann->weapon, itemOf<RangedWeapon>(ann, "Rifle"));
   EXPECT_EQ(cell(5, 3).occupant, bob);

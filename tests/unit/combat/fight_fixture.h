@@ -24,23 +24,14 @@ namespace fs = std::filesystem;
 class FightTest : public rounds_test::RoundsTest {
  public:
   FightTest() { fresh(); }
-  ~FightTest() override {
-    ids.clear();
-    dropThrownGrenades();
-  }
-
-  // A grenade left counting down belongs to nobody.
-  static void dropThrownGrenades() {
-    const std::vector<Updatable*> left(updatableRegistry.begin(), updatableRegistry.end());
-    for (Updatable* object : left) delete dynamic_cast<Grenade*>(object);
-  }
+  ~FightTest() override { ids.clear(); }
 
   // A new combat tool and new characters, as the fixture begins (for each case of a table).
   void fresh() {
-    root.destroyChildren();
+    root.destroyChildren();  // the combat tool, and the grenades its fight had in flight
+    combat = nullptr;
     inputState.reset();
     ids.clear();
-    dropThrownGrenades();
     playerCharacters.deleteAll();
     nonPlayerCharacters.deleteAll();
     factionList.deleteAll();

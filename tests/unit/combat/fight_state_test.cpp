@@ -36,8 +36,7 @@ class FightStateTest : public FightTest {
     auto* frag = itemOf<Grenade>(bob, "Frag");
     bob->inventory.remove(frag);
     frag->timer = 2;
-    frag->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
-    registerUpdatable(frag);
+    combat->grenadeThrown(*frag, std::nullopt);
     return frag;
   }
 };
@@ -202,17 +201,16 @@ TEST_F(FightStateTest, RestoringExactlyBringsBackEveryFieldOnItsOwn) {
        }},
       {"the turn order and whose turn",
        [](auto& t) {
-         t.combat->combatants.reverse();
-         t.combat->current = t.cid;
-         t.combat->position = t.combat->combatants.begin();
-         t.combat->busy = true;
+         std::vector<Character*> reversed(t.combat->fight.combatants().rbegin(),
+                                          t.combat->fight.combatants().rend());
+         t.combat->fight.restore(t.combat->fight.phase(), t.combat->fight.round(), reversed, t.cid,
+                                 0);
        },
        [](auto& t) {
-         EXPECT_EQ(rounds_test::namesOf(t.combat->combatants), "Ann Bob Cid");
-         EXPECT_EQ(t.combat->current, t.ann);
-         ASSERT_NE(t.combat->position, t.combat->combatants.end());
-         EXPECT_EQ(*t.combat->position, t.ann);
-         EXPECT_FALSE(t.combat->busy);
+         EXPECT_EQ(rounds_test::namesOf(t.combat->fight.combatants()), "Ann Bob Cid");
+         EXPECT_EQ(t.combat->fight.current(), t.ann);
+         EXPECT_EQ(t.combat->fight.passPosition(), t.ann);
+         EXPECT_FALSE(t.combat->busy());
          EXPECT_EQ(t.shownName(), "Ann");
        }},
   };
@@ -248,20 +246,20 @@ TEST_F(FightStateTest, EachPhaseOpensWhatItWaitsIn) {
   ASSERT_NE(roll, nullptr);
   EXPECT_EQ(&roll->character, ann);
   EXPECT_EQ(roll->rollName, "Perception");
-  EXPECT_TRUE(combat->busy);
+  EXPECT_TRUE(combat->busy());
   EXPECT_EQ(describeDifference(rolling, snap()), "");
   // The roll goes on as it would have.
   rollTyped(13);
   rollTyped(9);
   EXPECT_EQ(ann->initiative, 13);
-  EXPECT_EQ(combat->current, ann);
+  EXPECT_EQ(combat->fight.current(), ann);
   ASSERT_EQ(requests().size(), 1u);
 
   restoreFight(*combat, ids, notStarted, nullptr);
   EXPECT_TRUE(rollers().empty());
   EXPECT_TRUE(requests().empty());
   EXPECT_TRUE(combat->beginButton->visible);
-  EXPECT_TRUE(combat->combatants.empty());
+  EXPECT_TRUE(combat->fight.combatants().empty());
   EXPECT_EQ(ann->cell, nullptr) << "the figures were not on the map before the fight";
   EXPECT_EQ(cell(0, 0).occupant, nullptr);
   EXPECT_EQ(describeDifference(notStarted, snap()), "");
@@ -308,7 +306,7 @@ TEST_F(FightStateTest, RestoringOverAStepKeepsLaterEdits) {
   EXPECT_EQ(itemOf<Item>(bob, "Knife")->price, 5);
   EXPECT_EQ(itemOf<RangedWeapon>(bob, "Rifle")->ammo, 3) << "the step's shots come back";
   EXPECT_EQ(bob->actionsLeft, 3);
-  EXPECT_EQ(combat->current, bob);
+  EXPECT_EQ(combat->fight.current(), bob);
   EXPECT_TRUE(requests().empty()) << "Bob had declared";
 }
 
@@ -322,8 +320,7 @@ TEST_F(FightStateTest, AThrownGrenadeComesBackIntoTheHand) {
   ann->unequip(frag);
   ann->inventory.remove(frag);
   frag->timer = -1;
-  frag->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
-  frag->explode();  // deletes it
+  combat->grenadeThrown(*frag, std::nullopt);  // goes off on impact and is gone
   ASSERT_EQ(messageBoxes().size(), 1u);
   const FightSnapshot after = snap(&before);
 

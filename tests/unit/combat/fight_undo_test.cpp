@@ -198,13 +198,13 @@ TEST_F(FightUndoTest, EveryKindOfStepIsTakenBackExactly) {
          t.pressEnter();
          t.rollTyped(15);
          t.clickOn(action->okButton);
-         ASSERT_EQ(t.combat->grenadeSpots.size(), 1u);
+         ASSERT_EQ(t.combat->fight.grenades().size(), 1u);
          t.declare(1);  // Bob's turn
        },
        [](auto& t) { t.endTurn(); }, CombatStep::EndTurn,
        [](auto& t) {
-         ASSERT_EQ(t.combat->grenadeSpots.size(), 1u) << "where it lies, for its blast";
-         EXPECT_TRUE(t.combat->grenadeSpots.begin()->second.has_value());
+         ASSERT_EQ(t.combat->fight.grenades().size(), 1u) << "where it lies, for its blast";
+         EXPECT_TRUE(t.combat->fight.grenades().front().spot.has_value());
        }},
       {"a round's end that sets off a grenade in flight",
        [](auto& t) {
@@ -212,8 +212,7 @@ TEST_F(FightUndoTest, EveryKindOfStepIsTakenBackExactly) {
          auto* frag = t.template itemOf<Grenade>(t.cid, "Frag");
          t.cid->inventory.remove(frag);
          frag->timer = 0;
-         frag->onExplode = DetonationCallback(t.combat, &Combat::grenadeExploded);
-         registerUpdatable(frag);
+         t.combat->grenadeThrown(*frag, std::nullopt);
          t.bob->actionsLeft = 0;
          t.cid->actionsLeft = 0;
          t.ann->actionsLeft = 1;
@@ -255,13 +254,13 @@ TEST_F(FightUndoTest, EveryKindOfStepIsTakenBackExactly) {
        [](auto& t) {
          EXPECT_EQ(t.cell(4, 0).occupant, nullptr) << "the figure leaves the map again";
          EXPECT_EQ(t.dan->cell, nullptr);
-         EXPECT_EQ(rounds_test::namesOf(t.combat->combatants), "Ann Bob Cid");
+         EXPECT_EQ(rounds_test::namesOf(t.combat->fight.combatants()), "Ann Bob Cid");
        }},
       {"combatant taken out", nullptr,
        [](auto& t) { ASSERT_TRUE(t.combat->removeCombatant(t.cid)); }, CombatStep::CombatantRemoved,
        [](auto& t) {
          EXPECT_EQ(t.cell(2, 3).occupant, t.cid);
-         EXPECT_EQ(rounds_test::namesOf(t.combat->combatants), "Ann Bob Cid");
+         EXPECT_EQ(rounds_test::namesOf(t.combat->fight.combatants()), "Ann Bob Cid");
        }},
   };
   for (const StepCase& c : cases) {
@@ -276,8 +275,8 @@ TEST_F(FightUndoTest, EveryKindOfStepIsTakenBackExactly) {
     const FightSnapshot before = state();
     c.step(*this);
     ASSERT_FALSE(combat->stepOpen());
-    EXPECT_EQ(combat->lastStep, c.reported);
-    EXPECT_EQ(combat->history.snapshots().back().step, Combat::stepName(c.reported));
+    EXPECT_EQ(lastStep(), c.reported);
+    EXPECT_EQ(combat->history.snapshots().back().step, stepName(c.reported));
     ASSERT_NE(describeDifference(before, state()), "") << "the step changed the fight";
     undo();
     EXPECT_EQ(describeDifference(before, state()), "");
@@ -305,7 +304,7 @@ TEST_F(FightUndoTest, UndoGoesBackStepByStepToTheStartOfTheFightAndNoFurther) {
   // A declared count is no step: each undo goes back to the turn as it was before its step.
   undo();
   EXPECT_EQ(describeDifference(third, state()), "") << "Cid's Other taken back";
-  EXPECT_EQ(combat->current, cid);
+  EXPECT_EQ(combat->fight.current(), cid);
   undo();
   EXPECT_EQ(describeDifference(second, state()), "") << "Bob's End Turn taken back";
   undo();
@@ -320,7 +319,7 @@ TEST_F(FightUndoTest, UndoGoesBackStepByStepToTheStartOfTheFightAndNoFurther) {
   // The fight goes on from there as new.
   pressBegin();
   rollAll({5, 6});
-  EXPECT_EQ(rounds_test::namesOf(combat->combatants), "Bob Cid Ann");
+  EXPECT_EQ(rounds_test::namesOf(combat->fight.combatants()), "Bob Cid Ann");
 }
 
 // The log tells of every undo; "End Combat" ends the history and replaces the saved fight with
@@ -364,7 +363,7 @@ TEST_F(FightUndoTest, ControlZWithoutKeyboardFocus) {
   NumActionRequest* request = requests().front();
   ASSERT_EQ(inputState.keyboardFocus, request->field);
   typeKeys({glfw2::kKeyLCtrl, 'Z'});
-  EXPECT_EQ(combat->current, bob) << "the number field had the keys";
+  EXPECT_EQ(combat->fight.current(), bob) << "the number field had the keys";
   inputState.keyboardFocus = nullptr;
   typeKeys({glfw2::kKeyLCtrl, 'Z'});
   EXPECT_EQ(describeDifference(before, state()), "");
@@ -372,7 +371,7 @@ TEST_F(FightUndoTest, ControlZWithoutKeyboardFocus) {
   other();
   inputState.keyboardFocus = nullptr;
   typeKeys({'Z'});
-  EXPECT_EQ(combat->current, bob);
+  EXPECT_EQ(combat->fight.current(), bob);
 }
 
 // Sheet edits are no steps: neither undoing the step after them nor the step before them takes
@@ -390,13 +389,13 @@ TEST_F(FightUndoTest, SheetEditsAroundAStepStay) {
   cid->setWoundLevel(WoundLevel::Wounded);
 
   undo();  // Bob's End Turn
-  EXPECT_EQ(combat->current, bob);
+  EXPECT_EQ(combat->fight.current(), bob);
   EXPECT_EQ(ann->move, 6);
   EXPECT_NE(itemOf<Item>(bob, "Medkit"), nullptr);
   EXPECT_EQ(cid->woundLevel, WoundLevel::Wounded);
   EXPECT_EQ(cid->actionsLeft, kNoValue) << "the step's own change went";
   undo();  // Ann's Other
-  EXPECT_EQ(combat->current, ann);
+  EXPECT_EQ(combat->fight.current(), ann);
   EXPECT_EQ(ann->actionsLeft, 2);
   EXPECT_EQ(ann->move, 6);
   EXPECT_NE(itemOf<Item>(bob, "Medkit"), nullptr);
@@ -461,7 +460,7 @@ TEST_F(FightUndoTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
   for (const MessageBox* box : messageBoxes()) reports += box->title == kSaveFailedTitle;
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(saved(), before);
-  EXPECT_EQ(combat->current, cid);
+  EXPECT_EQ(combat->fight.current(), cid);
   declare(1);
   other();
   EXPECT_EQ(saved(), writeFightFile(combat->history.snapshots())) << "written again";
@@ -476,7 +475,7 @@ TEST_F(FightUndoTest, AFightResumesExactlyWithItsHistory) {
   const std::vector<FightSnapshot> history = combat->history.snapshots();
   // The program closes and starts again: characters as their files hold them, a new tool.
   root.destroyChildren();
-  dropThrownGrenades();
+  combat = nullptr;
   for (Character* c : {ann, bob, cid}) {
     c->resetForCombat();
     c->cell = nullptr;
@@ -489,12 +488,12 @@ TEST_F(FightUndoTest, AFightResumesExactlyWithItsHistory) {
   EXPECT_EQ(combat->undoButton->caption, "Undo");
   // The new tool's history numbers everything as the file does: the fight is as it was.
   EXPECT_EQ(describeDifference(last, state()), "");
-  EXPECT_EQ(combat->current, cid);
+  EXPECT_EQ(combat->fight.current(), cid);
   EXPECT_EQ(cell(5, 3).occupant, bob);
   EXPECT_EQ(requests().size(), 1u) << "Cid is asked for his count again";
   EXPECT_EQ(combat->history.snapshots().size(), history.size());
   undo();
-  EXPECT_EQ(combat->current, bob);
+  EXPECT_EQ(combat->fight.current(), bob);
   EXPECT_EQ(bob->actionsLeft, 3);
   EXPECT_TRUE(requests().empty());
 }

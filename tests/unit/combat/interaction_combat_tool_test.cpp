@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "combat/combat.h"
+#include "combat/num_action_request.h"
 #include "dispatcher_fixture.h"
 #include "interaction_fixture.h"
 #include "map/display_switches.h"
@@ -100,8 +101,8 @@ TEST_F(CombatTool, SetsUpTheMapBesideTheTool) {
   EXPECT_FLOAT_EQ(combat->y, 3);
   EXPECT_FLOAT_EQ(combat->width, 100);
   EXPECT_FLOAT_EQ(combat->height, 97);
-  EXPECT_TRUE(combat->busy);
-  EXPECT_EQ(combat->current, nullptr);
+  EXPECT_TRUE(combat->busy());
+  EXPECT_EQ(combat->fight.current(), nullptr);
 
   Map* map = combat->map;
   ASSERT_NE(map, nullptr);
@@ -319,13 +320,13 @@ TEST_F(CombatTool, MapEventsReachTheHandlers) {
   map->hoveredCell = &target;
   EXPECT_FALSE(map->dropReceived(row));
   EXPECT_EQ(target.occupant, &hero);
-  ASSERT_EQ(combat->combatants.size(), 1u);
-  EXPECT_EQ(combat->combatants.front(), &hero);
+  ASSERT_EQ(combat->fight.combatants().size(), 1u);
+  EXPECT_EQ(combat->fight.combatants().front(), &hero);
   EXPECT_EQ(hero.initiative, -1);
   EXPECT_EQ(hero.actionsTaken, 0);
   map->hoveredCell = map->cellAtIndex(3, 1);
   map->dropReceived(row);
-  EXPECT_EQ(combat->combatants.size(), 1u);
+  EXPECT_EQ(combat->fight.combatants().size(), 1u);
 
   // Entering an occupied cell hides the path; entering an empty one shows a path only for a
   // current combatant when the tool is not busy, which it is before the first round.
@@ -357,8 +358,7 @@ TEST_F(CombatTool, HandlersOfTheCurrentCombatant) {
   Character rival(false);
   placeCharacter(hero, *map->cellAtIndex(0, 1));
   placeCharacter(rival, *map->cellAtIndex(3, 1));
-  combat->current = &hero;
-  combat->busy = false;
+  combat->fight.restore(FightPhase::Turns, 1, {&hero}, &hero, 0);
   Cell* goal = map->cellAtIndex(0, 2);
 
   struct Case {
@@ -411,8 +411,9 @@ TEST_F(CombatTool, HandlersOfTheCurrentCombatant) {
   boxes = messageBoxes(*combat);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1]->title, "Nope");
-  // Busy: nothing.
-  combat->busy = true;
+  // Busy (its count of actions asked for): nothing.
+  combat->askActions();
+  ASSERT_TRUE(combat->busy());
   map->hoveredCell = hero.cell;
   map->occupiedCellClicked(map);
   EXPECT_EQ(messageBoxes(*combat).size(), 2u);

@@ -35,19 +35,13 @@ enum class Held { Carried, Wielded };
 class MidTurn : public RoundsTest {
  public:
   MidTurn() { build(); }
-  ~MidTurn() override { dropThrownGrenades(); }
-
-  static void dropThrownGrenades() {
-    const std::vector<Updatable*> left(updatableRegistry.begin(), updatableRegistry.end());
-    for (Updatable* object : left) delete dynamic_cast<Grenade*>(object);
-  }
 
   // A fresh fight for each case: A (to act first) on (0, 0) with a knife it carries and `inHand`
   // in its hand, B on (5, 3), and Cid, who does not fight, with a sheet of his own.
   void setUp(Item* inHand) {
     root.destroyChildren();
+    combat = nullptr;
     inputState.reset();
-    dropThrownGrenades();
     playerCharacters.deleteAll();
     a = fighter("A");
     b = fighter("B");
@@ -84,7 +78,7 @@ class MidTurn : public RoundsTest {
     rollTyped(14);
     rollTyped(9);
     declare(2);
-    ASSERT_EQ(combat->current, a);
+    ASSERT_EQ(combat->fight.current(), a);
   }
 
   Sheet* openSheet(Character* c, float x) {
@@ -165,7 +159,7 @@ class MidTurn : public RoundsTest {
       EXPECT_EQ(panel->weaponChoice, nullptr);
       return;
     }
-    EXPECT_EQ(panel->character, combat->current);
+    EXPECT_EQ(panel->character, combat->fight.current());
     std::vector<std::string> expected{"Unarmed"};
     for (Item* item : panel->character->inventory) {
       if (dynamic_cast<Weapon*>(item) != nullptr) expected.push_back(item->name);
@@ -326,8 +320,10 @@ TEST_F(MidTurn, EveryEditOfAnItemOrCharacterInEveryStateOfATurn) {
         if (HasFatalFailure()) return;
         if (edit.removesCharacter) {
           (onOther ? b : a) = nullptr;
-          EXPECT_EQ(std::count(combat->combatants.begin(), combat->combatants.end(), who), 0);
-          EXPECT_NE(combat->current, who);
+          EXPECT_EQ(
+              std::count(combat->fight.combatants().begin(), combat->fight.combatants().end(), who),
+              0);
+          EXPECT_NE(combat->fight.current(), who);
         }
         draw();
         expectPanelUpToDate();
@@ -336,7 +332,7 @@ TEST_F(MidTurn, EveryEditOfAnItemOrCharacterInEveryStateOfATurn) {
         EXPECT_FALSE(combat->stepOpen());
         // The fight goes on: whoever has the turn can still choose a weapon.
         SelectButton* choice = combat->actionWindow->weaponChoice;
-        if (combat->current != nullptr && choice != nullptr &&
+        if (combat->fight.current() != nullptr && choice != nullptr &&
             !choice->optionList->children.empty()) {
           pick(choice, static_cast<Button*>(choice->optionList->children.front())->caption);
           draw();
@@ -365,7 +361,7 @@ TEST_F(MidTurn, AWeaponPickedFromAChoiceThatIsOutOfDateIsRefused) {
   combat->actionWindow->weaponChosen(knifeOption);
   EXPECT_EQ(a->weapon, &unarmedWeapon);
   EXPECT_EQ(a->actionsLeft, 2);
-  EXPECT_EQ(combat->current, a);
+  EXPECT_EQ(combat->fight.current(), a);
 
   draw();
   expectPanelUpToDate();

@@ -9,6 +9,7 @@
 
 #include "combat/attack_action.h"
 #include "combat/move_action.h"
+#include "combat/num_action_request.h"
 #include "combat/throw_action.h"
 #include "rounds_fixture.h"
 
@@ -55,8 +56,8 @@ TEST_F(MapActions, AMoveWithoutARoll) {
   clickHovered();
   EXPECT_EQ(cell(0, 1).occupant, a);
   EXPECT_TRUE(open<MoveAction>().empty());
-  EXPECT_EQ(combat->current, a);
-  EXPECT_FALSE(combat->busy);
+  EXPECT_EQ(combat->fight.current(), a);
+  EXPECT_FALSE(combat->busy());
 
   // Next round's figures: the way of a normal move, read before the dialogue went.
   a->hasMoved = false;
@@ -67,7 +68,7 @@ TEST_F(MapActions, AMoveWithoutARoll) {
   EXPECT_EQ(cell(3, 1).occupant, a);
   EXPECT_TRUE(open<MoveAction>().empty());
   EXPECT_TRUE(combat->map->path.empty());
-  EXPECT_EQ(combat->current, b);
+  EXPECT_EQ(combat->fight.current(), b);
   EXPECT_EQ(requests().size(), 1u) << "B is asked for its actions";
 }
 
@@ -77,7 +78,7 @@ TEST_F(MapActions, ARefusedMoveWithNoActionLeftPassesTheTurn) {
   combat->map->clearPreview();
   clickHovered();
   EXPECT_TRUE(messageBoxes().empty());
-  EXPECT_EQ(combat->current, a);
+  EXPECT_EQ(combat->fight.current(), a);
 
   a->actionsLeft = 0;
   hover(0, 2);
@@ -88,7 +89,7 @@ TEST_F(MapActions, ARefusedMoveWithNoActionLeftPassesTheTurn) {
   EXPECT_EQ(boxes[0]->title, "Nope");
   EXPECT_EQ(cell(0, 0).occupant, a);
   EXPECT_TRUE(open<MoveAction>().empty());
-  EXPECT_EQ(combat->current, b);
+  EXPECT_EQ(combat->fight.current(), b);
 }
 
 // A move that needs a roll keeps its dialogue open: the tool is busy (map clicks do nothing)
@@ -99,7 +100,7 @@ TEST_F(MapActions, AMoveWithARollPassesTheTurnWhenItCloses) {
   ASSERT_GT(combat->map->moveDifficulty, -100);
   clickHovered();
   ASSERT_EQ(open<MoveAction>().size(), 1u);
-  EXPECT_TRUE(combat->busy);
+  EXPECT_TRUE(combat->busy());
   EXPECT_EQ(roller()->rollName, "Running");
   combat->map->hoveredCell = &cell(5, 0);
   clickHovered();
@@ -109,10 +110,10 @@ TEST_F(MapActions, AMoveWithARollPassesTheTurnWhenItCloses) {
   EXPECT_EQ(cell(3, 1).occupant, a);
   MoveAction* move = open<MoveAction>().front();
   ASSERT_NE(move->okButton, nullptr);
-  EXPECT_EQ(combat->current, a);
+  EXPECT_EQ(combat->fight.current(), a);
   clickOn(move->okButton);
   EXPECT_TRUE(open<MoveAction>().empty());
-  EXPECT_EQ(combat->current, b);
+  EXPECT_EQ(combat->fight.current(), b);
 }
 
 // The tool may go while a move dialogue and its dice roller are open (the program ends): the
@@ -136,8 +137,8 @@ TEST_F(MapActions, AttacksOnAnotherFigure) {
   clickHovered();  // bare hands, far away: refused
   EXPECT_TRUE(open<AttackAction>().empty());
   EXPECT_EQ(messageBoxes().size(), 1u);
-  EXPECT_EQ(combat->current, a);
-  EXPECT_FALSE(combat->busy);
+  EXPECT_EQ(combat->fight.current(), a);
+  EXPECT_FALSE(combat->busy());
 
   a->addSkill(new Skill("Carbine", {4, 0}));
   auto* carbine =
@@ -148,13 +149,13 @@ TEST_F(MapActions, AttacksOnAnotherFigure) {
   const auto attacks = open<AttackAction>();
   ASSERT_EQ(attacks.size(), 1u);
   EXPECT_TRUE(attacks[0]->visible);
-  EXPECT_TRUE(combat->busy);
+  EXPECT_TRUE(combat->busy());
   EXPECT_TRUE(attacks[0]->onClose.isSet());
   EXPECT_EQ(attacks[0]->onClose.target(), combat);
   EXPECT_EQ(&attacks[0]->target, b);
   // Its close is the next turn.
   attacks[0]->close(attacks[0]);
-  EXPECT_EQ(combat->current, b);
+  EXPECT_EQ(combat->fight.current(), b);
 }
 
 // A click on one's own figure only says so; while the tool is busy it does not even do that.
@@ -168,15 +169,19 @@ TEST_F(MapActions, OwnFigureAndThePathHandlers) {
   EXPECT_EQ(boxes[0]->title, "Selfreferential");
   EXPECT_EQ(boxes[0]->messageText->text, "Yes, that's you. What now?");
   EXPECT_TRUE(childrenOf<AttackAction>(*combat).empty());
-  EXPECT_EQ(combat->current, a);
-  EXPECT_FALSE(combat->busy);
+  EXPECT_EQ(combat->fight.current(), a);
+  EXPECT_FALSE(combat->busy());
 
-  combat->busy = true;
+  // Busy while its count of actions is asked for.
+  combat->askActions();
+  ASSERT_EQ(open<NumActionRequest>().size(), 1u);
+  ASSERT_TRUE(combat->busy());
   clickHovered();
   EXPECT_EQ(messageBoxes().size(), 1u) << "busy: no second box";
   hover(0, 2);
   EXPECT_TRUE(combat->map->preview.empty()) << "busy: no search";
-  combat->busy = false;
+  delete open<NumActionRequest>().front();
+  ASSERT_FALSE(combat->busy());
 
   struct Case {
     bool hasMoved;
@@ -197,7 +202,8 @@ TEST_F(MapActions, OwnFigureAndThePathHandlers) {
 }
 
 // With a grenade, a click on an empty cell throws it: the grenade's explosion is announced by
-// the tool. A throw out of range is refused and leaves the grenade alone.
+// the tool. A throw out of range is refused and leaves the grenade alone; an open throw leaves it
+// in hand until the throw is resolved, when the fight takes it (see the throw tests).
 TEST_F(MapActions, AThrowSetsTheGrenadesExplosionHandler) {
   a->addSkill(new Skill("Grenade", {3, 0}));
   auto* grenade = new Grenade("Frag", "Grenade", {4, 3, 2, 1}, {1, 2, 3, 4}, DamageType::Physical,
@@ -210,15 +216,14 @@ TEST_F(MapActions, AThrowSetsTheGrenadesExplosionHandler) {
   EXPECT_TRUE(open<ThrowAction>().empty());
   EXPECT_FALSE(grenade->onExplode.isSet());
   EXPECT_EQ(messageBoxes().size(), 1u);
-  EXPECT_FALSE(combat->busy);
+  EXPECT_FALSE(combat->busy());
 
   combat->map->hoveredCell = &cell(1, 0);
   clickHovered();
   ASSERT_EQ(open<ThrowAction>().size(), 1u);
-  EXPECT_TRUE(combat->busy);
+  EXPECT_TRUE(combat->busy());
   EXPECT_EQ(open<ThrowAction>()[0]->onClose.target(), combat);
-  EXPECT_TRUE(grenade->onExplode.isSet());
-  EXPECT_EQ(grenade->onExplode.target(), combat);
+  EXPECT_FALSE(grenade->onExplode.isSet()) << "still in hand";
 }
 
 // A grenade counting down goes off in a round update: "Kaboom", and the grenade is destroyed
@@ -227,8 +232,7 @@ TEST_F(MapActions, AGrenadeGoingOffIsAnnouncedAndDestroyed) {
   auto* grenade = new Grenade("Frag", "Grenade", {4, 3, 2, 1}, {1, 2, 3, 4}, DamageType::Physical,
                               {1, 2, 3, 4});
   grenade->timer = 0;
-  grenade->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
-  registerUpdatable(grenade);
+  combat->grenadeThrown(*grenade, std::nullopt);
   updateAll();
   const auto boxes = messageBoxes();
   ASSERT_EQ(boxes.size(), 1u);

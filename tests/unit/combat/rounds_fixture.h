@@ -83,6 +83,7 @@ class RoundsTest : public combat_test::CombatTest {
 
   Combat* build() {
     combat = new Combat(&root);
+    followSteps();
     return combat;
   }
 

@@ -18,8 +18,8 @@ TEST_F(RoundsTest, BeginCombatWithoutCombatantsChangesNothing) {
   EXPECT_FALSE(combat->nextRoundButton->visible);
   EXPECT_TRUE(rollers().empty());
   EXPECT_TRUE(requests().empty());
-  EXPECT_EQ(combat->current, nullptr);
-  EXPECT_TRUE(combat->busy);
+  EXPECT_EQ(combat->fight.current(), nullptr);
+  EXPECT_TRUE(combat->busy());
   EXPECT_TRUE(combat->actionWindow->children.empty());
 }
 
@@ -44,7 +44,7 @@ TEST_F(RoundsTest, FactionMatesShareOneRollOfTheFirstMember) {
 
   pressBegin();
   EXPECT_FALSE(combat->beginButton->visible);
-  EXPECT_TRUE(combat->busy);
+  EXPECT_TRUE(combat->busy());
   ASSERT_EQ(rollers().size(), 1u);
   EXPECT_EQ(&roller()->character, leader);
   EXPECT_EQ(roller()->rollName, "Perception");
@@ -53,7 +53,7 @@ TEST_F(RoundsTest, FactionMatesShareOneRollOfTheFirstMember) {
   // Centred in the combat tool.
   EXPECT_FLOAT_EQ(roller()->x, 35);
   EXPECT_FLOAT_EQ(roller()->y, 36.5f);
-  EXPECT_EQ(combat->current, ann);
+  EXPECT_EQ(combat->fight.current(), ann);
   rollTyped(9);
   EXPECT_EQ(red->initiative, 9);
   EXPECT_EQ(ann->getInitiative(), 9);
@@ -67,8 +67,8 @@ TEST_F(RoundsTest, FactionMatesShareOneRollOfTheFirstMember) {
   EXPECT_EQ(cyd->initiative, 9);
 
   // All on 9: Bob (3D) before Ann (2D) before Cyd (1D).
-  EXPECT_EQ(namesOf(combat->combatants), "Bob Ann Cyd");
-  EXPECT_EQ(combat->current, bob);
+  EXPECT_EQ(namesOf(combat->fight.combatants()), "Bob Ann Cyd");
+  EXPECT_EQ(combat->fight.current(), bob);
   EXPECT_EQ(shownName(), "Bob");
   EXPECT_EQ(requests().size(), 1u);
   // The list window shows the new order.
@@ -86,7 +86,7 @@ TEST_F(RoundsTest, FactionMatesShareOneRollOfTheFirstMember) {
   ASSERT_EQ(rollers().size(), 1u);
   EXPECT_EQ(&roller()->character, leader);
   EXPECT_EQ(red->initiative, -1);
-  EXPECT_EQ(combat->current, bob);
+  EXPECT_EQ(combat->fight.current(), bob);
   // Nobody has a turn while initiative is rolled: the panel does not keep showing the last
   // round's final combatant with buttons that would do nothing.
   EXPECT_EQ(shownName(), "");
@@ -155,36 +155,10 @@ TEST_F(RoundsTest, OrderingByInitiativeWithTies) {
       combatants.push_back(character);
     }
     RandomSource coin = scriptedSource(c.coins);
-    EXPECT_EQ(namesOf(Combat::orderedByInitiative(combatants, coin)), c.order);
+    EXPECT_EQ(namesOf(Fight::orderedByInitiative(combatants, coin)), c.order);
     EXPECT_EQ(coin.left, 0) << "every scripted coin is drawn, and no more";
     playerCharacters.deleteAll();
   }
-}
-
-// The list position stays on its combatant while others are removed; removing its own combatant
-// sends it to the end, from where the search starts at the beginning again.
-TEST_F(RoundsTest, NextEligibleKeepsItsListPosition) {
-  build();
-  Character* a = fighter("A");
-  Character* b = fighter("B");
-  Character* c = fighter("C");
-  Character* d = fighter("D");
-  join(a, 0, 0);
-  join(b, 1, 0);
-  join(c, 2, 0);
-  join(d, 3, 0);
-  a->unconsciousRounds = 2;
-
-  EXPECT_EQ(combat->nextEligible(true), b);
-  EXPECT_TRUE(combat->removeCombatant(c));
-  EXPECT_EQ(combat->nextEligible(false), d);
-  EXPECT_EQ(combat->nextEligible(false), nullptr);
-  EXPECT_EQ(combat->position, combat->combatants.end());
-  // From the end, a continued search starts at the beginning.
-  EXPECT_EQ(combat->nextEligible(false), b);
-  EXPECT_TRUE(combat->removeCombatant(b));
-  EXPECT_EQ(combat->nextEligible(false), d);
-  EXPECT_EQ(namesOf(combat->combatants), "A D");
 }
 
 }  // namespace

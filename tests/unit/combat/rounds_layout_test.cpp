@@ -87,8 +87,8 @@ TEST_F(RoundsTest, CombatantRowsAndListHeight) {
     EXPECT_TRUE(rows[k]->dragDrop);
   }
   // A second drop of a combatant adds no row.
-  join(combat->combatants.front(), 0, 1);
-  EXPECT_EQ(combat->combatants.size(), 6u);
+  join(combat->fight.combatants().front(), 0, 1);
+  EXPECT_EQ(combat->fight.combatants().size(), 6u);
   EXPECT_EQ(childrenOf<ListEntry<Character>>(*combat->listWindow).size(), 6u);
 }
 

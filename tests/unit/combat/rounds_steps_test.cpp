@@ -19,13 +19,6 @@ namespace {
 class Steps : public RoundsTest {
  public:
   Steps() { build(); }
-  ~Steps() override { dropThrownGrenades(); }
-
-  // A grenade thrown on a timer belongs to nobody until it goes off.
-  static void dropThrownGrenades() {
-    const std::vector<Updatable*> left(updatableRegistry.begin(), updatableRegistry.end());
-    for (Updatable* object : left) delete dynamic_cast<Grenade*>(object);
-  }
 
   // A on (0, 0) and B on (5, 3) join, roll 14 and 9, and A declares `actions`.
   void beginFight(int actions = 2) {
@@ -139,20 +132,20 @@ TEST_F(Steps, EachStepIsReportedOnceWhenItIsOver) {
     SCOPED_TRACE(c.what);
     // A fresh tool and fighters for each case.
     root.destroyChildren();
+    combat = nullptr;
     inputState.reset();
-    dropThrownGrenades();
     playerCharacters.deleteAll();
     a = fighter("A");
     b = fighter("B");
     build();
     if (c.before) c.before(*this);
     beginFight();
-    ASSERT_EQ(combat->current, a);
+    ASSERT_EQ(combat->fight.current(), a);
     ASSERT_FALSE(combat->stepOpen());
-    const int before = combat->completedSteps;
+    const int before = completedSteps();
     c.step(*this);
-    EXPECT_EQ(combat->completedSteps, before + 1);
-    EXPECT_EQ(combat->lastStep, c.reported);
+    EXPECT_EQ(completedSteps(), before + 1);
+    EXPECT_EQ(lastStep(), c.reported);
     EXPECT_FALSE(combat->stepOpen());
   }
 }
@@ -161,18 +154,18 @@ TEST_F(Steps, EachStepIsReportedOnceWhenItIsOver) {
 // is over at once, and so is "Next Round". Without combatants it changes nothing.
 TEST_F(Steps, RoundsAreReportedAfterTheirInitiativeRolls) {
   pressBegin();
-  EXPECT_EQ(combat->completedSteps, 0);
+  EXPECT_EQ(completedSteps(), 0);
 
   join(a, 0, 0);
   join(b, 5, 3);
-  EXPECT_EQ(combat->completedSteps, 2);
+  EXPECT_EQ(completedSteps(), 2);
   pressBegin();
   EXPECT_TRUE(combat->stepOpen());
   rollTyped(14);
-  EXPECT_EQ(combat->completedSteps, 2);
+  EXPECT_EQ(completedSteps(), 2);
   rollTyped(9);
-  EXPECT_EQ(combat->completedSteps, 3);
-  EXPECT_EQ(combat->lastStep, CombatStep::BeginCombat);
+  EXPECT_EQ(completedSteps(), 3);
+  EXPECT_EQ(lastStep(), CombatStep::BeginCombat);
   EXPECT_FALSE(combat->stepOpen());
   EXPECT_EQ(requests().size(), 1u) << "the first turn has begun";
 
@@ -182,11 +175,11 @@ TEST_F(Steps, RoundsAreReportedAfterTheirInitiativeRolls) {
   declare(1);
   other();
   ASSERT_TRUE(combat->nextRoundButton->visible);
-  EXPECT_EQ(combat->completedSteps, 4);
-  EXPECT_EQ(combat->lastStep, CombatStep::Other);
+  EXPECT_EQ(completedSteps(), 4);
+  EXPECT_EQ(lastStep(), CombatStep::Other);
   clickOn(combat->nextRoundButton);
-  EXPECT_EQ(combat->completedSteps, 5);
-  EXPECT_EQ(combat->lastStep, CombatStep::NextRound);
+  EXPECT_EQ(completedSteps(), 5);
+  EXPECT_EQ(lastStep(), CombatStep::NextRound);
 }
 
 // The last action of a round takes in the round advance and the next round's initiative rolls.
@@ -194,15 +187,15 @@ TEST_F(Steps, AStepThatEndsTheRoundIsReportedAfterTheNextRoundsRolls) {
   beginFight(1);
   other();
   declare(1);
-  const int before = combat->completedSteps;
+  const int before = completedSteps();
   other();  // B's last action: the round is over
   EXPECT_TRUE(combat->stepOpen());
-  EXPECT_EQ(combat->completedSteps, before);
+  EXPECT_EQ(completedSteps(), before);
   rollTyped(3);
   rollTyped(12);
-  EXPECT_EQ(combat->completedSteps, before + 1);
-  EXPECT_EQ(combat->lastStep, CombatStep::Other);
-  EXPECT_EQ(combat->current, b);
+  EXPECT_EQ(completedSteps(), before + 1);
+  EXPECT_EQ(lastStep(), CombatStep::Other);
+  EXPECT_EQ(combat->fight.current(), b);
 }
 
 // A grenade on impact goes off inside its throw: the detonation is reported first, the throw when
@@ -210,28 +203,28 @@ TEST_F(Steps, AStepThatEndsTheRoundIsReportedAfterTheNextRoundsRolls) {
 TEST_F(Steps, AnImpactGrenadeIsReportedBeforeItsThrow) {
   grenade(a);
   beginFight();
-  const int before = combat->completedSteps;
+  const int before = completedSteps();
   hover(2, 0);
   clickHovered();
   ThrowAction* action = only<ThrowAction>();
   clickOn(action->timerWindow->impactButton);
   rollTyped(20);
-  EXPECT_EQ(combat->completedSteps, before + 1);
-  EXPECT_EQ(combat->lastStep, CombatStep::Detonation);
+  EXPECT_EQ(completedSteps(), before + 1);
+  EXPECT_EQ(lastStep(), CombatStep::Detonation);
   EXPECT_TRUE(combat->stepOpen());
   clickOn(action->okButton);
-  EXPECT_EQ(combat->completedSteps, before + 2);
-  EXPECT_EQ(combat->lastStep, CombatStep::Throw);
+  EXPECT_EQ(completedSteps(), before + 2);
+  EXPECT_EQ(lastStep(), CombatStep::Throw);
 }
 
 // A refused action is no step.
 TEST_F(Steps, ARefusedActionIsNotReported) {
   beginFight();
-  const int before = combat->completedSteps;
+  const int before = completedSteps();
   hover(5, 3);
   clickHovered();  // bare hands, far away: "Out of Range"
   ASSERT_EQ(messageBoxes().size(), 1u);
-  EXPECT_EQ(combat->completedSteps, before);
+  EXPECT_EQ(completedSteps(), before);
   EXPECT_FALSE(combat->stepOpen());
 }
 
@@ -247,12 +240,12 @@ TEST_F(Steps, OtherTwiceOnTheSameSpotActsForBothCombatants) {
   beginFight();
   const Window* other = combat->actionWindow->otherButton;
   WidgetTest::clickOn(other);
-  ASSERT_EQ(combat->current, b);
+  ASSERT_EQ(combat->fight.current(), b);
   declare(2);
   WidgetTest::clickOn(combat->actionWindow->otherButton);
   EXPECT_EQ(a->actionsLeft, 1);
   EXPECT_EQ(b->actionsLeft, 1);
-  EXPECT_EQ(combat->current, a);
+  EXPECT_EQ(combat->fight.current(), a);
 }
 
 }  // namespace
@@ -277,7 +270,7 @@ TEST_F(Steps, ClicksThatCannotActSayWhy) {
        [](Steps& t) {
          t.hover(0, 1);
          t.clickHovered();  // cautious, no roll, no cost: A keeps the turn
-         ASSERT_EQ(t.combat->current, t.a);
+         ASSERT_EQ(t.combat->fight.current(), t.a);
          t.hover(0, 2);
          EXPECT_TRUE(t.combat->map->preview.empty()) << "no way is shown after a move";
          t.clickHovered();
@@ -342,8 +335,8 @@ TEST_F(Steps, ClicksThatCannotActSayWhy) {
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
     root.destroyChildren();
+    combat = nullptr;
     inputState.reset();
-    dropThrownGrenades();
     playerCharacters.deleteAll();
     a = fighter("A");
     b = fighter("B");

@@ -61,16 +61,16 @@ TEST_F(RoundsTest, DeclaredActionsAndTheirPenalty) {
     join(ann, 0, 0);
     pressBegin();
     rollTyped(10);
-    ASSERT_EQ(combat->current, ann);
-    EXPECT_TRUE(combat->busy);
+    ASSERT_EQ(combat->fight.current(), ann);
+    EXPECT_TRUE(combat->busy());
     EXPECT_EQ(ann->actionsLeft, kNoValue);
     ann->actionsTaken = c.takenBefore;
     declare(c.declared);
     EXPECT_TRUE(requests().empty());
     EXPECT_EQ(ann->actionsLeft, c.declared);
     EXPECT_EQ(actionPenalties(*ann), c.penalties);
-    EXPECT_FALSE(combat->busy);
-    EXPECT_EQ(combat->current, ann) << "declaring does not end the turn";
+    EXPECT_FALSE(combat->busy());
+    EXPECT_EQ(combat->fight.current(), ann) << "declaring does not end the turn";
     playerCharacters.deleteAll();
   }
 }
@@ -79,14 +79,14 @@ TEST_F(RoundsTest, DeclaredActionsAndTheirPenalty) {
 // "Actions" penalties run out) and the initiative rolls of the next round begin.
 TEST_F(TwoFighters, TwoActionsEachGoABABThenTheNextRoundRolls) {
   std::string turns;
-  ASSERT_EQ(combat->current, a);
-  EXPECT_EQ(namesOf(combat->combatants), "A B");
+  ASSERT_EQ(combat->fight.current(), a);
+  EXPECT_EQ(namesOf(combat->fight.combatants()), "A B");
   for (int i = 0; i < 4; ++i) {
     turns += shownName();
     // The map outlines the marker of whoever has the turn.
-    EXPECT_EQ(combat->map->turnCharacter(), combat->current);
+    EXPECT_EQ(combat->map->turnCharacter(), combat->fight.current());
     if (i < 2) declare(2);
-    EXPECT_FALSE(combat->busy);
+    EXPECT_FALSE(combat->busy());
     other();
   }
   EXPECT_EQ(turns, "ABAB");
@@ -94,7 +94,7 @@ TEST_F(TwoFighters, TwoActionsEachGoABABThenTheNextRoundRolls) {
   EXPECT_TRUE(actionPenalties(*a).empty());
   EXPECT_TRUE(actionPenalties(*b).empty());
   EXPECT_FALSE(combat->beginButton->visible);
-  EXPECT_TRUE(combat->busy);
+  EXPECT_TRUE(combat->busy());
   ASSERT_EQ(rollers().size(), 1u);
   EXPECT_EQ(&roller()->character, a);
   EXPECT_EQ(combat->map->turnCharacter(), nullptr) << "nobody's turn while initiative is rolled";
@@ -103,7 +103,7 @@ TEST_F(TwoFighters, TwoActionsEachGoABABThenTheNextRoundRolls) {
   rollTyped(3);
   rollTyped(20);
   EXPECT_EQ(combat->map->turnCharacter(), b);
-  EXPECT_EQ(namesOf(combat->combatants), "B A");
+  EXPECT_EQ(namesOf(combat->fight.combatants()), "B A");
   EXPECT_EQ(shownName(), "B");
   EXPECT_EQ(requests().size(), 1u);
 }
@@ -121,7 +121,7 @@ TEST_F(TwoFighters, EndTurnSpendsNothing) {
   for (int pass = 0; pass < 3; ++pass) {
     SCOPED_TRACE(pass);
     EXPECT_EQ(shownName(), "A");
-    EXPECT_EQ(combat->current, a);
+    EXPECT_EQ(combat->fight.current(), a);
     endTurn();
     EXPECT_EQ(a->actionsLeft, 1);
   }
@@ -173,12 +173,12 @@ TEST_F(TwoFighters, ReloadWeaponChangeAndOtherSpendOneActionEach) {
 // While a dialogue of the combat flow is open, the action window's controls do nothing: the
 // dialogue passes the turn itself when it closes.
 TEST_F(TwoFighters, ControlsDoNothingWhileADialogueIsOpen) {
-  ASSERT_TRUE(combat->busy);
+  ASSERT_TRUE(combat->busy());
   ASSERT_EQ(requests().size(), 1u);
   other();
   endTurn();
   EXPECT_EQ(a->actionsLeft, kNoValue);
-  EXPECT_EQ(combat->current, a);
+  EXPECT_EQ(combat->fight.current(), a);
   EXPECT_EQ(requests().size(), 1u);
   // A weapon chosen meanwhile is not taken up, and the choice shows the wielded weapon again.
   auto* knife =
@@ -198,9 +198,9 @@ TEST_F(TwoFighters, ControlsDoNothingWhileADialogueIsOpen) {
   declare(0);
   other();
   EXPECT_EQ(a->actionsLeft, 0);
-  EXPECT_EQ(combat->current, a);
+  EXPECT_EQ(combat->fight.current(), a);
   endTurn();
-  EXPECT_EQ(combat->current, b);
+  EXPECT_EQ(combat->fight.current(), b);
 }
 
 // The "X" of the combatant whose turn it is does nothing; another combatant's leaves the fight
@@ -218,7 +218,7 @@ TEST_F(RoundsTest, RemovingCombatants) {
   rollTyped(10);
   rollTyped(5);
   declare(2);
-  ASSERT_EQ(combat->current, a);
+  ASSERT_EQ(combat->fight.current(), a);
 
   auto xOf = [&](const Character* who) -> Window* {
     for (auto* x : childrenOf<DeleteButton<Combat, Character>>(*combat->listWindow)) {
@@ -227,11 +227,11 @@ TEST_F(RoundsTest, RemovingCombatants) {
     return nullptr;
   };
   clickOn(xOf(a));
-  EXPECT_EQ(namesOf(combat->combatants), "A B C");
+  EXPECT_EQ(namesOf(combat->fight.combatants()), "A B C");
   EXPECT_EQ(cell(0, 0).occupant, a);
 
   clickOn(xOf(b));
-  EXPECT_EQ(namesOf(combat->combatants), "A C");
+  EXPECT_EQ(namesOf(combat->fight.combatants()), "A C");
   EXPECT_EQ(cell(2, 1).occupant, nullptr);
   EXPECT_EQ(childrenOf<ListEntry<Character>>(*combat->listWindow).size(), 2u);
   EXPECT_EQ(xOf(b), nullptr);
@@ -281,7 +281,7 @@ TEST_F(RoundsTest, CombatantsWhoMayNotActAreSkipped) {
   }
   // Awake again: Out, last in the order of the round before, rolls after the others.
   EXPECT_EQ(out->unconsciousRounds, 0);
-  EXPECT_EQ(namesOf(combat->combatants), "B C Out");
+  EXPECT_EQ(namesOf(combat->fight.combatants()), "B C Out");
   rollTyped(12);
   rollTyped(8);
   EXPECT_EQ(&roller()->character, out);
@@ -300,7 +300,7 @@ TEST_F(RoundsTest, NextRoundWhenNobodyCanAct) {
   EXPECT_FALSE(combat->beginButton->visible);
   EXPECT_TRUE(combat->nextRoundButton->visible);
   EXPECT_TRUE(rollers().empty());
-  EXPECT_EQ(combat->current, nullptr);
+  EXPECT_EQ(combat->fight.current(), nullptr);
 
   clickOn(combat->nextRoundButton);
   EXPECT_EQ(sleeper->unconsciousRounds, 1);

@@ -68,9 +68,6 @@ class ThrowTest : public combat_test::CombatTest {
   ~ThrowTest() override {
     root.destroyChildren();
     inputState.reset();
-    // A grenade left counting down belongs to nobody.
-    const std::vector<Updatable*> left(updatableRegistry.begin(), updatableRegistry.end());
-    for (Updatable* object : left) delete dynamic_cast<Grenade*>(object);
     playerCharacters.deleteAll();
     nonPlayerCharacters.deleteAll();
     sharedRandom = savedRandom;
@@ -86,13 +83,8 @@ class ThrowTest : public combat_test::CombatTest {
     ann->equip(grenade);
   }
 
-  // The throw as the combat tool starts it: an open dialogue gets the tool's explosion handler on
-  // the grenade.
-  ThrowAction* startThrow() {
-    auto* action = new ThrowAction(*ann, *combat, *map);
-    if (action->visible) grenade->onExplode = DetonationCallback(combat, &Combat::grenadeExploded);
-    return action;
-  }
+  // The throw as the combat tool starts it; once resolved, the fight takes the grenade.
+  ThrowAction* startThrow() { return new ThrowAction(*ann, *combat, *map); }
 
   template <class T>
   std::vector<T*> childrenOf(const Window* parent) const {

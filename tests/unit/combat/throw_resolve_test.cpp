@@ -350,12 +350,13 @@ TEST_F(ThrowResolveTest, ActionsLostWhileTheRollIsOpenStayLost) {
   rollTyped(12);
   EXPECT_EQ(ann->actionsLeft, 0);
   EXPECT_EQ(ann->actionsTaken, -1);
-  EXPECT_FALSE(Combat::isEligible(*ann));
+  EXPECT_FALSE(Fight::isEligible(*ann));
   EXPECT_EQ(kabooms(), 1);
 }
 
-TEST_F(ThrowResolveTest, AnImpactGrenadeWithoutAHandlerIsNotLost) {
-  // Nobody sets onExplode here; the grenade has left the inventory, so the throw deletes it.
+TEST_F(ThrowResolveTest, AnImpactGrenadeIsTheFightsUntilItGoesOff) {
+  // The grenade leaves the inventory with the throw: the fight takes it, sets it off and
+  // destroys it, so that nothing is lost and nothing is left in the round updates.
   const bool& destroyed = watchDeletion(*grenade);
   auto* action = new ThrowAction(*ann, *combat, *map);
   ASSERT_TRUE(action->visible);
@@ -365,7 +366,8 @@ TEST_F(ThrowResolveTest, AnImpactGrenadeWithoutAHandlerIsNotLost) {
   EXPECT_TRUE(ann->inventory.empty());
   EXPECT_EQ(ann->weapon, &unarmedWeapon);
   EXPECT_FALSE(registered(grenade));
-  EXPECT_EQ(kabooms(), 0);
+  EXPECT_TRUE(combat->fight.grenades().empty());
+  EXPECT_EQ(kabooms(), 1);
 }
 
 TEST_F(ThrowResolveTest, ADialogueDestroyedWhileItsRollIsOpenIsNotCalledBack) {

@@ -169,25 +169,23 @@ TEST_F(ThrowStartTest, AnOpenThrowShowsDistanceDifficultyAndTheTimerWindow) {
 }
 
 TEST_F(ThrowStartTest, TheCombatToolStartsTheThrowForAWieldedGrenade) {
-  combat->current = ann;
-  combat->busy = false;
+  combat->fight.restore(FightPhase::Turns, 1, {ann}, ann, 0);
   combat->emptyCellClicked(map);
   const auto throws = childrenOf<ThrowAction>(combat);
   ASSERT_EQ(throws.size(), 1u);
   EXPECT_TRUE(throws[0]->visible);
-  EXPECT_TRUE(combat->busy);
-  EXPECT_EQ(grenade->onExplode, DetonationCallback(combat, &Combat::grenadeExploded));
+  EXPECT_TRUE(combat->busy());
+  EXPECT_EQ(throws[0]->onClose, Callback(combat, &Combat::actionClosed));
 }
 
 TEST_F(ThrowStartTest, TheCombatToolDestroysARefusedThrow) {
-  combat->current = ann;
-  combat->busy = false;
+  combat->fight.restore(FightPhase::Turns, 1, {ann}, ann, 0);
   ann->actionsLeft = 0;
   combat->emptyCellClicked(map);
   EXPECT_TRUE(childrenOf<ThrowAction>(combat).empty());
   ASSERT_EQ(messageBoxes().size(), 1u);
   EXPECT_EQ(messageBoxes()[0]->title, "Nope");
-  EXPECT_FALSE(combat->busy);
+  EXPECT_FALSE(combat->busy());
   EXPECT_FALSE(grenade->onExplode.isSet());
 }
 
