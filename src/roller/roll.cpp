@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "roller/faces_field.h"
 #include "rules/character.h"
 #include "rules/dice.h"
 #include "rules/item.h"
 #include "rules/wrapping.h"
 #include "ui/button.h"
+#include "ui/input_state.h"
 #include "ui/label.h"
 #include "ui/num_edit.h"
 #include "ui/switch.h"
@@ -26,6 +28,11 @@ const Colour kNormalDieColour = {0, 0, 0, 1};
 const Colour kWildDieColour = {0, 0.85f, 0, 1};
 const Colour kWildOneColour = {1, 0, 0, 1};
 const Colour kPointDieColour = {0, 0, 0.85f, 1};
+const Colour kRefusalColour = {0.8f, 0, 0, 1};
+const Colour kRequestColour = {0, 0, 0, 1};
+// The typed entry's reason or request sits on its own line just above the field, below the point
+// switches.
+constexpr float kTypedMessageY = 19;
 
 DiceCode strengthOf(const Character& character) {
   return character.getSkill("Strength").code;
@@ -104,8 +111,11 @@ void Roll::build() {
     pointSwitches[i]->onClick = Callback(this, &Roll::pointChosen);
   }
 
-  typedField = new NumEdit(this, kNoValue, 1, 21, 6, h);
+  typedMessage = new FittedLabel(this, "", 1, kTypedMessageY, kWidth - 2, textSize);
+  typedMessage->visible = false;
+  typedField = new FacesField(this, 1, 21, 6, h);
   typedField->onCommit = Callback(this, &Roll::typedCommitted);
+  typedField->onChange = Callback(this, &Roll::typedEdited);
   mainButton = new Button(this, "Roll", 9, 21, 6, h);
   mainButton->onClick = Callback(this, &Roll::mainPressed);
   wildSwitch = new Switch(this, "WD", 17, 21, 4.5f, h);
@@ -116,16 +126,13 @@ void Roll::build() {
 }
 
 int Roll::mainPressed(Window*) {
-  // The typed number is used once: a field left holding it would add it again to a later point
-  // roll.
-  const int typed = typedField->ownValue;
-  typedField->ownValue = kNoValue;
+  // A total typed into the result field counts even when Enter was not pressed: the game master
+  // sees it there and believes it is the total.
+  if (editingResult) resultCommitted(resultField);
   switch (stage) {
     case Stage::Ready:
-      firstRoll(typed);
-      break;
     case Stage::PointsChosen:
-      pointRoll(typed);
+      useTypedEntry();
       break;
     case Stage::Rolled: {
       WindowTracker self(this);
@@ -144,13 +151,20 @@ int Roll::typedCommitted(Window* sender) {
   return mainPressed(sender);
 }
 
+int Roll::typedEdited(Window*) {
+  if (typedRefused) showTypedMessage("", false);
+  return 0;
+}
+
 int Roll::resultEdited(Window*) {
+  editingResult = true;
   resetButton->visible = true;
   return 0;
 }
 
 int Roll::resultCommitted(Window*) {
   total = resultField->ownValue;
+  editingResult = false;
   resetButton->visible = false;
   return 0;
 }
@@ -177,12 +191,56 @@ int Roll::pointChosen(Window* sender) {
   return 0;
 }
 
-void Roll::firstRoll(int typed) {
-  typedFirst = typed >= 0;
+bool Roll::useTypedEntry() {
+  const TypedDice typed = stage == Stage::Ready
+                              ? readTypedRoll(typedField->ownText, code, wildSwitch->state)
+                              : readTypedPointDice(typedField->ownText, pointsToSpend);
+  if (typed.kind == TypedDice::Kind::Refused) {
+    showTypedMessage(typed.message, true);
+    // Left in the field to be put right.
+    inputState.keyboardFocus = typedField;
+    return false;
+  }
+  if (typed.kind == TypedDice::Kind::NextFace) {
+    // The next face goes on in the same field, after the faces already there.
+    if (!typedField->ownText.empty() && typedField->ownText.back() != ' ') {
+      typedField->ownText += ' ';
+    }
+    showTypedMessage(typed.message, false);
+    inputState.keyboardFocus = typedField;
+    return false;
+  }
+  // The entry is used once: a field left holding it would add it again to a later point roll.
+  typedField->ownText.clear();
+  showTypedMessage("", false);
+  if (stage == Stage::Ready) {
+    firstRoll(typed);
+  } else {
+    pointRoll(typed);
+  }
+  return true;
+}
+
+void Roll::showTypedMessage(const std::string& message, bool refusal) {
+  typedMessage->caption = message;
+  const Colour colour = refusal ? kRefusalColour : kRequestColour;
+  typedMessage->foreground.r = colour.r;
+  typedMessage->foreground.g = colour.g;
+  typedMessage->foreground.b = colour.b;
+  typedMessage->visible = !message.empty();
+  typedRefused = refusal && !message.empty();
+}
+
+void Roll::firstRoll(const TypedDice& typed) {
+  typedFirst = typed.kind == TypedDice::Kind::Total;
   rolledWild = wildSwitch->state;
-  if (typed >= 0) {
-    total = typed;
-    normalDice = {typed};
+  if (typed.kind == TypedDice::Kind::Total) {
+    total = typed.total;
+    normalDice = {typed.total};
+  } else if (typed.kind == TypedDice::Kind::Faces) {
+    total = typed.total;
+    normalDice = typed.normal;
+    wildDice = typed.wild;
   } else {
     DiceCode rolled = code;
     rolled.dice = std::min(rolled.dice, kMostDiceRolled);
@@ -198,13 +256,17 @@ void Roll::firstRoll(int typed) {
   showStage();
 }
 
-void Roll::pointRoll(int typed) {
+void Roll::pointRoll(const TypedDice& typed) {
   const std::size_t before = pointDice.size();
   // Point dice add to the total as it stands, a total set by hand included.
   const int handChange = subtractWrapping(total, diceTotal);
-  if (typed >= 0) {
-    total = addWrapping(total, typed);
-    pointDice.push_back(typed);
+  const bool wasTyped = typed.kind != TypedDice::Kind::Nothing;
+  if (typed.kind == TypedDice::Kind::Total) {
+    total = addWrapping(total, typed.total);
+    pointDice.push_back(typed.total);
+  } else if (typed.kind == TypedDice::Kind::Faces) {
+    total = addWrapping(total, typed.total);
+    pointDice.insert(pointDice.end(), typed.normal.begin(), typed.normal.end());
   } else {
     for (int i = 0; i < pointsToSpend; ++i) {
       total = addWrapping(total, rollExploding(random, pointDice));
@@ -212,7 +274,7 @@ void Roll::pointRoll(int typed) {
   }
   diceTotal = subtractWrapping(total, handChange);
   pointSteps.push_back(
-      {pointsToSpend, typed >= 0,
+      {pointsToSpend, wasTyped,
        std::vector<int>(pointDice.begin() + static_cast<std::ptrdiff_t>(before), pointDice.end())});
   character.characterPoints = subtractWrapping(character.characterPoints, pointsToSpend);
   pointLimit -= pointsToSpend;
@@ -236,6 +298,7 @@ void Roll::showStage() {
     pointSwitches[i]->visible = rolled && i + 1 <= pointLimit;
   }
   typedField->visible = stage != Stage::Rolled;
+  if (!typedField->visible) typedMessage->visible = false;
   wildSwitch->visible = !rolled;
   mainButton->caption = stage == Stage::Rolled ? "Done" : "Roll";
 }
@@ -259,5 +322,6 @@ void Roll::addDiceLabels(const std::vector<int>& values, int first, float y, Col
 
 void Roll::showTotal() {
   resultField->ownValue = total;
+  editingResult = false;
   resetButton->visible = false;
 }

@@ -5,7 +5,9 @@
 // or a skill less the penalties on it), rolls it with a wild die that explodes on a six and
 // punishes a one, and shows every die. Instead of rolling, the game master may type in the result
 // of physical dice; the total may be overridden by hand; and character points may be spent, in
-// one or several steps up to the point limit, for extra exploding dice.
+// one or several steps up to the point limit, for extra exploding dice. The typed-result field
+// takes a total or the faces the dice show (typed_faces.h); what it cannot use is refused there
+// with a one-line reason, and nothing is rolled.
 //
 // Not modal: the constructor returns at once. The caller sets `onClose` and reads `total` there
 // ("Done" closes the dialogue, and it is destroyed right after its onClose returns). Stages:
@@ -22,9 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "roller/faces_field.h"
+#include "roller/typed_faces.h"
 #include "rules/dice_code.h"
 #include "rules/random_source.h"
 #include "ui/dialogue.h"
+#include "ui/label.h"
 
 class Button;
 class Character;
@@ -67,11 +72,15 @@ class Roll : public Dialogue {
   static DiceCode codeFor(const Character& character, const std::string& rollName);
 
   // The main button: "Roll" in the Ready and PointsChosen stages, "Done" (closes the dialogue)
-  // once rolled. A number of 0 or more in the typed-result field is used instead of dice, and
-  // the field is emptied.
+  // once rolled. A total or faces typed into the typed-result field are used instead of dice, and
+  // the field is emptied; typing it cannot use is refused with its reason, and a die left on a 6
+  // asks for its next face, both without rolling. An edit of the result field not yet committed
+  // with Enter is committed first, so a total typed there is the one handed on.
   int mainPressed(Window* sender);
   // Enter in the typed-result field presses the main button.
   int typedCommitted(Window* sender);
+  // Typing after a refusal takes its reason away.
+  int typedEdited(Window* sender);
   // Typing into the result field offers "Reset"; Enter makes the typed number the total.
   int resultEdited(Window* sender);
   int resultCommitted(Window* sender);
@@ -96,8 +105,13 @@ class Roll : public Dialogue {
 
   // What the dice gave, typed results included, before any change by hand in the result field.
   int diceTotal = 0;
-  // The first roll used a typed-in number instead of dice.
+  // The first roll used a typed-in total instead of dice. Typed faces are not a total: they are
+  // listed as the dice, as rolled ones are.
   bool typedFirst = false;
+  // The result field was typed into and neither committed nor reset yet.
+  bool editingResult = false;
+  // The typed entry's message is a refusal (typing again takes it away), not a request.
+  bool typedRefused = false;
   // The first roll was made with the wild die.
   bool rolledWild = true;
   // The point rolls, in order.
@@ -110,7 +124,9 @@ class Roll : public Dialogue {
   Label* totalLabel;
   NumEdit* resultField;
   Button* resetButton;
-  NumEdit* typedField;
+  FacesField* typedField;
+  // The reason a typed entry was refused, or the request for a die's next face; empty otherwise.
+  FittedLabel* typedMessage;
   Button* mainButton;
   Switch* wildSwitch;
   Label* pointsLabel;
@@ -121,8 +137,12 @@ class Roll : public Dialogue {
  private:
   // The constructors' common part, once the code is known.
   void build();
-  void firstRoll(int typed);
-  void pointRoll(int typed);
+  // The typed entry of the current stage read, acted on when it can be; false when it was refused
+  // or needs another face.
+  bool useTypedEntry();
+  void firstRoll(const TypedDice& typed);
+  void pointRoll(const TypedDice& typed);
+  void showTypedMessage(const std::string& message, bool refusal);
   // Shows the windows of the current stage.
   void showStage();
   // Adds labels for the dice of `values` from position `first` (counted from 1) on the row `y`.

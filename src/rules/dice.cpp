@@ -39,25 +39,32 @@ int rollExploding(RandomSource& random, std::vector<int>& rolls) {
 
 int rollWithWildDie(RandomSource& random, const DiceCode& code, bool wild,
                     std::vector<int>& normalRolls, std::vector<int>& wildRolls) {
-  int32_t total = code.pips;
+  const std::size_t normalBefore = normalRolls.size();
+  const std::size_t wildBefore = wildRolls.size();
   // In 64 bits: the least dice count less one must not overflow.
   int64_t normalCount = static_cast<int64_t>(code.dice) - (wild ? 1 : 0);
-  int highest = 0;
-  for (int64_t i = 0; i < normalCount; ++i) {
-    int die = rollDie(random);
-    total = addWrapping(total, die);
-    normalRolls.push_back(die);
-    if (die > highest) highest = die;
-  }
+  for (int64_t i = 0; i < normalCount; ++i) normalRolls.push_back(rollDie(random));
   if (wild) {
     int die;
     do {
       die = rollDie(random);
-      total = addWrapping(total, die);
       wildRolls.push_back(die);
     } while (die == 6);
-    // A wild die that ends on 1 cancels itself and the best normal die.
-    if (die == 1) total = subtractWrapping(total, 1 + highest);
   }
+  // Only this roll's faces count, whatever the lists held before.
+  return totalOfFaces(code.pips, std::span<const int>(normalRolls).subspan(normalBefore),
+                      std::span<const int>(wildRolls).subspan(wildBefore));
+}
+
+int totalOfFaces(int pips, std::span<const int> normalFaces, std::span<const int> wildFaces) {
+  int32_t total = pips;
+  int highest = 0;
+  for (int face : normalFaces) {
+    total = addWrapping(total, face);
+    if (face > highest) highest = face;
+  }
+  for (int face : wildFaces) total = addWrapping(total, face);
+  // A wild die that ends on 1 cancels itself and the best normal die.
+  if (!wildFaces.empty() && wildFaces.back() == 1) total = subtractWrapping(total, 1 + highest);
   return total;
 }

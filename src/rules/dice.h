@@ -2,6 +2,7 @@
 // The roll operations of the rules. Every die is one uniform(5) + 1, drawn in order, so a seeded
 // source gives a known sequence of rolls. Sums wrap modulo 2^32 rather than overflow.
 
+#include <span>
 #include <vector>
 
 #include "rules/dice_code.h"
@@ -28,3 +29,8 @@ int rollExploding(RandomSource& random, std::vector<int>& rolls);
 // 1 and the highest normal die are taken off the total. A code of no dice still rolls the wild die.
 int rollWithWildDie(RandomSource& random, const DiceCode& code, bool wild,
                     std::vector<int>& normalRolls, std::vector<int>& wildRolls);
+
+// The total of faces already known (rolled or read off physical dice): the pips plus every face;
+// when the wild die's last face is 1, that 1 and the highest normal face are taken off again. An
+// empty `wildFaces` is a roll without the wild die.
+int totalOfFaces(int pips, std::span<const int> normalFaces, std::span<const int> wildFaces);

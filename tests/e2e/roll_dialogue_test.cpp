@@ -1,6 +1,8 @@
 // The dice roller in the real program, opened from a character sheet's skill label: a typed
 // result instead of dice, a character point spent on a typed extra die, "Done", and the spent
-// point written with the character when the sheet is saved.
+// point written with the character when the sheet is saved. In a fight: faces typed as the dice
+// show (a refused entry first, a wild 6 asking for its next face), a total changed by hand and
+// "Done" pressed without Enter, and the fight log telling the faces and the change.
 //
 // The campaign has one player character, "Roller", with Dexterity 3D+2, Strength 2D and one
 // character point. Its sheet opens at the screen's origin; the roller is centred on the screen,
@@ -8,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "combat_campaign.h"
 #include "e2e_helper.h"
 
 namespace {
@@ -94,6 +99,90 @@ TEST(RollDialogue, ATypedResultAndATypedPointDieAreRolledAndThePointIsSpent) {
     const auto file = campaign.read("Roller.chr");
     return file && file->find("[Points]\n0|0|0\n") != std::string::npos;
   })) << campaign.read("Roller.chr").value_or("(no file)");
+  EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+// Red ink of a unit rectangle: the typed entry's refusal.
+int redIn(const e2e::Image& image, double x, double y, double width, double height) {
+  int red = 0;
+  for (int py = e2e::pixelY(y); py < e2e::pixelY(y + height); ++py) {
+    for (int px = e2e::pixelX(x); px < e2e::pixelX(x + width); ++px) {
+      const e2e::Pixel p = image.at(px, py);
+      if (p.r >= 140 && p.g <= 90 && p.b <= 90) ++red;
+    }
+  }
+  return red;
+}
+
+TEST(RollDialogue, InAFightTypedFacesAndATotalChangedWithoutEnterAreWhatTheLogTells) {
+  using namespace e2e_combat;
+  // The combat tool's rollers sit 1.5 lower than a sheet's: typed field, main button, result
+  // field, and the line of the typed entry's reason just above the typed field.
+  constexpr double kFightTypedY = 61.5, kResultX = 44.5, kResultY = 53.5, kMessageY = 58.5;
+  const std::string stats =
+      "Strength|3|0\n[Health]\n0|0|0\n[Points]\n0|0|0\n"
+      "[Penalties]\n[Inventory]\n[endInventory]\n";
+  e2e::Campaign campaign;
+  writeFighters(
+      campaign,
+      {{"Ann", "[Stats]\nPerception|3|0\n" + stats}, {"Bob", "[Stats]\nPerception|2|0\n" + stats}},
+      flatMap());
+  campaign.remove("combat.log");
+  e2e::Program program(campaign);
+  ASSERT_TRUE(program.started());
+  const auto rollerOpen = [&] { return program.pixelAt(62, 41).near(e2e::kBlack); };
+  const auto typedShown = [&] { return program.pixelAt(kTypedX - 1.5, kFightTypedY) == kWhite; };
+
+  program.click(5, 1.5);
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+  program.drag(1.5, 7.5, unitX(1), unitY(1));
+  program.drag(1.5, 9.5, unitX(3.5), unitY(1));
+  program.rightClick(15, 8);
+  ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+  program.click(10.5, 44.5);  // "Begin Combat": Ann's initiative
+  ASSERT_TRUE(program.waitUntil(rollerOpen));
+  ASSERT_TRUE(program.waitUntil(typedShown));
+
+  // A 9 is no face: refused in red on the line above the field, and nothing is rolled.
+  program.click(kTypedX, kFightTypedY);
+  program.typeText("3 9\n");
+  program.settle();
+  EXPECT_GT(redIn(program.capture(), 36, kMessageY, 24, 1.5), 20) << "the reason";
+  EXPECT_TRUE(typedShown()) << "still ready to roll";
+
+  // Put right in the same field; the wild 6 asks for the next wild face, then 4 ends it.
+  program.key(XK_BackSpace);
+  program.typeText("5 6\n");
+  program.settle();
+  EXPECT_EQ(redIn(program.capture(), 36, kMessageY, 24, 1.5), 0) << "the reason went";
+  EXPECT_TRUE(typedShown()) << "waiting for the wild die's next face";
+  program.typeText("4\n");
+  ASSERT_TRUE(program.waitUntil([&] { return !typedShown(); })) << "rolled";
+
+  // The dice gave 3 + 5 + 6 + 4 = 18; the game master makes it 20 and presses "Done" at once.
+  program.click(kResultX, kResultY);
+  program.key(XK_BackSpace);
+  program.key(XK_BackSpace);
+  program.typeText("20");
+  program.click(kMainX, kFightTypedY);
+  ASSERT_TRUE(program.waitUntil(typedShown)) << "Bob's initiative";
+  program.click(kTypedX, kFightTypedY);
+  program.typeText("9\n");
+  ASSERT_TRUE(program.waitUntil([&] { return !typedShown(); }));
+  program.click(kMainX, kFightTypedY);
+
+  ASSERT_TRUE(program.waitUntil([&] {
+    const auto log = campaign.read("combat.log");
+    return log && log->find("Bob rolls") != std::string::npos;
+  }));
+  const std::string log = *campaign.read("combat.log");
+  EXPECT_NE(log.find("Round 1: Ann rolls Perception (3D) for initiative: dice 3 5, wild 6 4; "
+                     "total 20 (set by hand, dice gave 18)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Round 1: Bob rolls Perception (2D) for initiative: typed 9; total 9\n"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(program.closeAndWait(), 0);
 }
 

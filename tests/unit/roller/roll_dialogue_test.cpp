@@ -183,7 +183,7 @@ TEST_F(RollDialogueTest, ATypedResultIsTheTotalAsOneDieWithoutThePips) {
   EXPECT_EQ(roll->normalDice, std::vector<int>{14});
   EXPECT_TRUE(roll->wildDice.empty());
   EXPECT_EQ(roll->random.left, untouched.left);
-  EXPECT_EQ(roll->typedField->ownValue, kNoValue);
+  EXPECT_EQ(roll->typedField->ownText, "");
 }
 
 TEST_F(RollDialogueTest, EnterInTheTypedResultFieldRollsWithIt) {
@@ -196,9 +196,14 @@ TEST_F(RollDialogueTest, EnterInTheTypedResultFieldRollsWithIt) {
   EXPECT_EQ(roll->typedField->text(), "");
 }
 
-TEST_F(RollDialogueTest, ANegativeTypedNumberRollsTheDice) {
+// A typed result taken back to nothing rolls the dice; a field that cannot be emptied would
+// leave a 0 that "Roll" then uses.
+TEST_F(RollDialogueTest, AnEmptiedTypedResultFieldRollsTheDice) {
   Roll* roll = roller(ann, "Dexterity", 0, {2, 2, 2});
-  roll->typedField->ownValue = -3;
+  clickOn(roll->typedField);
+  typeNumber(14);
+  typeKeys({glfw2::kKeyBackspace, glfw2::kKeyBackspace});
+  EXPECT_EQ(roll->typedField->text(), "");
   clickOn(roll->mainButton);
   EXPECT_EQ(roll->total, 8);
   EXPECT_EQ(roll->normalDice.size(), 2u);
@@ -388,10 +393,10 @@ TEST_F(RollDialogueTest, AHugeCodeRollsABoundedNumberOfDiceAndShowsOnlyTheLabels
 TEST_F(RollDialogueTest, TypedResultsNearTheIntegerLimitWrapInsteadOfOverflowing) {
   ann->characterPoints = 1;
   Roll* roll = roller(ann, "Dexterity", 1);
-  roll->typedField->ownValue = 2147483647;
+  roll->typedField->ownText = "2147483647";
   clickOn(roll->mainButton);
   clickOn(roll->pointSwitches[0]);
-  roll->typedField->ownValue = 2;
+  roll->typedField->ownText = "2";
   clickOn(roll->mainButton);
   EXPECT_EQ(roll->total, -2147483647);
 }
