@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <utility>
 
 #include "ui/text_font.h"
@@ -10,28 +9,41 @@
 Window::Window(Window* parent, float x, float y, float width, float height, std::string name)
     : parent(parent), name(std::move(name)), x(x), y(y), width(width), height(height) {
   if (parent != nullptr) {
-    parent->children.push_back(this);
+    linkIntoParent();
     foreground.a = parent->foreground.a;
     textSize = parent->textSize;
   }
 }
 
 Window::~Window() {
-  if (parent != nullptr) parent->children.remove(this);
+  unlinkFromParent();
 
   // A child that is being moved was taken out of this window's children when its move began
   // and would otherwise outlive this window with a dangling parent; it goes down with the rest.
   Window* moving = inputState.dragged;
   if (moving != nullptr && inputState.dragParent == this && moving->parent == this &&
-      std::find(children.begin(), children.end(), moving) == children.end()) {
-    children.push_back(moving);
+      !moving->linked_) {
+    moving->linkIntoParent();
   }
 
   inputState.forget(this);
   WindowTracker::windowDestroyed(this);
 
-  // Each child's destructor unlinks it from the front of the list.
+  // Each child's destructor unlinks it from the front of the list by its remembered place.
   while (!children.empty()) delete children.front();
+}
+
+void Window::linkIntoParent() {
+  unlinkFromParent();
+  if (parent == nullptr) return;
+  place_ = parent->children.insert(parent->children.end(), this);
+  linked_ = true;
+}
+
+void Window::unlinkFromParent() {
+  if (!linked_ || parent == nullptr) return;
+  parent->children.erase(place_);
+  linked_ = false;
 }
 
 void Window::keyPressed(int) {}
@@ -150,27 +162,25 @@ bool Window::dropReceived(Window* dragged) {
 }
 
 void Window::childMoveBegan(Window* child) {
-  children.remove(child);
+  if (child != nullptr && child->parent == this) child->unlinkFromParent();
   onChildMoveBegan(child);
 }
 
 void Window::childMoveEnded(Window* child) {
   if (child == nullptr) return;
-  // Removing first keeps the child listed once even if something put it back meanwhile; a
+  // Unlinking first keeps the child listed once even if something put it back meanwhile; a
   // window listed twice would be deleted twice.
-  children.remove(child);
-  if (child->parent != nullptr && child->parent != this) child->parent->children.remove(child);
-  children.push_back(child);
+  child->unlinkFromParent();
   child->parent = this;
+  child->linkIntoParent();
   onChildMoveEnded(child);
 }
 
 void Window::raise() {
-  if (parent == nullptr) return;
+  if (parent == nullptr || !linked_) return;
+  // Splicing within one list keeps the entry, so the remembered place stays right.
   auto& siblings = parent->children;
-  auto it = std::find(siblings.begin(), siblings.end(), this);
-  if (it == siblings.end()) return;
-  siblings.splice(siblings.end(), siblings, it);
+  siblings.splice(siblings.end(), siblings, place_);
 }
 
 void Window::destroyChildren() {

@@ -12,6 +12,10 @@
 // function) and balloons (owned by the input state) have no parent. Callbacks and the input state
 // hold non-owning references; the destructor clears every input-state reference to the window.
 //
+// `children` is read by anyone but changed only through the operations below: each window keeps
+// its own place in its parent's list, so that unlinking it (on destruction, a raise, a move) takes
+// no search, and closing a window of ten thousand rows costs ten thousand steps, not their square.
+//
 // Hazard: an event operation or callback may destroy its own window, its parent dialogue or
 // anything else (a button closing its dialogue). Code that calls one must not touch the window
 // afterwards unless it re-reads it from `inputState` or holds a `WindowTracker` on it.
@@ -117,6 +121,18 @@ class Window {
   Callback onChildMoveEnded;
   Callback onChildMoveBegan;
   Callback onClose;
+
+ private:
+  // Puts this window at the end of its parent's children and remembers the place; takes it out
+  // of the list it is in first, so that it is never listed twice.
+  void linkIntoParent();
+  // Takes this window out of its parent's children, when it is listed there.
+  void unlinkFromParent();
+
+  // This window's entry in parent->children while `linked_`. List positions stay valid while
+  // other entries come and go, so the entry is found without walking the list.
+  std::list<Window*>::iterator place_;
+  bool linked_ = false;
 };
 
 constexpr int kAlignLeft = 0;
