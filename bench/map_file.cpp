@@ -5,11 +5,13 @@
 //
 // The plain reader reads the whole file with stdio and converts the fields with strtol and strtof
 // into an array of small records holding exactly what the file holds (no geometry, no
-// neighbours); the plain writer prints every line with fprintf into a stdio stream. The program's
-// load is everything loadMap does except the texture (the file read whole, the cells laid out and
-// filled); its save is Map::save, which also syncs the new file to disk and renames it over the
-// old one; "drop" is deleting the loaded map, as the program does when it closes. All files live
-// in a temporary directory, which is read from the page cache after the first repetition.
+// neighbours). The plain writer prints every line with snprintf into one buffer and stores it the
+// way the program does (records/atomic_file.h: a temporary file, synced, renamed over the old
+// one); "save/bytes" stores the finished text alone in that way, the floor of any save of these
+// bytes. The program's load is everything loadMap does except the texture (the file read whole,
+// the cells laid out and filled); its save is Map::save; "drop" is deleting the loaded map, as the
+// program does when it closes. All files live in a temporary directory, which is read from the
+// page cache after the first repetition.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -127,15 +129,23 @@ PlainMap plainRead(const fs::path& path) {
 }
 
 void plainWrite(const PlainMap& map, const fs::path& path) {
-  FILE* file = std::fopen(path.c_str(), "w");
-  if (file == nullptr) return;
-  std::fprintf(file, "6|%d|%d|%g|%g|back.dds\n", map.columns, map.rows, map.spareA, map.spareB);
+  std::string text;
+  char line[160];
+  auto put = [&](int n) { text.append(line, static_cast<std::size_t>(n)); };
+  put(std::snprintf(line, sizeof line, "6|%d|%d|%g|%g|back.dds\n", map.columns, map.rows,
+                    static_cast<double>(map.spareA), static_cast<double>(map.spareB)));
   for (const PlainCell& c : map.cells) {
-    std::fprintf(file, "%d|%d|%d|%d|%d|", c.light, c.cover, c.protection, c.hardness, c.difficulty);
-    for (int side = 0; side < 6; ++side) std::fputs((c.walls >> side) & 1 ? "0|" : "1|", file);
-    std::fprintf(file, "%g\n", c.height);
+    int n = std::snprintf(line, sizeof line, "%d|%d|%d|%d|%d|", c.light, c.cover, c.protection,
+                          c.hardness, c.difficulty);
+    for (int side = 0; side < 6; ++side) {
+      line[n++] = (c.walls >> side) & 1 ? '0' : '1';
+      line[n++] = '|';
+    }
+    n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "%g\n",
+                       static_cast<double>(c.height));
+    put(n);
   }
-  std::fclose(file);
+  if (!replaceFileAtomically(path, text)) std::abort();
 }
 
 std::unique_ptr<HexMap> projectRead(const fs::path& path) {
@@ -171,6 +181,22 @@ void savePlain(benchmark::State& state) {
   PlainMap map = plainRead(file.path());
   const fs::path target = file.dir() / "plain.map6";
   for (auto _ : state) plainWrite(map, target);
+  // The plain writer must make the program's bytes, or it measures something else.
+  std::string written, original;
+  if (readWholeFile(target, written) != FileReadResult::Read ||
+      readWholeFile(file.path(), original) != FileReadResult::Read || written != original) {
+    state.SkipWithError("the plain writer made other bytes");
+  }
+}
+
+void saveBytes(benchmark::State& state) {
+  const LargeMapFile& file = LargeMapFile::get();
+  std::string text;
+  if (readWholeFile(file.path(), text) != FileReadResult::Read) std::abort();
+  const fs::path target = file.dir() / "bytes.map6";
+  for (auto _ : state) {
+    if (!replaceFileAtomically(target, text)) std::abort();
+  }
 }
 
 void saveProgram(benchmark::State& state) {
@@ -182,6 +208,11 @@ void saveProgram(benchmark::State& state) {
   fs::create_directories(work);
   fs::current_path(work);
   for (auto _ : state) map->save();
+  std::string written, original;
+  if (readWholeFile(work / kHexMapFileName, written) != FileReadResult::Read ||
+      readWholeFile(file.path(), original) != FileReadResult::Read || written != original) {
+    state.SkipWithError("the save made other bytes than the file it was read from");
+  }
   fs::current_path(old);
 }
 
@@ -198,6 +229,7 @@ void dropProgram(benchmark::State& state) {
 BENCHMARK(loadPlain)->Name("load/plain")->Unit(benchmark::kMillisecond);
 BENCHMARK(loadProgram)->Name("load/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(savePlain)->Name("save/plain")->Unit(benchmark::kMillisecond);
+BENCHMARK(saveBytes)->Name("save/bytes")->Unit(benchmark::kMillisecond);
 BENCHMARK(saveProgram)->Name("save/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(dropProgram)->Name("drop/program")->Unit(benchmark::kMillisecond);
 

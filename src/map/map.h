@@ -91,11 +91,14 @@ class Map : public Window {
   // Writes the map to its file ("korvan.map8"; HexMap: "korvan.map6") in the working directory.
   // A file that cannot be written is left whole, and the answer says which file failed and why.
   virtual WriteResult save();
-  // The map text: the header and one line per cell.
+  // The map text: the header and one line per cell (appendText, written to the stream).
   virtual void write(std::ostream& out);
   virtual void setGeometry(float x, float y, float w, float h);
   virtual void setPosition(float x, float y);
   virtual void setSize(float w, float h);
+
+  // Appends the map text to `out`: what `write` writes and a save stores.
+  void appendText(std::string& out) const;
 
   // The cell at that column and row, or none outside the grid.
   Cell* cellAtIndex(int column, int row) const;

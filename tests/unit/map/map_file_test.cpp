@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -342,6 +343,83 @@ TEST(MapFile, EveryFormOfAHeightReadsAsTheNumberParserReadsIt) {
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->cells[0]->height, parseFloatField(height)) << "height \"" << height << "\"";
   }
+}
+
+// Integer fields likewise have a quick way for short plain decimals; every other form goes the
+// general way, and both agree with the number parser.
+TEST(MapFile, EveryFormOfAnIntegerFieldReadsAsTheNumberParserReadsIt) {
+  const char* numbers[] = {
+      "0",
+      "7",
+      "-7",
+      "-0",
+      "007",
+      "123456789",
+      "-123456789",
+      "999999999",
+      "1234567890",
+      "2147483647",
+      "2147483648",
+      "-2147483648",
+      "-2147483649",
+      "0000000000012",
+      "",
+      "-",
+      "+5",
+      " 5",
+      "\t-5",
+      "5 ",
+      "12a",
+      "a12",
+      "1.5",
+      "--1",
+      "-+1",
+      "99999999999999999999",
+  };
+  for (const char* number : numbers) {
+    Reader reader;
+    const std::string field(number);
+    auto map = reader.read("6|1|1|0|0|back.dds\n" + field + "|0|0|0|" + field + "|1|1|1|1|1|1|0\n");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->cells[0]->light.dice, parseIntField(number)) << "field \"" << number << "\"";
+    EXPECT_EQ(map->cells[0]->difficulty, parseIntField(number)) << "field \"" << number << "\"";
+  }
+}
+
+// The writer formats without a stream but must give the characters a default C++ stream gives
+// for every float: the same digits, rounding, exponent form and signs, for the heights and the
+// header's spare numbers alike.
+TEST(MapFile, NumbersAreWrittenAsADefaultStreamWritesThem) {
+  std::vector<float> values = {
+      0.0f,        -0.0f,      1.5f,      -0.25f,    1.0f / 3,  0.1f,      0.001f,     0.00099999f,
+      0.0001f,     1e-5f,      99999.95f, 99999.94f, 100000.0f, 999999.5f, 1234567.0f, 0.125f,
+      2.675f,      1.0000005f, 123456.5f, 12345.65f, FLT_MAX,   -FLT_MAX,  FLT_MIN,    1e-45f,
+      16777217.0f, INFINITY,   -INFINITY, NAN,       0.0015f,   9.999995f};
+  // And a spread of bit patterns over the whole range of finite floats, and over the heights a
+  // map has (quarter metres up to a few hundred).
+  uint32_t bits = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isfinite(value)) values.push_back(value);
+    values.push_back(static_cast<float>(static_cast<int>(bits % 4000) - 1000) * 0.25f +
+                     static_cast<float>(bits >> 28) * 0.001f);
+  }
+  HexMap map(nullptr);
+  ASSERT_TRUE(map.layOutHexagons(static_cast<int32_t>(values.size()), 1));
+  std::ostringstream expected;
+  expected << "6|" << values.size() << "|1|" << values[1] << '|' << values[3] << "|back.dds\n";
+  map.spareValueA = values[1];
+  map.spareValueB = values[3];
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    setCellHeight(*map.cells[i], values[i]);
+    expected << "0|0|0|0|0|1|1|1|1|1|1|" << values[i] << '\n';
+  }
+  const std::string written = textOf(map);
+  ASSERT_EQ(written.size(), expected.str().size());
+  std::istringstream want(expected.str()), got(written);
+  for (std::string a, b; std::getline(want, a) && std::getline(got, b);) ASSERT_EQ(b, a);
 }
 
 // A reader may be limited to fewer cells than the program builds (the fuzz target is): larger
