@@ -12,8 +12,10 @@
 #include "map/map.h"
 #include "records/atomic_file.h"
 #include "rules/character.h"
+#include "rules/character_fields.h"
 #include "rules/faction.h"
 #include "rules/item.h"
+#include "rules/item_fields.h"
 
 namespace {
 
@@ -90,29 +92,39 @@ class LineWriter {
   bool first_ = true;
 };
 
+// A field of an item's line, written as its value.
+void put(LineWriter& w, const std::string& value) {
+  w.text(value);
+}
+void put(LineWriter& w, int value) {
+  w.number(value);
+}
+void put(LineWriter& w, bool value) {
+  w.number(value ? 1 : 0);
+}
+void put(LineWriter& w, const DiceCode& value) {
+  w.code(value);
+}
+template <class T, size_t n>
+void put(LineWriter& w, const std::array<T, n>& values) {
+  for (const T& value : values) put(w, value);
+}
+void put(LineWriter&, const DetonationCallback&) {}
+
+// The kind's word, then the fields of its value in the order of its table.
 void writeItem(LineWriter& w, const Item& item) {
-  if (const auto* g = dynamic_cast<const Grenade*>(&item)) {
-    w.word("grenade").text(g->name).number(g->price).text(g->skill).code(g->damage);
-    w.number(g->damageType);
-    for (const DiceCode& band : g->bandDice) w.code(band);
-    for (int r : g->ranges) w.number(r);
-    for (int r : g->radii) w.number(r);
-    w.number(g->timer);
-  } else if (const auto* r = dynamic_cast<const RangedWeapon*>(&item)) {
-    w.word("ranged").text(r->name).number(r->price).text(r->skill).code(r->damage);
-    w.number(r->damageType);
-    for (int range : r->ranges) w.number(range);
-    w.number(r->ammoMax).number(r->ammo);
-  } else if (const auto* m = dynamic_cast<const MeleeWeapon*>(&item)) {
-    w.word("melee").text(m->name).number(m->price).text(m->skill).code(m->damage);
-    w.number(m->damageType).number(m->difficulty).number(m->addsStrength ? 1 : 0);
-    w.code(m->maxDamage);
-  } else if (const auto* a = dynamic_cast<const Armor*>(&item)) {
-    w.word("armor").text(a->name).number(a->price).code(a->physical).code(a->energy);
-    w.code(a->penalty);
-  } else {
-    w.word("plain").text(item.name).number(item.price);
-  }
+  withItemKind(item, [&w](const auto& value, auto kind) {
+    w.word(decltype(kind)::fightWord.data());
+    forEachItemField(kind, value, [&w](const auto& row, const auto& field) {
+      if (row.use == FieldUse::Value) put(w, field);
+    });
+  });
+}
+
+void writeCharacterFields(LineWriter& w, const CharacterState& c, bool standing) {
+  forEachCharacterField([&](const CharacterField& row, auto member) {
+    if (standing || row.scope == FieldScope::Round) put(w, c.*member);
+  });
 }
 
 void writeSnapshot(std::string& out, const FightSnapshot& s) {
@@ -129,21 +141,15 @@ void writeSnapshot(std::string& out, const FightSnapshot& s) {
   for (const CharacterState& c : s.characters) {
     w.word("character").id(c.id).number(c.full ? 1 : 0).number(c.isNPC ? 1 : 0);
     w.number(c.ordinal).text(c.name).end();
-    // The round fields and the cell, in the order both kinds of character line hold them.
-    auto writeRoundFields = [&w, &c] {
-      w.number(c.actionsLeft).number(c.actionsTaken).number(c.moveSpeed).number(c.dodgeRoll);
-      w.number(c.parryRoll).number(c.hasMoved ? 1 : 0).number(c.initiative).number(c.column);
-      w.number(c.row);
-    };
+    // A "round" line holds the round fields, a "state" line every field, each in table order
+    // (the standing ones first); both end with the cell.
+    w.word(c.full ? "state" : "round");
+    writeCharacterFields(w, c, c.full);
+    w.number(c.column).number(c.row);
     if (!c.full) {
-      w.word("round");
-      writeRoundFields();
       w.end();
       continue;
     }
-    w.word("state").number(c.woundLevel).number(c.stunCount).number(c.unconsciousRounds);
-    w.number(c.move).number(c.characterPoints).number(c.fatePoints).number(c.shadowPoints);
-    writeRoundFields();
     w.id(c.weapon).id(c.armor).number(static_cast<int64_t>(c.penalties.size()));
     w.number(static_cast<int64_t>(c.inventory.size())).end();
     for (const Penalty& p : c.penalties) {
@@ -342,85 +348,68 @@ class LineReader {
   std::string reason_;
 };
 
-// The fields every weapon line starts with, in their order on the line.
-struct WeaponFields {
-  std::string name;
-  int price;
-  std::string skill;
-  DiceCode damage;
-  int type;
-};
-WeaponFields readWeaponFields(LineReader& in) {
-  // A braced list is evaluated from left to right, so the fields are read in order.
-  return WeaponFields{in.text(), in.number(), in.text(), in.code(), in.number()};
+// How many fields a member fills on an item line.
+size_t width(const std::string&) {
+  return 1;
 }
+size_t width(int) {
+  return 1;
+}
+size_t width(bool) {
+  return 1;
+}
+size_t width(const DiceCode&) {
+  return 2;
+}
+template <class T, size_t n>
+size_t width(const std::array<T, n>& values) {
+  return n * width(values[0]);
+}
+// The detonation handler is bound again by the program, never written.
+size_t width(const DetonationCallback&) {
+  return 0;
+}
+
+void get(LineReader& in, std::string& value) {
+  value = in.text();
+}
+void get(LineReader& in, int& value) {
+  value = in.number();
+}
+void get(LineReader& in, bool& value) {
+  value = in.flag();
+}
+void get(LineReader& in, DiceCode& value) {
+  value = in.code();
+}
+template <class T, size_t n>
+void get(LineReader& in, std::array<T, n>& values) {
+  for (T& value : values) get(in, value);
+}
+void get(LineReader&, DetonationCallback&) {}
 
 // Reads the item fields that follow the number on an item or grenade line; none after a fault.
 std::shared_ptr<const Item> readItem(LineReader& in) {
-  const std::string_view kind = in.word();
-  auto exactly = [&in](size_t left) {
-    if (in.fieldsLeft() != left) in.damaged("an item line with a wrong number of fields");
-  };
+  const std::string_view word = in.word();
   if (!in.ok()) return nullptr;
-  if (kind == "plain") {
-    exactly(2);
-    auto item = std::make_shared<Item>(in.text());
-    item->price = in.number();
-    return item;
-  }
-  if (kind == "armor") {
-    exactly(8);
-    std::string name = in.text();
-    const int price = in.number();
-    const DiceCode physical = in.code();
-    const DiceCode energy = in.code();
-    const DiceCode penalty = in.code();
-    auto item = std::make_shared<Armor>(name, physical, energy, penalty);
-    item->price = price;
-    return item;
-  }
-  if (kind == "ranged") {
-    exactly(12);
-    const WeaponFields w = readWeaponFields(in);
-    int r[4];
-    for (int& range : r) range = in.number();
-    const int ammoMax = in.number();
-    auto item = std::make_shared<RangedWeapon>(w.name, w.skill, w.damage, w.type, r[0], r[1], r[2],
-                                               r[3], ammoMax);
-    item->ammo = in.number();
-    item->price = w.price;
-    return item;
-  }
-  if (kind == "melee") {
-    exactly(10);
-    const WeaponFields w = readWeaponFields(in);
-    const int difficulty = in.number();
-    const bool addsStrength = in.flag();
-    const DiceCode maxDamage = in.code();
-    auto item = std::make_shared<MeleeWeapon>(w.name, w.skill, w.damage, w.type, difficulty,
-                                              addsStrength, maxDamage);
-    item->price = w.price;
-    return item;
-  }
-  if (kind == "grenade") {
-    exactly(23);
-    const WeaponFields w = readWeaponFields(in);
-    std::array<DiceCode, 4> bands;
-    for (DiceCode& band : bands) band = in.code();
-    std::array<int, 4> ranges;
-    std::array<int, 4> radii;
-    for (int& r : ranges) r = in.number();
-    for (int& r : radii) r = in.number();
-    auto item = std::make_shared<Grenade>(w.name, w.skill, std::array<int, 4>{0, 0, 0, 0}, radii,
-                                          w.type, ranges);
-    item->bandDice = bands;
-    item->damage = w.damage;
-    item->timer = in.number();
-    item->price = w.price;
-    return item;
-  }
-  in.damaged("an item of an unknown kind");
-  return nullptr;
+  std::shared_ptr<Item> item;
+  forEachItemKind([&](auto kind) {
+    using Kind = decltype(kind);
+    if (item != nullptr || word != Kind::fightWord) return;
+    auto made = std::shared_ptr<std::remove_pointer_t<decltype(Kind::make())>>(Kind::make());
+    size_t fields = 0;
+    forEachItemField(kind, *made, [&fields](const auto& row, const auto& field) {
+      if (row.use == FieldUse::Value) fields += width(field);
+    });
+    if (in.fieldsLeft() != fields) in.damaged("an item line with a wrong number of fields");
+    forEachItemField(kind, *made, [&in](const auto& row, auto& field) {
+      if (row.use == FieldUse::Value) get(in, field);
+    });
+    item = std::move(made);
+  });
+  if (item == nullptr) in.damaged("an item of an unknown kind");
+  if (!in.ok()) return nullptr;
+  return item;
 }
 
 // An index into `count` things, or -1 when `noneAllowed`.
@@ -519,15 +508,11 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
         in.damaged("a cell that is not on the map");
       }
     };
-    // The round fields and the cell, which both kinds of character line end with.
-    auto readRoundFields = [&in, &c, &cellOnMap] {
-      c.actionsLeft = in.number();
-      c.actionsTaken = in.number();
-      c.moveSpeed = in.number();
-      c.dodgeRoll = in.number();
-      c.parryRoll = in.number();
-      c.hasMoved = in.flag();
-      c.initiative = in.number();
+    // The fields in table order, the round ones alone or every one, then the cell.
+    auto readFields = [&in, &c, &cellOnMap](bool standing) {
+      forEachCharacterField([&](const CharacterField& row, auto member) {
+        if (standing || row.scope == FieldScope::Round) get(in, c.*member);
+      });
       c.column = in.number(-1, INT32_MAX);
       c.row = in.number(-1, INT32_MAX);
       cellOnMap(c.column, c.row);
@@ -535,8 +520,8 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
     if (!c.full) {
       // Someone the fight did not touch, kept for their round fields: when not loaded (any more)
       // there is nothing to restore.
-      in.next("round", 9);
-      readRoundFields();
+      in.next("round", characterFieldCount(FieldScope::Round) + 2);
+      readFields(false);
       if (loaded != nullptr) noteCharacter(in, fight, characterIds, seen, c, loaded);
       if (!in.ok()) return s;
       s.characters.push_back(std::move(c));
@@ -550,15 +535,9 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
     }
     noteCharacter(in, fight, characterIds, seen, c, loaded);
 
-    in.next("state", 20);
-    c.woundLevel = in.number();
-    c.stunCount = in.number();
-    c.unconsciousRounds = in.number();
-    c.move = in.number();
-    c.characterPoints = in.number();
-    c.fatePoints = in.number();
-    c.shadowPoints = in.number();
-    readRoundFields();
+    // Every field and the cell, then the weapon, the armour and the two counts.
+    in.next("state", std::size(kCharacterFields) + 6);
+    readFields(true);
     c.weapon = in.id(true);
     c.armor = in.id(true);
     const size_t penalties = readCount(in, kFightMaxEntries);
@@ -683,13 +662,6 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
 }
 
 }  // namespace
-
-std::string itemFields(const Item& item) {
-  std::string out;
-  LineWriter w(out);
-  writeItem(w, item);
-  return out;
-}
 
 std::string writeFightFile(const std::vector<FightSnapshot>& history) {
   std::string out;

@@ -31,7 +31,8 @@
 //     grenade|owner|where|x|y|id|grenade...   where: 0 not known, 1 off the map, 2 at (x, y)
 //   end
 //
-// Item lines, after "item|id|" (or "grenade|owner|id|"):
+// Item lines, after "item|id|" (or "grenade|owner|id|"): the kind's word and the fields of its
+// value in the order of its field table (rules/item_fields.h):
 //   plain|name|price
 //   armor|name|price|physical dice|pips|energy dice|pips|penalty dice|pips
 //   ranged|name|price|skill|damage dice|pips|damageType|range0..3|ammoMax|ammo
@@ -73,10 +74,6 @@ inline constexpr size_t kFightMaxSnapshots = 1u << 16;
 inline constexpr size_t kFightMaxCharacters = 4096;
 inline constexpr size_t kFightMaxEntries = 4096;  // penalties or items of one character, factions,
                                                   // grenades, members
-
-// The fields of an item as the file writes them after its number: "KIND|...", escaped. Two
-// items with equal fields are equal in every respect the rules know.
-std::string itemFields(const Item& item);
 
 // The text of a saved fight holding `history` (oldest first, the current state last).
 std::string writeFightFile(const std::vector<FightSnapshot>& history);

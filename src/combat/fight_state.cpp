@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <typeinfo>
 
 #include "combat/action_window.h"
 #include "combat/combat.h"
-#include "combat/fight_file.h"
 #include "combat/list_window.h"
 #include "combat/num_action_request.h"
 #include "map/cell.h"
@@ -15,6 +13,7 @@
 #include "roller/roll.h"
 #include "rules/faction.h"
 #include "rules/item.h"
+#include "rules/item_fields.h"
 #include "rules/updatable.h"
 #include "ui/button.h"
 #include "ui/message_box.h"
@@ -221,25 +220,12 @@ FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnap
     cs.name = c->name;
     cs.ordinal = ordinalOf(*c);
     cs.full = n < fullCount;
-    cs.actionsLeft = c->actionsLeft;
-    cs.actionsTaken = c->actionsTaken;
-    cs.moveSpeed = c->moveSpeed;
-    cs.dodgeRoll = c->dodgeRoll;
-    cs.parryRoll = c->parryRoll;
-    cs.hasMoved = c->hasMoved;
-    cs.initiative = c->initiative;
+    copyCharacterFields(*c, cs, cs.full);
     if (onMap(*c)) cellPlace(combat.map, c->cell, cs.column, cs.row);
     if (!cs.full) {
       s.characters.push_back(std::move(cs));
       continue;
     }
-    cs.woundLevel = c->woundLevel;
-    cs.stunCount = c->stunCount;
-    cs.unconsciousRounds = c->unconsciousRounds;
-    cs.move = c->move;
-    cs.characterPoints = c->characterPoints;
-    cs.fatePoints = c->fatePoints;
-    cs.shadowPoints = c->shadowPoints;
     for (const Penalty* p : c->penalties) {
       if (p != nullptr) cs.penalties.push_back(*p);
     }
@@ -317,47 +303,6 @@ FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnap
 // Restore
 
 namespace {
-
-// Copies every field of `from` onto `to` (same kind), leaving `to`'s observers and round-update
-// registration alone. False when the kinds differ.
-bool assignItem(Item& to, const Item& from) {
-  if (typeid(to) != typeid(from)) return false;
-  to.name = from.name;
-  to.price = from.price;
-  if (auto* a = dynamic_cast<Armor*>(&to)) {
-    const auto& f = static_cast<const Armor&>(from);
-    a->physical = f.physical;
-    a->energy = f.energy;
-    a->penalty = f.penalty;
-  }
-  if (auto* w = dynamic_cast<Weapon*>(&to)) {
-    const auto& f = static_cast<const Weapon&>(from);
-    w->skill = f.skill;
-    w->damage = f.damage;
-    w->damageType = f.damageType;
-  }
-  if (auto* r = dynamic_cast<RangedWeapon*>(&to)) {
-    const auto& f = static_cast<const RangedWeapon&>(from);
-    r->ranges = f.ranges;
-    r->ammoMax = f.ammoMax;
-    r->ammo = f.ammo;
-  }
-  if (auto* m = dynamic_cast<MeleeWeapon*>(&to)) {
-    const auto& f = static_cast<const MeleeWeapon&>(from);
-    m->difficulty = f.difficulty;
-    m->addsStrength = f.addsStrength;
-    m->maxDamage = f.maxDamage;
-  }
-  if (auto* g = dynamic_cast<Grenade*>(&to)) {
-    const auto& f = static_cast<const Grenade&>(from);
-    g->bandDice = f.bandDice;
-    g->ranges = f.ranges;
-    g->radii = f.radii;
-    g->timer = f.timer;
-    g->onExplode = f.onExplode;
-  }
-  return true;
-}
 
 bool samePenalty(const Penalty& a, const Penalty& b) {
   return a.reason == b.reason && a.dice == b.dice && a.duration == b.duration &&
@@ -516,9 +461,8 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
     }
     if (t == targetValue.end()) return item;  // not in the target: as it is now
     const auto a = afterValue.find(id);
-    const bool untouched =
-        after == nullptr || a == afterValue.end() || itemFields(*item) == itemFields(*a->second);
-    if (untouched && itemFields(*item) != itemFields(*t->second)) {
+    const bool untouched = after == nullptr || a == afterValue.end() || sameItem(*item, *a->second);
+    if (untouched && !sameItem(*item, *t->second)) {
       if (!assignItem(*item, *t->second)) {
         delete item;
         item = t->second->clone();
@@ -578,13 +522,14 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
     auto back = [](auto& field, const auto& targetValue, const auto* afterValue) {
       if (afterValue == nullptr || field == *afterValue) field = targetValue;
     };
-    back(c->actionsLeft, t.actionsLeft, a ? &a->actionsLeft : nullptr);
-    back(c->actionsTaken, t.actionsTaken, a ? &a->actionsTaken : nullptr);
-    back(c->moveSpeed, t.moveSpeed, a ? &a->moveSpeed : nullptr);
-    back(c->dodgeRoll, t.dodgeRoll, a ? &a->dodgeRoll : nullptr);
-    back(c->parryRoll, t.parryRoll, a ? &a->parryRoll : nullptr);
-    back(c->hasMoved, t.hasMoved, a ? &a->hasMoved : nullptr);
-    back(c->initiative, t.initiative, a ? &a->initiative : nullptr);
+    // The fields of a scope go back as one: the round fields for everybody, the standing ones
+    // for the characters kept in full.
+    auto backFields = [&](FieldScope scope) {
+      forEachCharacterField([&](const CharacterField& row, auto member) {
+        if (row.scope == scope) back(c->*member, t.*member, a ? &(a->*member) : nullptr);
+      });
+    };
+    backFields(FieldScope::Round);
     // A figure the game master has put elsewhere since the step stays where it was put.
     std::pair<int, int> place{t.column, t.row};
     if (a != nullptr && placeNow[i] != std::make_pair(a->column, a->row)) place = placeNow[i];
@@ -596,13 +541,7 @@ void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& tar
     // A character kept only in part after the step tells nothing about the rest of its state.
     if (a != nullptr && !a->full) a = nullptr;
 
-    back(c->woundLevel, t.woundLevel, a ? &a->woundLevel : nullptr);
-    back(c->stunCount, t.stunCount, a ? &a->stunCount : nullptr);
-    back(c->unconsciousRounds, t.unconsciousRounds, a ? &a->unconsciousRounds : nullptr);
-    back(c->move, t.move, a ? &a->move : nullptr);
-    back(c->characterPoints, t.characterPoints, a ? &a->characterPoints : nullptr);
-    back(c->fatePoints, t.fatePoints, a ? &a->fatePoints : nullptr);
-    back(c->shadowPoints, t.shadowPoints, a ? &a->shadowPoints : nullptr);
+    backFields(FieldScope::Standing);
 
     std::vector<Penalty> now;
     for (const Penalty* p : c->penalties) {
@@ -708,6 +647,12 @@ class Differences {
   void same(const std::string& what, const T& a, const T& b) {
     if (found_.empty() && !(a == b)) found_ = what + " differs";
   }
+  // Two items, field by field.
+  void item(const std::string& what, const Item& a, const Item& b) {
+    if (!found_.empty()) return;
+    const std::string field = itemDifference(a, b);
+    if (!field.empty()) found_ = what + ": " + field + " differs";
+  }
   bool any() const { return !found_.empty(); }
   std::string result() const { return found_; }
 
@@ -739,20 +684,9 @@ std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b) {
     d.same(who + "name", x.name, y.name);
     d.same(who + "ordinal", x.ordinal, y.ordinal);
     d.same(who + "full", x.full, y.full);
-    d.same(who + "woundLevel", x.woundLevel, y.woundLevel);
-    d.same(who + "stunCount", x.stunCount, y.stunCount);
-    d.same(who + "unconsciousRounds", x.unconsciousRounds, y.unconsciousRounds);
-    d.same(who + "move", x.move, y.move);
-    d.same(who + "characterPoints", x.characterPoints, y.characterPoints);
-    d.same(who + "fatePoints", x.fatePoints, y.fatePoints);
-    d.same(who + "shadowPoints", x.shadowPoints, y.shadowPoints);
-    d.same(who + "actionsLeft", x.actionsLeft, y.actionsLeft);
-    d.same(who + "actionsTaken", x.actionsTaken, y.actionsTaken);
-    d.same(who + "moveSpeed", x.moveSpeed, y.moveSpeed);
-    d.same(who + "dodgeRoll", x.dodgeRoll, y.dodgeRoll);
-    d.same(who + "parryRoll", x.parryRoll, y.parryRoll);
-    d.same(who + "hasMoved", x.hasMoved, y.hasMoved);
-    d.same(who + "initiative", x.initiative, y.initiative);
+    forEachCharacterField([&](const CharacterField& row, auto member) {
+      d.same(who + row.name, x.*member, y.*member);
+    });
     d.same(who + "column", x.column, y.column);
     d.same(who + "row", x.row, y.row);
     d.same(who + "weapon", x.weapon, y.weapon);
@@ -765,8 +699,8 @@ std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b) {
     d.same(who + "the number of items", x.inventory.size(), y.inventory.size());
     for (size_t k = 0; !d.any() && k < x.inventory.size(); ++k) {
       d.same(who + "the id of item " + std::to_string(k), x.inventory[k].id, y.inventory[k].id);
-      d.same(who + "item " + std::to_string(k) + " (" + itemFields(*x.inventory[k].value) + ")",
-             itemFields(*x.inventory[k].value), itemFields(*y.inventory[k].value));
+      d.item(who + "item " + std::to_string(k) + " (" + x.inventory[k].value->name + ")",
+             *x.inventory[k].value, *y.inventory[k].value);
     }
   }
   d.same("the number of factions", a.factions.size(), b.factions.size());
@@ -801,7 +735,7 @@ std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b) {
     d.same(which + "where it lies", x.where, y.where);
     d.same(which + "x", x.x, y.x);
     d.same(which + "y", x.y, y.y);
-    d.same(which + "fields", itemFields(*x.item.value), itemFields(*y.item.value));
+    d.item(which + x.item.value->name, *x.item.value, *y.item.value);
   }
   return d.result();
 }

@@ -40,6 +40,7 @@
 
 #include "combat/blast.h"
 #include "rules/character.h"
+#include "rules/character_fields.h"
 #include "rules/observed.h"
 
 class Combat;
@@ -88,7 +89,9 @@ struct ItemState {
   std::shared_ptr<const Item> value;
 };
 
-struct CharacterState {
+// The character's plain fields (CharacterFields, rules/character_fields.h) are kept as the table
+// there lists them; the round fields for everybody, the standing ones only when `full`.
+struct CharacterState : CharacterFields {
   uint64_t id = 0;
   // A character the fight touches has its whole state kept. Every other loaded character is kept
   // only with its per-round fields and its cell: a step can change nothing else of it (dropping
@@ -100,20 +103,6 @@ struct CharacterState {
   std::string name;
   int ordinal = 0;
 
-  int woundLevel = 0;
-  int stunCount = 0;
-  int unconsciousRounds = 0;
-  int move = 10;
-  int characterPoints = 0;
-  int fatePoints = 0;
-  int shadowPoints = 0;
-  int actionsLeft = 0;
-  int actionsTaken = 0;
-  int moveSpeed = 0;
-  int dodgeRoll = kNoValue;
-  int parryRoll = kNoValue;
-  bool hasMoved = false;
-  int initiative = -1;
   // The map cell, or -1 and -1 when the character is not on the map.
   int column = -1;
   int row = -1;

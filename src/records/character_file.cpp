@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "records/atomic_file.h"
@@ -10,6 +11,7 @@
 #include "records/record_reader.h"
 #include "records/save_report.h"
 #include "rules/character.h"
+#include "rules/character_fields.h"
 #include "rules/item.h"
 #include "rules/skill.h"
 
@@ -43,17 +45,27 @@ void readStats(RecordReader& in, Character& character, const SkillCatalogueIndex
   character.addSkills(section);
 }
 
-void readHealth(RecordReader& in, Character& character) {
-  // Set directly: the "Wound" penalties that belong to the level come from "[Penalties]".
-  character.woundLevel = readInt(in);
-  character.stunCount = readInt(in);
-  character.unconsciousRounds = readLastInt(in);
+// The fields of one "[Health]" or "[Points]" line, in table order, the last to the end of the
+// line. Set directly: the "Wound" penalties that belong to the level come from "[Penalties]".
+void readFieldLine(RecordReader& in, Character& character, CharacterFileLine line) {
+  int left = 0;
+  for (const CharacterField& row : kCharacterFields) left += row.fileLine == line ? 1 : 0;
+  forEachCharacterField([&](const CharacterField& row, auto member) {
+    if (row.fileLine != line) return;
+    const int value = parseIntField(--left > 0 ? in.readField() : in.readLine());
+    character.*member = static_cast<std::remove_cvref_t<decltype(character.*member)>>(value);
+  });
 }
 
-void readPoints(RecordReader& in, Character& character) {
-  character.characterPoints = readInt(in);
-  character.fatePoints = readInt(in);
-  character.shadowPoints = readLastInt(in);
+void writeFieldLine(std::string& out, const Character& character, CharacterFileLine line) {
+  bool first = true;
+  forEachCharacterField([&](const CharacterField& row, auto member) {
+    if (row.fileLine != line) return;
+    if (!first) out += '|';
+    first = false;
+    out += formatIntField(static_cast<int>(character.*member));
+  });
+  out += '\n';
 }
 
 void readPenalties(RecordReader& in, Character& character) {
@@ -157,11 +169,11 @@ Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& 
     if (line == "[Stats]") {
       readStats(in, *character, *catalogue);
     } else if (line == "[Health]") {
-      readHealth(in, *character);
+      readFieldLine(in, *character, CharacterFileLine::Health);
     } else if (line == "[Inventory]") {
       readInventory(in, *character);
     } else if (line == "[Points]") {
-      readPoints(in, *character);
+      readFieldLine(in, *character, CharacterFileLine::Points);
     } else if (line == "[Penalties]") {
       readPenalties(in, *character);
     }
@@ -184,11 +196,9 @@ std::string writeCharacter(Character& character) {
     out += '\n';
   }
   out += "[Health]\n";
-  out += formatIntField(character.woundLevel) + '|' + formatIntField(character.stunCount) + '|' +
-         formatIntField(character.unconsciousRounds) + '\n';
+  writeFieldLine(out, character, CharacterFileLine::Health);
   out += "[Points]\n";
-  out += formatIntField(character.characterPoints) + '|' + formatIntField(character.fatePoints) +
-         '|' + formatIntField(character.shadowPoints) + '\n';
+  writeFieldLine(out, character, CharacterFileLine::Points);
   out += "[Penalties]\n";
   for (const Penalty* penalty : character.penalties) {
     out += penalty->reason;

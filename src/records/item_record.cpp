@@ -1,50 +1,33 @@
 #include "records/item_record.h"
 
 #include <array>
+#include <cstddef>
 
 #include "records/number_field.h"
 #include "records/record_reader.h"
 #include "rules/item.h"
+#include "rules/item_fields.h"
 
 namespace {
-
-constexpr std::string_view itemHeader = "[Item]";
-constexpr std::string_view rangedHeader = "[Ranged Weapon]";
-constexpr std::string_view meleeHeader = "[Melee Weapon]";
-constexpr std::string_view armorHeader = "[Armor]";
-constexpr std::string_view grenadeHeader = "[Grenade]";
-
-int readInt(RecordReader& in) {
-  return parseIntField(in.readField());
-}
-
-DiceCode readCode(RecordReader& in) {
-  int dice = readInt(in);
-  int pips = readInt(in);
-  return DiceCode(dice, pips);
-}
-
-// The price is always the last field of the record line.
-int readPrice(RecordReader& in) {
-  return parseIntField(in.readLine());
-}
 
 // Writes fields separated by '|'; the caller ends the line.
 class FieldWriter {
  public:
   explicit FieldWriter(std::string& out) : out_(out) {}
 
-  FieldWriter& text(const std::string& value) {
+  void put(const std::string& value) {
     separate();
     out_ += value;
-    return *this;
   }
-  FieldWriter& number(int value) {
+  void put(int value) {
     separate();
     out_ += formatIntField(value);
-    return *this;
   }
-  FieldWriter& code(const DiceCode& value) { return number(value.dice).number(value.pips); }
+  void put(bool value) { put(value ? 1 : 0); }
+  void put(const DiceCode& value, bool diceOnly) {
+    put(value.dice);
+    if (!diceOnly) put(value.pips);
+  }
   void endLine() { out_ += '\n'; }
 
  private:
@@ -56,100 +39,122 @@ class FieldWriter {
   bool first_ = true;
 };
 
+// Reads the fields of one record line: each up to '|', the last (the price, always) to the end of
+// the line.
+class FieldReader {
+ public:
+  FieldReader(RecordReader& in, int fields) : in_(in), left_(fields) {}
+
+  void get(std::string& value) { value = next(); }
+  void get(int& value) { value = parseIntField(next()); }
+  void get(bool& value) {
+    int number = 0;
+    get(number);
+    value = number != 0;
+  }
+  void get(DiceCode& value, bool diceOnly) {
+    get(value.dice);
+    if (!diceOnly) get(value.pips);
+  }
+
+ private:
+  std::string next() { return --left_ > 0 ? in_.readField() : in_.readLine(); }
+  RecordReader& in_;
+  int left_;
+};
+
+// How many '|'-separated fields a member fills on a record line.
+int width(const std::string&, RecordPlace) {
+  return 1;
+}
+int width(int, RecordPlace) {
+  return 1;
+}
+int width(bool, RecordPlace) {
+  return 1;
+}
+int width(const DiceCode&, RecordPlace place) {
+  return place.diceOnly ? 1 : 2;
+}
+template <class T, std::size_t n>
+int width(const std::array<T, n>& values, RecordPlace place) {
+  return static_cast<int>(n) * width(values[0], place);
+}
+int width(const DetonationCallback&, RecordPlace) {
+  return 0;
+}
+
+template <class T>
+void put(FieldWriter& out, const T& value, RecordPlace) {
+  out.put(value);
+}
+void put(FieldWriter& out, const DiceCode& value, RecordPlace place) {
+  out.put(value, place.diceOnly);
+}
+template <class T, std::size_t n>
+void put(FieldWriter& out, const std::array<T, n>& values, RecordPlace place) {
+  for (const T& value : values) put(out, value, place);
+}
+void put(FieldWriter&, const DetonationCallback&, RecordPlace) {}
+
+template <class T>
+void get(FieldReader& in, T& value, RecordPlace) {
+  in.get(value);
+}
+void get(FieldReader& in, DiceCode& value, RecordPlace place) {
+  in.get(value, place.diceOnly);
+}
+template <class T, std::size_t n>
+void get(FieldReader& in, std::array<T, n>& values, RecordPlace place) {
+  for (T& value : values) get(in, value, place);
+}
+void get(FieldReader&, DetonationCallback&, RecordPlace) {}
+
+// Calls f(row, member of `object`) for the fields of the record line, in their order there.
+template <class Kind, class T, class F>
+void forEachRecordField(Kind, T& object, F&& f) {
+  for (int index : recordOrder<Kind>()) {
+    if (index < 0) break;
+    const auto& row = Kind::fields[index];
+    std::visit([&](auto member) { f(row, object.*member); }, row.member);
+  }
+}
+
+template <class Kind>
+Item* readRecord(Kind kind, RecordReader& in) {
+  auto* item = Kind::make();
+  int fields = 0;
+  forEachRecordField(
+      kind, *item, [&fields](const auto& row, auto& field) { fields += width(field, row.record); });
+  FieldReader reader(in, fields);
+  forEachRecordField(kind, *item,
+                     [&reader](const auto& row, auto& field) { get(reader, field, row.record); });
+  return item;
+}
+
 }  // namespace
 
 bool isItemHeader(std::string_view line) {
-  return line == itemHeader || line == rangedHeader || line == meleeHeader || line == armorHeader ||
-         line == grenadeHeader;
+  bool found = false;
+  forEachItemKind([&](auto kind) { found = found || line == decltype(kind)::recordHeader; });
+  return found;
 }
 
 Item* readItemRecord(const std::string& header, RecordReader& in) {
-  if (header == itemHeader) {
-    auto* item = new Item(in.readField());
-    item->price = readPrice(in);
-    return item;
-  }
-  if (header == rangedHeader) {
-    std::string name = in.readField();
-    std::string skill = in.readField();
-    DiceCode damage = readCode(in);
-    int damageType = readInt(in);
-    int ammo = readInt(in);
-    int ammoMax = readInt(in);
-    std::array<int, 4> ranges;
-    for (int& range : ranges) range = readInt(in);
-    auto* weapon = new RangedWeapon(name, skill, damage, damageType, ranges[0], ranges[1],
-                                    ranges[2], ranges[3], ammoMax);
-    weapon->ammo = ammo;
-    weapon->price = readPrice(in);
-    return weapon;
-  }
-  if (header == meleeHeader) {
-    std::string name = in.readField();
-    std::string skill = in.readField();
-    DiceCode damage = readCode(in);
-    bool addsStrength = readInt(in) != 0;
-    DiceCode maxDamage = readCode(in);
-    int damageType = readInt(in);
-    int difficulty = readInt(in);
-    auto* weapon =
-        new MeleeWeapon(name, skill, damage, damageType, difficulty, addsStrength, maxDamage);
-    weapon->price = readPrice(in);
-    return weapon;
-  }
-  if (header == armorHeader) {
-    std::string name = in.readField();
-    DiceCode physical = readCode(in);
-    DiceCode energy = readCode(in);
-    DiceCode penalty = readCode(in);
-    auto* armor = new Armor(name, physical, energy, penalty);
-    armor->price = readPrice(in);
-    return armor;
-  }
-  if (header == grenadeHeader) {
-    std::string name = in.readField();
-    std::string skill = in.readField();
-    std::array<int, 4> bandDice;
-    for (int& dice : bandDice) dice = readInt(in);
-    std::array<int, 4> radii;
-    for (int& radius : radii) radius = readInt(in);
-    int damageType = readInt(in);
-    std::array<int, 4> ranges;
-    for (int& range : ranges) range = readInt(in);
-    auto* grenade = new Grenade(name, skill, bandDice, radii, damageType, ranges);
-    grenade->price = readPrice(in);
-    return grenade;
-  }
-  return nullptr;
+  Item* item = nullptr;
+  forEachItemKind([&](auto kind) {
+    if (item == nullptr && header == decltype(kind)::recordHeader) item = readRecord(kind, in);
+  });
+  return item;
 }
 
 void writeItemRecord(std::string& out, const Item& item) {
-  FieldWriter fields(out);
-  // The most derived kinds first: a grenade is a weapon too.
-  if (auto* grenade = dynamic_cast<const Grenade*>(&item)) {
-    out.append(grenadeHeader).append("\n");
-    fields.text(grenade->name).text(grenade->skill);
-    for (const DiceCode& band : grenade->bandDice) fields.number(band.dice);
-    for (int radius : grenade->radii) fields.number(radius);
-    fields.number(grenade->damageType);
-    for (int range : grenade->ranges) fields.number(range);
-  } else if (auto* ranged = dynamic_cast<const RangedWeapon*>(&item)) {
-    out.append(rangedHeader).append("\n");
-    fields.text(ranged->name).text(ranged->skill).code(ranged->damage);
-    fields.number(ranged->damageType).number(ranged->ammo).number(ranged->ammoMax);
-    for (int range : ranged->ranges) fields.number(range);
-  } else if (auto* melee = dynamic_cast<const MeleeWeapon*>(&item)) {
-    out.append(meleeHeader).append("\n");
-    fields.text(melee->name).text(melee->skill).code(melee->damage);
-    fields.number(melee->addsStrength ? 1 : 0).code(melee->maxDamage);
-    fields.number(melee->damageType).number(melee->difficulty);
-  } else if (auto* armor = dynamic_cast<const Armor*>(&item)) {
-    out.append(armorHeader).append("\n");
-    fields.text(armor->name).code(armor->physical).code(armor->energy).code(armor->penalty);
-  } else {
-    out.append(itemHeader).append("\n");
-    fields.text(item.name);
-  }
-  fields.number(item.price);
-  fields.endLine();
+  withItemKind(item, [&out](const auto& value, auto kind) {
+    out.append(decltype(kind)::recordHeader).append("\n");
+    FieldWriter fields(out);
+    forEachRecordField(kind, value, [&fields](const auto& row, const auto& field) {
+      put(fields, field, row.record);
+    });
+    fields.endLine();
+  });
 }

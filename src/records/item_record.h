@@ -8,6 +8,9 @@
 //                      pips|damageType|difficulty|price
 //   "[Armor]"          name|physical dice|pips|energy dice|pips|penalty dice|pips|price
 //   "[Grenade]"        name|skill|bandDice 0..3|radii 0..3|damageType|ranges 0..3|price
+//
+// Both follow the item kinds' field tables (rules/item_fields.h), whose rows give each field's
+// place on the line.
 
 #include <string>
 #include <string_view>

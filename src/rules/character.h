@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/int32.h"
+#include "rules/character_fields.h"
 #include "rules/dice_code.h"
 #include "rules/observed.h"
 #include "rules/owned_list.h"
@@ -59,7 +60,9 @@ struct WoundLevel {
   static const char* name(int level);
 };
 
-class Character : public Observed, public Updatable {
+// The plain fields (health, points, Move, the round's combat state) come from CharacterFields,
+// whose table every copy and file of a character follows.
+class Character : public Observed, public Updatable, public CharacterFields {
  public:
   // All defaults; enters the roster for `isNPC` and, as its last step, the round-update registry.
   explicit Character(bool isNPC);
@@ -153,28 +156,8 @@ class Character : public Observed, public Updatable {
   OwnedList<Item> inventory;
   // Attributes and skills together; an attribute is a skill whose catalogue group is empty.
   OwnedList<Skill> skills;
-  int woundLevel = 0;
-  // Number of "Stun Effect" penalties still running.
-  int stunCount = 0;
-  // Rounds until the character may act again; -1 means never.
-  int unconsciousRounds = 0;
-  int move = 10;
-  int characterPoints = 0;
-  int fatePoints = 0;
-  int shadowPoints = 0;
-  // kNoValue: the number of actions has not been declared yet.
-  int actionsLeft = 0;
-  // -1: the character may do nothing more this round.
-  int actionsTaken = 0;
+  // Where the character stands on the tactical map; not owned.
   Cell* cell = nullptr;
-  // A MoveSpeed index; 0 is no movement.
-  int moveSpeed = 0;
-  // This round's dodge and parry totals; kNoValue means none.
-  int dodgeRoll = kNoValue;
-  int parryRoll = kNoValue;
-  bool hasMoved = false;
-  // -1: not rolled.
-  int initiative = -1;
   bool isNPC;
   Weapon* weapon;
   Armor* armor;
