@@ -1,0 +1,340 @@
+#include "map/field_of_view.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "map/hex_grid.h"
+#include "map/sight.h"
+#include "map/sight_terrain.h"
+
+FieldOfView::FieldOfView(int32_t columns, int32_t rows)
+    : columns_(columns < 0 || rows < 0 ? 0 : columns),
+      rows_(columns < 0 || rows < 0 ? 0 : rows),
+      words_((cellCount() + 63) / 64, 0) {}
+
+bool FieldOfView::contains(int column, int row) const {
+  if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return false;
+  return contains(static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                  static_cast<std::size_t>(column));
+}
+
+void FieldOfView::unite(const FieldOfView& other) {
+  if (other.columns_ != columns_ || other.rows_ != rows_) return;
+  for (std::size_t i = 0; i < words_.size(); ++i) words_[i] |= other.words_[i];
+}
+
+bool FieldOfView::isSubsetOf(const FieldOfView& other) const {
+  if (other.columns_ != columns_ || other.rows_ != rows_) return empty();
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    if ((words_[i] & ~other.words_[i]) != 0) return false;
+  }
+  return true;
+}
+
+std::size_t FieldOfView::size() const {
+  std::size_t count = 0;
+  for (uint64_t word : words_) count += static_cast<std::size_t>(std::popcount(word));
+  return count;
+}
+
+void FieldOfView::clear() {
+  std::fill(words_.begin(), words_.end(), 0);
+}
+
+namespace {
+
+// The angular tables have this many sectors around the eye. Directions are measured by a
+// "diamond" angle, 0 to 4 for a whole turn, which needs no trigonometry and grows with the true
+// angle.
+constexpr int kSectors = 4096;
+constexpr double kSectorsPerUnit = kSectors / 4.0;
+// Every point of a cell lies within kCellRadius of its middle (the corners, 0.559 away), and
+// every point within kCellInnerRadius of it belongs to the cell (the slanted sides are 0.4472
+// away).
+constexpr double kCellRadius = 0.56;
+constexpr double kCellInnerRadius = 0.447;
+// Half the length of the longest side (0.559).
+constexpr double kHalfSide = 0.28;
+// Cells are taken in rings of this width, in metres; wider than kCellRadius, so that every cell a
+// line to a target in one ring can cross lies in that ring or the next.
+constexpr double kRingWidth = 1;
+// Cells nearer than this get their angular extent exactly; farther ones from bounds on how fast
+// the diamond angle turns.
+constexpr double kNearCell = 4;
+
+double diamondAngle(double dx, double dy) {
+  if (dy >= 0) return dx >= 0 ? dy / (dx + dy) : 1 + (-dx) / (-dx + dy);
+  return dx < 0 ? 2 + (-dy) / (-dx - dy) : 3 + dx / (dx - dy);
+}
+
+int sectorOf(double angle) {
+  const int s = static_cast<int>(std::floor(angle * kSectorsPerUnit));
+  return ((s % kSectors) + kSectors) % kSectors;
+}
+
+// The directions from `from` to `to` counter-clockwise, as a range of angles with to >= from.
+struct Arc {
+  double from;
+  double to;
+};
+
+// The directions in which a disc of `radius` around (dx, dy), `distance` away, is seen.
+Arc discArc(double dx, double dy, double distance, double radius) {
+  const double sine = radius / distance;
+  const double cosine = std::sqrt(std::max(0.0, 1 - sine * sine));
+  const double from = diamondAngle(dx * cosine + dy * sine, -dx * sine + dy * cosine);
+  double to = diamondAngle(dx * cosine - dy * sine, dx * sine + dy * cosine);
+  if (to < from) to += 4;
+  return {from, to};
+}
+
+// The directions in which the segment from p to q is seen (it never holds the eye).
+Arc segmentArc(double px, double py, double qx, double qy) {
+  double from = diamondAngle(px, py);
+  double to = diamondAngle(qx, qy);
+  double span = to - from;
+  if (span < -2) span += 4;
+  if (span > 2) span -= 4;
+  if (span < 0) {
+    from = to;
+    span = -span;
+  }
+  return {from, from + span};
+}
+
+// The sectors first .. last (which may run past either end of the table, and wrap round), at most
+// the whole table, as one or two runs of the table: `apply` (pointer to the first, count).
+template <class Apply>
+void forRuns(int first, int last, Apply apply) {
+  int count = std::min(last - first + 1, kSectors);
+  if (count <= 0) return;
+  int start = ((first % kSectors) + kSectors) % kSectors;
+  const int head = std::min(count, kSectors - start);
+  apply(start, head);
+  if (count > head) apply(0, count - head);
+}
+
+// The sectors that some direction of the arc falls in, widened by a sector each way for the
+// rounding of the angles: each one gets at least `value` (with a larger one kept).
+void raiseTouching(double* table, Arc arc, double value) {
+  forRuns(static_cast<int>(std::floor(arc.from * kSectorsPerUnit)) - 1,
+          static_cast<int>(std::floor(arc.to * kSectorsPerUnit)) + 1, [&](int start, int n) {
+            double* run = table + start;
+            for (int i = 0; i < n; ++i) run[i] = run[i] < value ? value : run[i];
+          });
+}
+
+// The sectors all of whose directions lie inside the arc, with a sector to spare at each end for
+// the rounding of the angles: each one gets at least `value`.
+void raiseInside(double* table, Arc arc, double value) {
+  forRuns(static_cast<int>(std::floor(arc.from * kSectorsPerUnit)) + 2,
+          static_cast<int>(std::floor(arc.to * kSectorsPerUnit)) - 2, [&](int start, int n) {
+            double* run = table + start;
+            for (int i = 0; i < n; ++i) run[i] = run[i] < value ? value : run[i];
+          });
+}
+
+struct Scratch {
+  std::vector<double> distance;
+  std::vector<double> angle;
+  std::vector<int32_t> order;
+  std::vector<int32_t> ringStart;
+  std::vector<int32_t> ringFill;
+  // The lowest head rise (height over distance from the eye) of the cells of each ring and the
+  // rings after it.
+  std::vector<double> lowestBeyond;
+  // Per sector: the steepest rise any cell met so far could put in the way; the rise a line must
+  // keep above not to be hidden for certain by a cell lying wholly across it; the distance of the
+  // nearest wall that might be crossed, and of the farthest point of the nearest wall that is
+  // crossed for certain, both negated (so that every table keeps the largest value).
+  double rise[kSectors];
+  double hides[kSectors];
+  double wallNear[kSectors];
+  double wallThrough[kSectors];
+};
+
+}  // namespace
+
+FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
+  const int columns = terrain.columns();
+  const int rows = terrain.rows();
+  FieldOfView seen(columns, rows);
+  const int32_t count = static_cast<int32_t>(terrain.cellCount());
+  if (viewer < 0 || viewer >= count) return seen;
+
+  thread_local Scratch scratch;
+  Scratch& s = scratch;
+  s.distance.resize(static_cast<std::size_t>(count));
+  s.angle.resize(static_cast<std::size_t>(count));
+  s.order.resize(static_cast<std::size_t>(count));
+
+  const int viewerColumn = viewer % columns;
+  const int viewerRow = viewer / columns;
+  const double ex = hexCentreX<double>(viewerColumn);
+  const double ey = hexCentreY<double>(viewerColumn, viewerRow);
+  const double eyeZ = terrain.height(viewer) + static_cast<double>(kStandingEyeHeight);
+  auto offsetX = [&](int32_t i) { return hexCentreX<double>(i % columns) - ex; };
+  auto offsetY = [&](int32_t i) { return hexCentreY<double>(i % columns, i / columns) - ey; };
+
+  // Distances of the middles, the highest height, and the cells sorted into rings.
+  double highest = std::fabs(eyeZ);
+  double farthest = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const double dx = offsetX(i), dy = offsetY(i);
+    const double d = std::sqrt(dx * dx + dy * dy);
+    s.distance[static_cast<std::size_t>(i)] = d;
+    s.angle[static_cast<std::size_t>(i)] = i == viewer ? 0 : diamondAngle(dx, dy);
+    farthest = std::max(farthest, d);
+    highest = std::max(highest, std::fabs(terrain.height(i)));
+  }
+  const int ringCount = static_cast<int>(farthest / kRingWidth) + 1;
+  s.ringStart.assign(static_cast<std::size_t>(ringCount) + 1, 0);
+  auto ringOf = [&](int32_t i) {
+    return static_cast<std::size_t>(s.distance[static_cast<std::size_t>(i)] / kRingWidth);
+  };
+  for (int32_t i = 0; i < count; ++i) ++s.ringStart[ringOf(i) + 1];
+  for (int r = 0; r < ringCount; ++r) s.ringStart[r + 1] += s.ringStart[r];
+  s.ringFill.assign(s.ringStart.begin(), s.ringStart.end() - 1);
+  for (int32_t i = 0; i < count; ++i)
+    s.order[static_cast<std::size_t>(s.ringFill[ringOf(i)]++)] = i;
+
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  // What a cell could hide or rise to matters only where it reaches above the head of some
+  // target it lies before: the lowest head rise of the rings from each one on.
+  s.lowestBeyond.assign(static_cast<std::size_t>(ringCount) + 3, kInfinity);
+  auto headRiseOf = [&](int32_t i) {
+    return (terrain.height(i) + static_cast<double>(kStandingEyeHeight) - eyeZ) /
+           s.distance[static_cast<std::size_t>(i)];
+  };
+  for (int32_t i = 0; i < count; ++i) {
+    if (i == viewer) continue;
+    double& lowest = s.lowestBeyond[ringOf(i)];
+    const double rise = headRiseOf(i);
+    // A rise that is not a number counts as the lowest of all, so nothing is left out for it.
+    lowest = std::isnan(rise) ? -kInfinity : std::min(lowest, rise);
+  }
+  for (int r = ringCount - 1; r >= 0; --r) {
+    s.lowestBeyond[static_cast<std::size_t>(r)] =
+        std::min(s.lowestBeyond[static_cast<std::size_t>(r)],
+                 s.lowestBeyond[static_cast<std::size_t>(r) + 1]);
+  }
+  std::fill(std::begin(s.rise), std::end(s.rise), -kInfinity);
+  std::fill(std::begin(s.hides), std::end(s.hides), -kInfinity);
+  std::fill(std::begin(s.wallNear), std::end(s.wallNear), -kInfinity);
+  std::fill(std::begin(s.wallThrough), std::end(s.wallThrough), -kInfinity);
+
+  // The walls. Each side between two cells is taken once, from the cell of the lower index; sides
+  // on the map's edge are never crossed by a line between two cells.
+  for (int32_t i = 0; i < count; ++i) {
+    const int column = i % columns;
+    const int row = i / columns;
+    for (int side = 0; side < 6; ++side) {
+      if (!terrain.walled(i, side, -1)) continue;
+      const HexGridPosition n = hexNeighbour(column, row, side);
+      if (n.column < 0 || n.column >= columns || n.row < 0 || n.row >= rows) continue;
+      if (n.row * columns + n.column < i) continue;
+      const double cx = offsetX(i), cy = offsetY(i);
+      const double px = cx + kHexCorners[side].x, py = cy + kHexCorners[side].y;
+      const double qx = cx + kHexCorners[(side + 1) % 6].x, qy = cy + kHexCorners[(side + 1) % 6].y;
+      const double mx = (px + qx) / 2, my = (py + qy) / 2;
+      const double near = std::sqrt(mx * mx + my * my) - kHalfSide;
+      const double far =
+          std::max(std::sqrt(px * px + py * py), std::sqrt(qx * qx + qy * qy)) * (1 + 1e-12);
+      const Arc arc = segmentArc(px, py, qx, qy);
+      raiseTouching(s.wallNear, arc, -near);
+      raiseInside(s.wallThrough, arc, -far);
+    }
+  }
+
+  // The margin by which a cell must clear (or fall short of) what its sector holds to be decided
+  // without its own walk: far above the rounding of the exact test, far below any height
+  // difference a map holds.
+  const double margin = 1e-9 * (1 + highest);
+
+  // A cell entered as something a line may pass over: the steepest rise from the eye to its
+  // ground over any point of it, in every sector it may be seen in.
+  auto enterAsGround = [&](int32_t i) {
+    const double d = s.distance[static_cast<std::size_t>(i)];
+    const double above = terrain.height(i) - eyeZ;
+    double rise = above >= 0 ? above / std::max(d - kCellRadius, 0.0) : above / (d + kCellRadius);
+    if (std::isnan(rise)) rise = kInfinity;
+    // Below every head it lies before (those from the ring before its own on), with the margin
+    // to spare, the cell can never spoil a certain sight.
+    const std::size_t ring = ringOf(i);
+    if (rise < s.lowestBeyond[ring == 0 ? 0 : ring - 1] - margin) return;
+    if (i == viewer) {
+      for (double& r : s.rise) r = std::max(r, rise);
+      return;
+    }
+    Arc arc;
+    if (d < kNearCell) {
+      arc = discArc(offsetX(i), offsetY(i), d, kCellRadius);
+    } else {
+      // The diamond angle never turns faster than the true one, and the true half width
+      // asin(r / d) is below 1.01 r / d this far out.
+      const double half = 1.01 * kCellRadius / d;
+      const double middle = s.angle[static_cast<std::size_t>(i)];
+      arc = {middle - half, middle + half};
+    }
+    raiseTouching(s.rise, arc, rise);
+  };
+  // A cell entered as a blocker of the cells behind it: a line through its inner disc crosses
+  // its ground somewhere between the near and the far side of that disc, no nearer than
+  // d - r, so it is hidden when it stays below the cell's top there.
+  auto enterAsBlocker = [&](int32_t i) {
+    if (i == viewer) return;
+    const double d = s.distance[static_cast<std::size_t>(i)];
+    const double above = terrain.height(i) - eyeZ - margin;
+    if (!(above > -kInfinity)) return;
+    const double hides = above >= 0 ? above / d : above / (d - kCellInnerRadius);
+    // It hides only the cells two rings on and beyond; none of them may lie low enough.
+    if (!(hides > s.lowestBeyond[ringOf(i) + 2])) return;
+    Arc arc;
+    if (d < kNearCell) {
+      arc = discArc(offsetX(i), offsetY(i), d, kCellInnerRadius);
+    } else {
+      // The diamond angle turns at 1 / (1 + |sin 2a|) of the true angle a, and |sin 2a| changes
+      // by at most twice the change of a; the true half width is at least r / d.
+      const double dx = offsetX(i), dy = offsetY(i);
+      const double trueHalf = kCellInnerRadius / d;
+      const double slowest = 1 + std::min(1.0, 2 * std::fabs(dx * dy) / (d * d) + 2.02 * trueHalf);
+      const double half = trueHalf / slowest;
+      const double middle = s.angle[static_cast<std::size_t>(i)];
+      arc = {middle - half, middle + half};
+    }
+    raiseInside(s.hides, arc, hides);
+  };
+
+  int asGround = 0;
+  int asBlocker = 0;
+  for (int ring = 0; ring < ringCount; ++ring) {
+    // Every cell a line into this ring can cross lies in this ring or the one before or after;
+    // a cell that lies wholly before the ring (two rings back) can hide it.
+    for (; asGround <= ring + 1 && asGround < ringCount; ++asGround) {
+      for (int32_t k = s.ringStart[asGround]; k < s.ringStart[asGround + 1]; ++k) {
+        enterAsGround(s.order[static_cast<std::size_t>(k)]);
+      }
+    }
+    for (; asBlocker <= ring - 2; ++asBlocker) {
+      for (int32_t k = s.ringStart[asBlocker]; k < s.ringStart[asBlocker + 1]; ++k) {
+        enterAsBlocker(s.order[static_cast<std::size_t>(k)]);
+      }
+    }
+    for (int32_t k = s.ringStart[ring]; k < s.ringStart[ring + 1]; ++k) {
+      const int32_t i = s.order[static_cast<std::size_t>(k)];
+      if (i == viewer) {
+        seen.insert(static_cast<std::size_t>(i));
+        continue;
+      }
+      const double d = s.distance[static_cast<std::size_t>(i)];
+      const double headRise = headRiseOf(i);
+      const int sector = sectorOf(s.angle[static_cast<std::size_t>(i)]);
+      if (headRise < s.hides[sector] || -d < s.wallThrough[sector]) continue;
+      const bool certain = -d > s.wallNear[sector] && s.rise[sector] < headRise - margin;
+      if (certain || standingSight(terrain, viewer, i)) seen.insert(static_cast<std::size_t>(i));
+    }
+  }
+  return seen;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Fields of view: the set of cells one viewer sees, and sets of cells of one map in general (the
+// party's view, the cells ever seen).
+//
+// A cell is in a viewer's field of view when a figure standing there would be seen by the viewer
+// standing on its own cell, by the rule of map/sight.h, which is also when that figure would see
+// the viewer. fieldOfView gives exactly the set that testing every cell by standingSight gives,
+// only faster:
+//
+//   Cells are taken in order of their distance from the eye. An angular table around the eye
+//   keeps, for every narrow sector, the steepest rise (height over distance, from the eye) that
+//   any cell met so far could put in the way of a line in that sector, and the distance of the
+//   nearest wall in it. A cell whose head rises above everything its sector holds, with no wall in
+//   the sector before it, is seen for certain, with a margin far wider than any rounding; every
+//   other cell is decided by walking its line exactly. On open ground nearly every cell is
+//   certain; behind hills and walls the exact lines stop at the first thing that hides them.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class SightTerrain;
+
+class FieldOfView {
+ public:
+  // An empty set of a map of 0 x 0 cells.
+  FieldOfView() = default;
+  // An empty set of a map of columns x rows cells.
+  FieldOfView(int32_t columns, int32_t rows);
+
+  int32_t columns() const { return columns_; }
+  int32_t rows() const { return rows_; }
+  std::size_t cellCount() const { return static_cast<std::size_t>(columns_) * rows_; }
+
+  bool contains(std::size_t index) const {
+    return index < cellCount() && ((words_[index / 64] >> (index % 64)) & 1) != 0;
+  }
+  bool contains(int column, int row) const;
+  // Cells outside the map are ignored.
+  void insert(std::size_t index) {
+    if (index < cellCount()) words_[index / 64] |= uint64_t{1} << (index % 64);
+  }
+  // Adds every cell of `other`, a set of a map of the same size (of another size: nothing).
+  void unite(const FieldOfView& other);
+  // Whether every cell of this set is in `other` (of another size: false unless this is empty).
+  bool isSubsetOf(const FieldOfView& other) const;
+  // The number of cells in the set.
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  void clear();
+
+  friend bool operator==(const FieldOfView&, const FieldOfView&) = default;
+
+ private:
+  int32_t columns_ = 0;
+  int32_t rows_ = 0;
+  std::vector<uint64_t> words_;
+};
+
+// The cells a figure standing on cell `viewer` (an index of the terrain) sees, its own included.
+// Outside the terrain: the empty set.
+FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer);
