@@ -45,18 +45,17 @@ void FieldOfView::clear() {
 
 namespace {
 
-// The angular tables have this many sectors around the eye. Directions are measured by a
-// "diamond" angle, 0 to 4 for a whole turn, which needs no trigonometry and grows with the true
-// angle.
-constexpr int kSectors = 4096;
-constexpr double kSectorsPerUnit = kSectors / 4.0;
+// Directions are measured by a "diamond" angle, 0 to 4 for a whole turn, which needs no
+// trigonometry and grows with the true angle. The angular tables split the turn into this many
+// sectors: fine enough that a cell far away still lies wholly across a few of them, so that it
+// hides what lies behind it for certain.
+constexpr int kSectors = 8192;
+
 // Every point of a cell lies within kCellRadius of its middle (the corners, 0.559 away), and
 // every point within kCellInnerRadius of it belongs to the cell (the slanted sides are 0.4472
 // away).
 constexpr double kCellRadius = 0.56;
 constexpr double kCellInnerRadius = 0.447;
-// Half the length of the longest side (0.559).
-constexpr double kHalfSide = 0.28;
 // Cells are taken in rings of this width, in metres; wider than kCellRadius, so that every cell a
 // line to a target in one ring can cross lies in that ring or the next.
 constexpr double kRingWidth = 1;
@@ -67,11 +66,6 @@ constexpr double kNearCell = 4;
 double diamondAngle(double dx, double dy) {
   if (dy >= 0) return dx >= 0 ? dy / (dx + dy) : 1 + (-dx) / (-dx + dy);
   return dx < 0 ? 2 + (-dy) / (-dx - dy) : 3 + dx / (dx - dy);
-}
-
-int sectorOf(double angle) {
-  const int s = static_cast<int>(std::floor(angle * kSectorsPerUnit));
-  return ((s % kSectors) + kSectors) % kSectors;
 }
 
 // The directions from `from` to `to` counter-clockwise, as a range of angles with to >= from.
@@ -104,37 +98,45 @@ Arc segmentArc(double px, double py, double qx, double qy) {
   return {from, from + span};
 }
 
-// The sectors first .. last (which may run past either end of the table, and wrap round), at most
-// the whole table, as one or two runs of the table: `apply` (pointer to the first, count).
-template <class Apply>
-void forRuns(int first, int last, Apply apply) {
-  int count = std::min(last - first + 1, kSectors);
-  if (count <= 0) return;
-  int start = ((first % kSectors) + kSectors) % kSectors;
-  const int head = std::min(count, kSectors - start);
-  apply(start, head);
-  if (count > head) apply(0, count - head);
-}
+// A table of one number per sector, each of them the largest value raised into it.
+struct SectorTable {
+  static constexpr double kPerUnit = kSectors / 4.0;
+  double value[kSectors];
 
-// The sectors that some direction of the arc falls in, widened by a sector each way for the
-// rounding of the angles: each one gets at least `value` (with a larger one kept).
-void raiseTouching(double* table, Arc arc, double value) {
-  forRuns(static_cast<int>(std::floor(arc.from * kSectorsPerUnit)) - 1,
-          static_cast<int>(std::floor(arc.to * kSectorsPerUnit)) + 1, [&](int start, int n) {
-            double* run = table + start;
-            for (int i = 0; i < n; ++i) run[i] = run[i] < value ? value : run[i];
-          });
-}
-
-// The sectors all of whose directions lie inside the arc, with a sector to spare at each end for
-// the rounding of the angles: each one gets at least `value`.
-void raiseInside(double* table, Arc arc, double value) {
-  forRuns(static_cast<int>(std::floor(arc.from * kSectorsPerUnit)) + 2,
-          static_cast<int>(std::floor(arc.to * kSectorsPerUnit)) - 2, [&](int start, int n) {
-            double* run = table + start;
-            for (int i = 0; i < n; ++i) run[i] = run[i] < value ? value : run[i];
-          });
-}
+  void reset() {
+    std::fill(std::begin(value), std::end(value), -std::numeric_limits<double>::infinity());
+  }
+  double at(double angle) const {
+    const int s = static_cast<int>(std::floor(angle * kPerUnit));
+    return value[((s % kSectors) + kSectors) % kSectors];
+  }
+  // The sectors first .. last, which may run past either end of the table and wrap round, at
+  // most the whole table once.
+  void raise(int first, int last, double v) {
+    const int count = std::min(last - first + 1, kSectors);
+    if (count <= 0) return;
+    const int start = ((first % kSectors) + kSectors) % kSectors;
+    const int head = std::min(count, kSectors - start);
+    raiseRun(start, head, v);
+    if (count > head) raiseRun(0, count - head, v);
+  }
+  void raiseRun(int start, int n, double v) {
+    double* run = value + start;
+    for (int i = 0; i < n; ++i) run[i] = run[i] < v ? v : run[i];
+  }
+  // Every sector that some direction of the arc falls in, widened by a sector each way for the
+  // rounding of the angles.
+  void raiseTouching(Arc arc, double v) {
+    raise(static_cast<int>(std::floor(arc.from * kPerUnit)) - 1,
+          static_cast<int>(std::floor(arc.to * kPerUnit)) + 1, v);
+  }
+  // Every sector all of whose directions lie inside the arc, with a sector to spare at each end
+  // for the rounding of the angles.
+  void raiseInside(Arc arc, double v) {
+    raise(static_cast<int>(std::floor(arc.from * kPerUnit)) + 2,
+          static_cast<int>(std::floor(arc.to * kPerUnit)) - 2, v);
+  }
+};
 
 struct Scratch {
   std::vector<double> distance;
@@ -149,10 +151,10 @@ struct Scratch {
   // keep above not to be hidden for certain by a cell lying wholly across it; the distance of the
   // nearest wall that might be crossed, and of the farthest point of the nearest wall that is
   // crossed for certain, both negated (so that every table keeps the largest value).
-  double rise[kSectors];
-  double hides[kSectors];
-  double wallNear[kSectors];
-  double wallThrough[kSectors];
+  SectorTable rise;
+  SectorTable hides;
+  SectorTable wallNear;
+  SectorTable wallThrough;
 };
 
 }  // namespace
@@ -220,10 +222,10 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
         std::min(s.lowestBeyond[static_cast<std::size_t>(r)],
                  s.lowestBeyond[static_cast<std::size_t>(r) + 1]);
   }
-  std::fill(std::begin(s.rise), std::end(s.rise), -kInfinity);
-  std::fill(std::begin(s.hides), std::end(s.hides), -kInfinity);
-  std::fill(std::begin(s.wallNear), std::end(s.wallNear), -kInfinity);
-  std::fill(std::begin(s.wallThrough), std::end(s.wallThrough), -kInfinity);
+  s.rise.reset();
+  s.hides.reset();
+  s.wallNear.reset();
+  s.wallThrough.reset();
 
   // The walls. Each side between two cells is taken once, from the cell of the lower index; sides
   // on the map's edge are never crossed by a line between two cells.
@@ -238,13 +240,13 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
       const double cx = offsetX(i), cy = offsetY(i);
       const double px = cx + kHexCorners[side].x, py = cy + kHexCorners[side].y;
       const double qx = cx + kHexCorners[(side + 1) % 6].x, qy = cy + kHexCorners[(side + 1) % 6].y;
-      const double mx = (px + qx) / 2, my = (py + qy) / 2;
-      const double near = std::sqrt(mx * mx + my * my) - kHalfSide;
+      // Every point of the side lies within kCellRadius of the cell's middle.
+      const double near = s.distance[static_cast<std::size_t>(i)] - kCellRadius;
       const double far =
           std::max(std::sqrt(px * px + py * py), std::sqrt(qx * qx + qy * qy)) * (1 + 1e-12);
       const Arc arc = segmentArc(px, py, qx, qy);
-      raiseTouching(s.wallNear, arc, -near);
-      raiseInside(s.wallThrough, arc, -far);
+      s.wallNear.raiseTouching(arc, -near);
+      s.wallThrough.raiseInside(arc, -far);
     }
   }
 
@@ -265,7 +267,7 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
     const std::size_t ring = ringOf(i);
     if (rise < s.lowestBeyond[ring == 0 ? 0 : ring - 1] - margin) return;
     if (i == viewer) {
-      for (double& r : s.rise) r = std::max(r, rise);
+      s.rise.raise(0, kSectors - 1, rise);
       return;
     }
     Arc arc;
@@ -278,7 +280,7 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
       const double middle = s.angle[static_cast<std::size_t>(i)];
       arc = {middle - half, middle + half};
     }
-    raiseTouching(s.rise, arc, rise);
+    s.rise.raiseTouching(arc, rise);
   };
   // A cell entered as a blocker of the cells behind it: a line through its inner disc crosses
   // its ground somewhere between the near and the far side of that disc, no nearer than
@@ -304,7 +306,7 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
       const double middle = s.angle[static_cast<std::size_t>(i)];
       arc = {middle - half, middle + half};
     }
-    raiseInside(s.hides, arc, hides);
+    s.hides.raiseInside(arc, hides);
   };
 
   int asGround = 0;
@@ -330,9 +332,9 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
       }
       const double d = s.distance[static_cast<std::size_t>(i)];
       const double headRise = headRiseOf(i);
-      const int sector = sectorOf(s.angle[static_cast<std::size_t>(i)]);
-      if (headRise < s.hides[sector] || -d < s.wallThrough[sector]) continue;
-      const bool certain = -d > s.wallNear[sector] && s.rise[sector] < headRise - margin;
+      const double angle = s.angle[static_cast<std::size_t>(i)];
+      if (headRise < s.hides.at(angle) || -d < s.wallThrough.at(angle)) continue;
+      const bool certain = -d > s.wallNear.at(angle) && s.rise.at(angle) < headRise - margin;
       if (certain || standingSight(terrain, viewer, i)) seen.insert(static_cast<std::size_t>(i));
     }
   }

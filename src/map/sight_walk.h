@@ -49,10 +49,39 @@ struct Result {
   Stop stop;
 };
 
+// From a cell's centre to the centre of the cell across each side: the same for both kinds of
+// column.
+inline constexpr LatticePoint kLatticeSteps[6] = {{0, -4}, {3, -2}, {3, 2},
+                                                  {0, 4},  {-3, 2}, {-3, -2}};
+
+// For the corners lying to the one side of a line (bit i for corner i), the side the line leaves
+// through: the one whose first corner lies to that side and whose second to the other. -1 where
+// no side is such.
+inline constexpr auto kExitSides = [] {
+  struct Table {
+    int8_t side[64];
+  } table{};
+  for (int mask = 0; mask < 64; ++mask) {
+    table.side[mask] = -1;
+    for (int i = 0; i < 6; ++i) {
+      if ((mask >> i & 1) != 0 && (mask >> ((i + 1) % 6) & 1) == 0) {
+        table.side[mask] = static_cast<int8_t>(i);
+        break;
+      }
+    }
+  }
+  return table;
+}();
+
 // Walks the line from the middle of cell (fromColumn, fromRow), the eye at height eyeZ, to the
 // middle of (toColumn, toRow) with `count` target heights pointZ, lowest first. Corners on the
 // line count as lying on the side `nudge` (+1 or -1) names, which moves the line a hair to the
 // other side. Both cells must lie in the grid.
+//
+// Everything about a corner's side of the line is kept as the cross product of the line's
+// direction with the corner's place seen from the eye: the centre's changes by a fixed amount
+// with every step across a given side, and each corner's differs from its centre's by a fixed
+// amount, so a step costs additions only.
 template <class Terrain>
 Result walk(const Terrain& terrain, int fromColumn, int fromRow, int toColumn, int toRow,
             double eyeZ, const double* pointZ, int count, int nudge) {
@@ -61,33 +90,32 @@ Result walk(const Terrain& terrain, int fromColumn, int fromRow, int toColumn, i
   const LatticePoint c = latticeCentre(toColumn, toRow);
   const int64_t dx = c.x - e.x;
   const int64_t dy = c.y - e.y;
+  int64_t cornerTurn[6];
+  int64_t stepTurn[6];
+  for (int i = 0; i < 6; ++i) {
+    cornerTurn[i] = dx * kLatticeCorners[i].y - dy * kLatticeCorners[i].x;
+    stepTurn[i] = dx * kLatticeSteps[i].y - dy * kLatticeSteps[i].x;
+  }
   const int columns = terrain.columns();
   const int rows = terrain.rows();
   int column = fromColumn;
   int row = fromRow;
   int32_t index = row * columns + column;
+  // The current centre seen from the eye, and its side of the line.
+  int64_t rx = 0;
+  int64_t ry = 0;
+  int64_t centreTurn = 0;
   // A straight line enters every cell at most once; the bound is only a guard.
   const int64_t maxSteps = int64_t{columns} * rows + 1;
   for (int64_t step = 0; step < maxSteps; ++step) {
     if (column == toColumn && row == toRow) return result;
-    const LatticePoint centre = latticeCentre(column, row);
-    int sign[6];
+    unsigned below = 0;
     for (int i = 0; i < 6; ++i) {
-      const int64_t qx = centre.x + kLatticeCorners[i].x - e.x;
-      const int64_t qy = centre.y + kLatticeCorners[i].y - e.y;
-      const int64_t o = dx * qy - dy * qx;
+      const int64_t o = centreTurn + cornerTurn[i];
       if (o == 0) result.tie = true;
-      sign[i] = o > 0 ? 1 : o < 0 ? -1 : nudge;
+      if (o < 0 || (o == 0 && nudge < 0)) below |= 1u << i;
     }
-    // The line leaves through the side whose first corner lies to its one side and whose second
-    // corner to the other; with no corner on the line there is exactly one such side ahead.
-    int exit = -1;
-    for (int i = 0; i < 6; ++i) {
-      if (sign[i] < 0 && sign[(i + 1) % 6] > 0) {
-        exit = i;
-        break;
-      }
-    }
+    const int exit = kExitSides.side[below];
     const HexGridPosition next =
         exit < 0 ? HexGridPosition{-1, -1} : hexNeighbour(column, row, exit);
     if (next.column < 0 || next.column >= columns || next.row < 0 || next.row >= rows) {
@@ -99,13 +127,12 @@ Result walk(const Terrain& terrain, int fromColumn, int fromRow, int toColumn, i
 
     // The line crosses the side's line where it divides the distances of the two ends from it;
     // the weights are the same whichever end the walk starts from.
-    const LatticePoint p{centre.x + kLatticeCorners[exit].x, centre.y + kLatticeCorners[exit].y};
-    const LatticePoint q{centre.x + kLatticeCorners[(exit + 1) % 6].x,
-                         centre.y + kLatticeCorners[(exit + 1) % 6].y};
+    const LatticePoint p = kLatticeCorners[exit];
+    const LatticePoint q = kLatticeCorners[(exit + 1) % 6];
     const int64_t sx = q.x - p.x;
     const int64_t sy = q.y - p.y;
-    const int64_t fromSide = sx * (e.y - p.y) - sy * (e.x - p.x);
-    const int64_t toSide = sx * (c.y - p.y) - sy * (c.x - p.x);
+    const int64_t fromSide = sx * (-ry - p.y) - sy * (-rx - p.x);
+    const int64_t toSide = sx * (dy - ry - p.y) - sy * (dx - rx - p.x);
     const double weightOfTarget = static_cast<double>(fromSide < 0 ? -fromSide : fromSide);
     const double weightOfEye = static_cast<double>(toSide < 0 ? -toSide : toSide);
     const double total = weightOfTarget + weightOfEye;
@@ -135,6 +162,9 @@ Result walk(const Terrain& terrain, int fromColumn, int fromRow, int toColumn, i
     column = next.column;
     row = next.row;
     index = nextIndex;
+    rx += kLatticeSteps[exit].x;
+    ry += kLatticeSteps[exit].y;
+    centreTurn += stepTurn[exit];
   }
   result.firstClear = count;
   result.stop = {Stop::Kind::Edge, index, -1, 1};
