@@ -748,5 +748,6 @@ void resumeFight(Combat& combat, FightIdentities& ids, const LoadedFight& fight)
   for (const auto& [id, character] : fight.characters) ids.adopt(character, id);
   for (const auto& [id, faction] : fight.factions) ids.adopt(faction, id);
   ids.reserve(fight.highestId);
-  restoreFight(combat, ids, fight.history.back(), nullptr);
+  // Figures dragged onto the map before the fight was resumed stay there, outside the fight.
+  restoreFight(combat, ids, fight.history.back(), nullptr, FiguresOffTarget::Stay);
 }

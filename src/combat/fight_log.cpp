@@ -148,6 +148,10 @@ std::string describe(const Event& event) {
             return "Undo: " + (e.step.empty() ? std::string("the last step") : e.step) +
                    " taken back";
           },
+          [](const MadeWay& e) {
+            return e.holder + " makes way for " + e.who + " at " + spotText(e.at) + ", to " +
+                   spotText(e.to);
+          },
       },
       event);
 }

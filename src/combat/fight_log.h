@@ -153,9 +153,19 @@ struct StepUndone {
   std::string step;
 };
 
+// "<holder> makes way for <who> at <at>, to <to>": taking a step back (or resuming a saved fight)
+// puts `who` back on a cell where the game master has put `holder` since; `holder` stays on the
+// map, on the nearest free cell, so that no two figures share a cell.
+struct MadeWay {
+  std::string who;
+  std::string holder;
+  Spot at;
+  Spot to;
+};
+
 using Event = std::variant<FightBegan, FightEnded, RoundBegan, Rolled, TurnPassed, ActionsDeclared,
                            CombatantAdded, CombatantRemoved, Moved, Attacked, Tumbled, Thrown,
-                           Detonated, BlastHit, BlastEmpty, GrenadeDiscarded, StepUndone>;
+                           Detonated, BlastHit, BlastEmpty, GrenadeDiscarded, StepUndone, MadeWay>;
 
 // The text of an event, without the round prefix and without a line break.
 std::string describe(const Event& event);

@@ -8,6 +8,7 @@
 #include "combat/combat.h"
 #include "combat/list_window.h"
 #include "combat/num_action_request.h"
+#include "fight/three_way.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "roller/roll.h"
@@ -313,326 +314,393 @@ bool samePenalties(const std::vector<Penalty>& a, const std::vector<Penalty>& b)
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), samePenalty);
 }
 
-// Removes one penalty equal to `p` from `list`; false when there is none.
-bool removeOne(std::vector<Penalty>& list, const Penalty& p) {
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (samePenalty(*it, p)) {
-      list.erase(it);
-      return true;
-    }
-  }
-  return false;
-}
-
-// The penalties after taking a step back: `target` when nothing was edited since the step;
-// otherwise the list now, less what the step added, with what the step removed put back at its
-// old place.
-std::vector<Penalty> mergedPenalties(const std::vector<Penalty>& target,
-                                     const std::vector<Penalty>* after,
-                                     const std::vector<Penalty>& now) {
-  if (after == nullptr || samePenalties(now, *after)) return target;
-  std::vector<Penalty> added = *after;  // after less target: what the step added
-  std::vector<Penalty> removed;         // target less after: what the step removed
-  for (const Penalty& p : target) {
-    if (!removeOne(added, p)) removed.push_back(p);
-  }
-  std::vector<Penalty> result = now;
-  for (const Penalty& p : added) removeOne(result, p);
-  for (const Penalty& p : removed) {
-    size_t place = 0;
-    for (size_t i = 0; i < target.size(); ++i) {
-      if (samePenalty(target[i], p)) place = i;
-    }
-    result.insert(result.begin() + static_cast<std::ptrdiff_t>(std::min(place, result.size())), p);
-  }
-  return result;
-}
-
-template <class T>
-bool contains(const std::vector<T>& list, const T& value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 std::vector<uint64_t> idsOf(const std::vector<ItemState>& items) {
   std::vector<uint64_t> list;
   for (const ItemState& item : items) list.push_back(item.id);
   return list;
 }
 
-// The inventory after taking a step back, as item numbers (see mergedPenalties for the rule).
-std::vector<uint64_t> mergedInventory(const std::vector<uint64_t>& target,
-                                      const std::vector<uint64_t>* after,
-                                      const std::vector<uint64_t>& now) {
-  if (after == nullptr || now == *after) return target;
-  std::vector<uint64_t> result;
-  for (uint64_t id : now) {
-    if (contains(*after, id) && !contains(target, id)) continue;  // the step brought it
-    result.push_back(id);
+std::vector<Penalty> penaltiesOf(const Character& c) {
+  std::vector<Penalty> list;
+  for (const Penalty* p : c.penalties) {
+    if (p != nullptr) list.push_back(*p);
   }
-  for (size_t i = 0; i < target.size(); ++i) {
-    const uint64_t id = target[i];
-    if (contains(*after, id) || contains(result, id)) continue;  // not the step's doing
-    result.insert(result.begin() + static_cast<std::ptrdiff_t>(std::min(i, result.size())), id);
-  }
-  return result;
+  return list;
 }
 
-}  // namespace
+using Place = std::pair<int, int>;
+constexpr Place kOffMap{-1, -1};
 
-void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& target,
-                  const FightSnapshot* after) {
+// The free cell nearest to `wanted` (which is taken), or none on a full map.
+Cell* nearestFreeCell(const Map& map, const Cell& wanted) {
+  Cell* best = nullptr;
+  float bestDistance = 0;
+  for (Cell* cell : map.cells) {
+    if (cell == nullptr || cell->occupant != nullptr) continue;
+    const float d = distance(&wanted, cell);
+    if (best == nullptr || d < bestDistance) {
+      best = cell;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+// One restoration of a snapshot over the fight as it is now, in the order of its phases: the
+// dialogues of the state left go, the items are pooled and handed out again, the figures are
+// placed, the characters' fields and factions go back, and the fight model and the tool follow.
+class Restoration {
+ public:
+  Restoration(Combat& combat, FightIdentities& ids, const FightSnapshot& target,
+              const FightSnapshot* after, FiguresOffTarget figures)
+      : combat_(combat), ids_(ids), target_(target), after_(after), figures_(figures) {}
+
+  void run() {
+    closeRoundDialogues();
+    findPeople();
+    indexItems();
+    poolItems();
+    handOutItems();
+    restoreGrenades();
+    placeFigures();
+    for (size_t i = 0; i < people_.size(); ++i) restoreCharacter(i);
+    restoreFactions();
+    restoreFight();
+  }
+
+ private:
+  // The character's state right after the step; none when restoring exactly, or when the step
+  // took the character out of the fight altogether.
+  const CharacterState* afterStateOf(size_t i) const {
+    const auto found = afterState_.find(target_.characters[i].id);
+    return found != afterState_.end() ? found->second : nullptr;
+  }
+  Character* person(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < people_.size()
+               ? people_[static_cast<size_t>(index)]
+               : nullptr;
+  }
+
   // The dialogues of the round flow belong to the state being left: the open initiative roll or
   // action count, and the messages of the steps taken back. A dialogue may close others as it
   // goes, so the children are looked at afresh after every deletion.
-  for (;;) {
-    auto open = std::find_if(combat.children.begin(), combat.children.end(), [](Window* w) {
-      return dynamic_cast<Roll*>(w) != nullptr || dynamic_cast<NumActionRequest*>(w) != nullptr ||
-             dynamic_cast<MessageBox*>(w) != nullptr;
-    });
-    if (open == combat.children.end()) break;
-    (*open)->onClose = Callback();  // nothing of the state left is to report back
-    delete *open;
+  void closeRoundDialogues() {
+    for (;;) {
+      auto open = std::find_if(combat_.children.begin(), combat_.children.end(), [](Window* w) {
+        return dynamic_cast<Roll*>(w) != nullptr || dynamic_cast<NumActionRequest*>(w) != nullptr ||
+               dynamic_cast<MessageBox*>(w) != nullptr;
+      });
+      if (open == combat_.children.end()) break;
+      (*open)->onClose = Callback();  // nothing of the state left is to report back
+      delete *open;
+    }
   }
 
   // The characters of the target that still exist, and their states after the step.
-  std::vector<Character*> people(target.characters.size(), nullptr);
-  std::map<uint64_t, const CharacterState*> afterState;
-  if (after != nullptr) {
-    for (const CharacterState& cs : after->characters) afterState[cs.id] = &cs;
-  }
-  for (size_t i = 0; i < target.characters.size(); ++i) {
-    people[i] = dynamic_cast<Character*>(ids.find(target.characters[i].id));
+  void findPeople() {
+    people_.assign(target_.characters.size(), nullptr);
+    if (after_ != nullptr) {
+      for (const CharacterState& cs : after_->characters) afterState_[cs.id] = &cs;
+    }
+    for (size_t i = 0; i < target_.characters.size(); ++i) {
+      people_[i] = dynamic_cast<Character*>(ids_.find(target_.characters[i].id));
+    }
   }
 
   // Item values by number, wherever the item was.
-  std::map<uint64_t, const Item*> targetValue;
-  std::map<uint64_t, const Item*> afterValue;
-  for (const CharacterState& cs : target.characters) {
-    for (const ItemState& item : cs.inventory) targetValue[item.id] = item.value.get();
-  }
-  for (const FlyingGrenade& g : target.grenades) targetValue[g.item.id] = g.item.value.get();
-  if (after != nullptr) {
-    for (const CharacterState& cs : after->characters) {
-      for (const ItemState& item : cs.inventory) afterValue[item.id] = item.value.get();
+  void indexItems() {
+    for (const CharacterState& cs : target_.characters) {
+      for (const ItemState& item : cs.inventory) targetValue_[item.id] = item.value.get();
     }
-    for (const FlyingGrenade& g : after->grenades) afterValue[g.item.id] = g.item.value.get();
+    for (const FlyingGrenade& g : target_.grenades) targetValue_[g.item.id] = g.item.value.get();
+    if (after_ == nullptr) return;
+    for (const CharacterState& cs : after_->characters) {
+      for (const ItemState& item : cs.inventory) afterValue_[item.id] = item.value.get();
+    }
+    for (const FlyingGrenade& g : after_->grenades) afterValue_[g.item.id] = g.item.value.get();
   }
 
   // Every item of the restored characters and every grenade in flight goes into a pool, out of
-  // its list; the lists are then made again from the pool, and what is left over is deleted.
-  std::map<uint64_t, Item*> pool;
-  std::vector<std::vector<uint64_t>> inventories(people.size());
-  for (size_t i = 0; i < people.size(); ++i) {
-    Character* c = people[i];
-    if (c == nullptr || !target.characters[i].full) continue;
-    std::vector<uint64_t> now;
-    for (Item* item : c->inventory) {
-      if (item == nullptr) continue;
-      const uint64_t id = ids.idOf(item);
-      now.push_back(id);
-      pool[id] = item;
+  // its list, and each inventory's numbers are merged; the lists are made again from the pool.
+  void poolItems() {
+    inventories_.assign(people_.size(), {});
+    for (size_t i = 0; i < people_.size(); ++i) {
+      Character* c = people_[i];
+      if (c == nullptr || !target_.characters[i].full) continue;
+      std::vector<uint64_t> now;
+      for (Item* item : c->inventory) {
+        if (item == nullptr) continue;
+        const uint64_t id = ids_.idOf(item);
+        now.push_back(id);
+        pool_[id] = item;
+      }
+      const CharacterState* a = afterStateOf(i);
+      const std::vector<uint64_t> afterIds =
+          a != nullptr && a->full ? idsOf(a->inventory) : std::vector<uint64_t>();
+      inventories_[i] = three_way::mergedList(idsOf(target_.characters[i].inventory),
+                                              a != nullptr && a->full ? &afterIds : nullptr, now);
+      c->inventory.clear();
     }
-    const CharacterState& t = target.characters[i];
-    const auto found = afterState.find(t.id);
-    const bool known = found != afterState.end() && found->second->full;
-    const std::vector<uint64_t> afterIds =
-        known ? idsOf(found->second->inventory) : std::vector<uint64_t>();
-    inventories[i] = mergedInventory(idsOf(t.inventory), known ? &afterIds : nullptr, now);
-    c->inventory.clear();
-  }
-  for (GrenadeInFlight& g : combat.fight.releaseAll()) {
-    Grenade* grenade = g.grenade.release();
-    pool[ids.idOf(grenade)] = grenade;
+    for (GrenadeInFlight& g : combat_.fight.releaseAll()) {
+      Grenade* grenade = g.grenade.release();
+      pool_[ids_.idOf(grenade)] = grenade;
+    }
   }
 
-  // The item numbered `id` with its restored value: from the pool, else made again.
-  auto take = [&](uint64_t id) -> Item* {
+  // The item numbered `id` with its restored value: from the pool, else made again; none when
+  // it was handed out already.
+  Item* take(uint64_t id) {
+    if (!handedOut_.insert(id).second) return nullptr;
     Item* item = nullptr;
-    if (const auto found = pool.find(id); found != pool.end()) {
+    if (const auto found = pool_.find(id); found != pool_.end()) {
       item = found->second;
-      pool.erase(found);
+      pool_.erase(found);
     }
-    const auto t = targetValue.find(id);
+    const auto t = targetValue_.find(id);
     if (item == nullptr) {
-      if (t == targetValue.end()) return nullptr;
+      if (t == targetValue_.end()) return nullptr;
       item = t->second->clone();
-      ids.adopt(item, id);
+      ids_.adopt(item, id);
       return item;
     }
-    if (t == targetValue.end()) return item;  // not in the target: as it is now
-    const auto a = afterValue.find(id);
-    const bool untouched = after == nullptr || a == afterValue.end() || sameItem(*item, *a->second);
+    if (t == targetValue_.end()) return item;  // not in the target: as it is now
+    const auto a = afterValue_.find(id);
+    const bool untouched =
+        three_way::goesBack<Item>(*item, a != afterValue_.end() ? a->second : nullptr, sameItem);
     if (untouched && !sameItem(*item, *t->second)) {
       if (!assignItem(*item, *t->second)) {
         delete item;
         item = t->second->clone();
-        ids.adopt(item, id);
+        ids_.adopt(item, id);
       }
       item->notify();
     }
     return item;
-  };
+  }
 
-  for (size_t i = 0; i < people.size(); ++i) {
-    Character* c = people[i];
-    if (c == nullptr || !target.characters[i].full) continue;
-    for (uint64_t id : inventories[i]) {
-      if (Item* item = take(id)) c->inventory.push_back(item);
+  void handOutItems() {
+    for (size_t i = 0; i < people_.size(); ++i) {
+      Character* c = people_[i];
+      if (c == nullptr || !target_.characters[i].full) continue;
+      for (uint64_t id : inventories_[i]) {
+        if (Item* item = take(id)) c->inventory.push_back(item);
+      }
     }
   }
 
   // Grenades in flight are not the game master's to edit: they become the target's exactly,
-  // with where they lie.
-  for (const FlyingGrenade& g : target.grenades) {
-    Item* item = take(g.item.id);
-    auto* grenade = dynamic_cast<Grenade*>(item);
-    if (grenade == nullptr) {
-      delete item;
-      continue;
+  // with where they lie. What is left in the pool is no longer anybody's.
+  void restoreGrenades() {
+    for (const FlyingGrenade& g : target_.grenades) {
+      Item* item = take(g.item.id);
+      auto* grenade = dynamic_cast<Grenade*>(item);
+      if (grenade == nullptr) {
+        delete item;
+        continue;
+      }
+      grenade->onExplode = DetonationCallback(&combat_, &Combat::grenadeExploded);
+      std::optional<FightSpot> spot;
+      if (g.where == FlyingGrenade::Where::At) spot = FightSpot{g.x, g.y};
+      combat_.fight.launch(std::unique_ptr<Grenade>(grenade), spot);
     }
-    grenade->onExplode = DetonationCallback(&combat, &Combat::grenadeExploded);
-    std::optional<FightSpot> spot;
-    if (g.where == FlyingGrenade::Where::At) spot = FightSpot{g.x, g.y};
-    combat.fight.launch(std::unique_ptr<Grenade>(grenade), spot);
+    for (auto& [id, item] : pool_) delete item;
+    pool_.clear();
   }
-  for (auto& [id, item] : pool) delete item;
-  pool.clear();
 
-  // The fields of each character, and where it stands. Every figure of the restored characters
-  // leaves the map first, so that two figures may swap cells.
-  std::vector<std::pair<int, int>> placeNow(people.size(), {-1, -1});
-  for (size_t i = 0; i < people.size(); ++i) {
-    Character* c = people[i];
-    if (c == nullptr) continue;
-    if (onMap(*c)) {
-      cellPlace(combat.map, c->cell, placeNow[i].first, placeNow[i].second);
-      c->cell->occupant = nullptr;
+  // Where each figure is to stand. A figure goes back to its cell of the target, unless the game
+  // master has put it elsewhere since the step, or has put it on the map where the target has it
+  // off and such figures stay: then it stays where it was put, and is "kept".
+  Place wantedPlace(size_t i, Place now, bool& kept) const {
+    const CharacterState& t = target_.characters[i];
+    const CharacterState* a = afterStateOf(i);
+    kept = false;
+    if (a != nullptr && now != Place(a->column, a->row)) kept = true;
+    if (figures_ == FiguresOffTarget::Stay && Place(t.column, t.row) == kOffMap && now != kOffMap) {
+      kept = true;
     }
-    c->cell = nullptr;
+    return kept ? now : Place(t.column, t.row);
   }
-  for (size_t i = 0; i < people.size(); ++i) {
-    Character* c = people[i];
-    if (c == nullptr) continue;
-    const CharacterState& t = target.characters[i];
-    const auto found = afterState.find(t.id);
-    // The character's state right after the step; none when restoring exactly, or when the step
-    // took the character out of the fight altogether.
-    const CharacterState* a = found != afterState.end() ? found->second : nullptr;
-    // A field goes back when the game master has not changed it since the step.
-    auto back = [](auto& field, const auto& targetValue, const auto* afterValue) {
-      if (afterValue == nullptr || field == *afterValue) field = targetValue;
-    };
-    // The fields of a scope go back as one: the round fields for everybody, the standing ones
-    // for the characters kept in full.
-    auto backFields = [&](FieldScope scope) {
-      forEachCharacterField([&](const CharacterField& row, auto member) {
-        if (row.scope == scope) back(c->*member, t.*member, a ? &(a->*member) : nullptr);
-      });
-    };
-    backFields(FieldScope::Round);
-    // A figure the game master has put elsewhere since the step stays where it was put.
-    std::pair<int, int> place{t.column, t.row};
-    if (a != nullptr && placeNow[i] != std::make_pair(a->column, a->row)) place = placeNow[i];
-    if (Cell* cell =
-            combat.map != nullptr ? combat.map->cellAtIndex(place.first, place.second) : nullptr) {
-      placeCharacter(*c, *cell);
-    }
-    if (!t.full) continue;
-    // A character kept only in part after the step tells nothing about the rest of its state.
-    if (a != nullptr && !a->full) a = nullptr;
 
-    backFields(FieldScope::Standing);
-
-    std::vector<Penalty> now;
-    for (const Penalty* p : c->penalties) {
-      if (p != nullptr) now.push_back(*p);
+  // Every figure of the restored characters leaves the map first, so that two figures may swap
+  // cells. Those going back are placed first and always get their cells: a figure kept where the
+  // game master put it, or one the snapshot does not know, yields its cell to them and takes the
+  // nearest free cell, which the log tells.
+  void placeFigures() {
+    Map* map = combat_.map;
+    std::vector<Place> wanted(people_.size(), kOffMap);
+    std::vector<bool> kept(people_.size(), false);
+    for (size_t i = 0; i < people_.size(); ++i) {
+      Character* c = people_[i];
+      if (c == nullptr) continue;
+      Place now = kOffMap;
+      if (onMap(*c)) {
+        cellPlace(map, c->cell, now.first, now.second);
+        c->cell->occupant = nullptr;
+      }
+      c->cell = nullptr;
+      bool keep = false;
+      wanted[i] = wantedPlace(i, now, keep);
+      kept[i] = keep;
     }
-    const std::vector<Penalty> penalties =
-        mergedPenalties(t.penalties, a ? &a->penalties : nullptr, now);
-    if (!samePenalties(penalties, now)) {
-      // The penalty records are kept where they can be and only their values change: an open
-      // sheet's fields point at them until it rebuilds.
-      auto live = c->penalties.begin();
-      for (const Penalty& p : penalties) {
-        if (live != c->penalties.end()) {
-          if (*live == nullptr) *live = new Penalty(p);
-          **live = p;
-          ++live;
-        } else {
-          c->penalties.push_back(new Penalty(p));
+    if (map == nullptr) return;
+    for (bool keptPass : {false, true}) {
+      for (size_t i = 0; i < people_.size(); ++i) {
+        Character* c = people_[i];
+        Cell* cell = map->cellAtIndex(wanted[i].first, wanted[i].second);
+        if (c == nullptr || kept[i] != keptPass || cell == nullptr) continue;
+        Character* holder = cell->occupant;
+        if (holder == nullptr) {
+          placeCharacter(*c, *cell);
+        } else if (!keptPass) {
+          placeCharacter(*c, *cell);
+          makeWay(*holder, *c, *cell);
+        } else if (Cell* free = nearestFreeCell(*map, *cell)) {
+          placeCharacter(*c, *free);
+          logMadeWay(*c, *holder, *cell);
         }
       }
-      while (live != c->penalties.end()) {
-        delete *live;
-        live = c->penalties.erase(live);
+    }
+  }
+
+  // `holder` stood on `cell`, which `owner` has taken back: it goes to the nearest free cell, or
+  // off a full map.
+  void makeWay(Character& holder, Character& owner, Cell& cell) {
+    holder.cell = nullptr;
+    if (Cell* free = nearestFreeCell(*combat_.map, cell)) placeCharacter(holder, *free);
+    logMadeWay(holder, owner, cell);
+  }
+  void logMadeWay(const Character& moved, const Character& owner, const Cell& cell) {
+    combat_.logEvent(fight_log::MadeWay{owner.name, moved.name, Combat::spotOf(&cell),
+                                        Combat::spotOf(moved.cell)});
+  }
+
+  // The per-round fields, and for a character kept in full its state, penalties and equipment.
+  void restoreCharacter(size_t i) {
+    Character* c = people_[i];
+    if (c == nullptr) return;
+    const CharacterState& t = target_.characters[i];
+    const CharacterState* a = afterStateOf(i);
+    // The fields of a scope go back as one: the round fields for everybody, the standing ones
+    // for the characters kept in full.
+    auto restoreFields = [&](FieldScope scope) {
+      forEachCharacterField([&](const CharacterField& row, auto member) {
+        if (row.scope == scope)
+          three_way::restore(c->*member, t.*member, a ? &(a->*member) : nullptr);
+      });
+    };
+    restoreFields(FieldScope::Round);
+    if (!t.full) return;
+    // A character kept only in part after the step tells nothing about the rest of its state.
+    if (a != nullptr && !a->full) a = nullptr;
+    restoreFields(FieldScope::Standing);
+    restorePenalties(*c, t, a);
+    restoreEquipment(*c, t, a);
+  }
+
+  void restorePenalties(Character& c, const CharacterState& t, const CharacterState* a) {
+    const std::vector<Penalty> now = penaltiesOf(c);
+    const std::vector<Penalty> penalties =
+        three_way::mergedList(t.penalties, a ? &a->penalties : nullptr, now, samePenalty);
+    if (samePenalties(penalties, now)) return;
+    // The penalty records are kept where they can be and only their values change: an open
+    // sheet's fields point at them until it rebuilds.
+    auto live = c.penalties.begin();
+    for (const Penalty& p : penalties) {
+      if (live != c.penalties.end()) {
+        if (*live == nullptr) *live = new Penalty(p);
+        **live = p;
+        ++live;
+      } else {
+        c.penalties.push_back(new Penalty(p));
       }
     }
+    while (live != c.penalties.end()) {
+      delete *live;
+      live = c.penalties.erase(live);
+    }
+  }
 
-    // The weapon and the armour, by number, among the items the character now holds.
-    auto holding = [&](Item* current) { return inInventory(*c, current) ? ids.idOf(current) : 0; };
-    uint64_t weapon = holding(c->weapon);
-    uint64_t armor = holding(c->armor);
-    back(weapon, t.weapon, a ? &a->weapon : nullptr);
-    back(armor, t.armor, a ? &a->armor : nullptr);
-    c->weapon = &unarmedWeapon;
-    c->armor = &noArmor;
-    for (Item* item : c->inventory) {
-      const uint64_t id = ids.idOf(item);
+  // The weapon and the armour, by number, among the items the character now holds.
+  void restoreEquipment(Character& c, const CharacterState& t, const CharacterState* a) {
+    auto holding = [&](Item* item) { return inInventory(c, item) ? ids_.idOf(item) : 0; };
+    uint64_t weapon = holding(c.weapon);
+    uint64_t armor = holding(c.armor);
+    three_way::restore(weapon, t.weapon, a ? &a->weapon : nullptr);
+    three_way::restore(armor, t.armor, a ? &a->armor : nullptr);
+    c.weapon = &unarmedWeapon;
+    c.armor = &noArmor;
+    for (Item* item : c.inventory) {
+      const uint64_t id = ids_.idOf(item);
       if (id == weapon) {
-        if (auto* w = dynamic_cast<Weapon*>(item)) c->weapon = w;
+        if (auto* w = dynamic_cast<Weapon*>(item)) c.weapon = w;
       }
       if (id == armor) {
-        if (auto* ar = dynamic_cast<Armor*>(item)) c->armor = ar;
+        if (auto* ar = dynamic_cast<Armor*>(item)) c.armor = ar;
       }
     }
   }
 
-  for (const FactionState& fs : target.factions) {
-    auto* f = dynamic_cast<Faction*>(ids.find(fs.id));
-    if (f == nullptr) continue;
-    f->initiative = fs.initiative;
-    std::list<Character*> order;
-    for (int m : fs.members) {
-      if (m >= 0 && static_cast<size_t>(m) < people.size() && people[static_cast<size_t>(m)]) {
-        order.push_back(people[static_cast<size_t>(m)]);
+  void restoreFactions() {
+    for (const FactionState& fs : target_.factions) {
+      auto* f = dynamic_cast<Faction*>(ids_.find(fs.id));
+      if (f == nullptr) continue;
+      f->initiative = fs.initiative;
+      std::list<Character*> order;
+      for (int m : fs.members) {
+        if (Character* member = person(m)) order.push_back(member);
       }
+      // Only the order is restored; membership is the faction editor's business.
+      std::list<Character*> sortedNow = f->members;
+      std::list<Character*> sortedTarget = order;
+      sortedNow.sort();
+      sortedTarget.sort();
+      if (sortedNow == sortedTarget) f->members = order;
     }
-    // Only the order is restored; membership is the faction editor's business.
-    std::list<Character*> sortedNow = f->members;
-    std::list<Character*> sortedTarget = order;
-    sortedNow.sort();
-    sortedTarget.sort();
-    if (sortedNow == sortedTarget) f->members = order;
   }
 
-  // The combat tool's own state.
-  auto person = [&people](int index) -> Character* {
-    return index >= 0 && static_cast<size_t>(index) < people.size()
-               ? people[static_cast<size_t>(index)]
-               : nullptr;
-  };
-  std::vector<Character*> order;
-  for (int k : target.order) order.push_back(person(k));
-  combat.fight.restore(fightPhase(target.phase), target.round, order, person(target.current),
-                       target.position);
-  if (combat.map != nullptr) {
-    combat.map->clearPath();
-    combat.map->clearPreview();
+  // The fight model and the tool's windows, then everybody tells its observers. Blasts still to
+  // be resolved get their boxes back; the tool follows the restored combatants and opens the
+  // dialogue the phase was waiting in.
+  void restoreFight() {
+    std::vector<Character*> order;
+    for (int k : target_.order) order.push_back(person(k));
+    combat_.fight.restore(fightPhase(target_.phase), target_.round, order, person(target_.current),
+                          target_.position);
+    if (combat_.map != nullptr) {
+      combat_.map->clearPath();
+      combat_.map->clearPreview();
+    }
+    combat_.listWindow->rebuild();
+    combat_.actionWindow->show(person(target_.shown));
+    for (size_t i = 0; i < people_.size(); ++i) {
+      if (people_[i] != nullptr && target_.characters[i].full) people_[i]->notify();
+    }
+    for (const Blast& blast : target_.blasts) {
+      auto* box = new KaboomBox(combat_, blast);
+      box->onClose = Callback(&combat_, &Combat::blastSkipped);
+    }
+    combat_.fightRestored();
   }
-  combat.listWindow->rebuild();
-  combat.actionWindow->show(person(target.shown));
 
-  for (size_t i = 0; i < people.size(); ++i) {
-    if (people[i] != nullptr && target.characters[i].full) people[i]->notify();
-  }
+  Combat& combat_;
+  FightIdentities& ids_;
+  const FightSnapshot& target_;
+  const FightSnapshot* after_;
+  const FiguresOffTarget figures_;
+  std::vector<Character*> people_;
+  std::map<uint64_t, const CharacterState*> afterState_;
+  std::map<uint64_t, const Item*> targetValue_;
+  std::map<uint64_t, const Item*> afterValue_;
+  std::map<uint64_t, Item*> pool_;
+  std::set<uint64_t> handedOut_;
+  std::vector<std::vector<uint64_t>> inventories_;
+};
 
-  // Blasts still to be resolved get their boxes back; the tool follows the restored combatants
-  // and opens the dialogue the phase was waiting in.
-  for (const Blast& blast : target.blasts) {
-    auto* box = new KaboomBox(combat, blast);
-    box->onClose = Callback(&combat, &Combat::blastSkipped);
-  }
-  combat.fightRestored();
+}  // namespace
+
+void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& target,
+                  const FightSnapshot* after, FiguresOffTarget figures) {
+  Restoration(combat, ids, target, after, figures).run();
 }
 
 // ---------------------------------------------------------------------------------------------

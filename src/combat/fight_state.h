@@ -180,8 +180,15 @@ FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnap
 // dialogues of the round flow are closed and the one the phase needs is opened again (the
 // initiative roll, or "Number of Actions" for a combatant that has not declared); the list and
 // the action window are rebuilt, and every restored character and item notifies its observers.
+//
+// Figures. A restored figure always stands on a cell of its own: one that the game master has
+// put elsewhere since the step stays there, but yields its cell to a figure going back to it and
+// takes the nearest free cell, which the log tells. Figures on the map that `target` has off it
+// leave the map, unless `figures` says they stay (resuming: they were put there meanwhile, for
+// the fight to come, and stay on the map outside the fight).
+enum class FiguresOffTarget { Leave, Stay };
 void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& target,
-                  const FightSnapshot* after);
+                  const FightSnapshot* after, FiguresOffTarget figures = FiguresOffTarget::Leave);
 
 // Field-by-field comparison of two snapshots, items by value: the history uses it to notice sheet
 // edits made between two steps (see fight_history.h), the tests to check a restoration. Empty

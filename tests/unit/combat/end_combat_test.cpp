@@ -123,6 +123,42 @@ TEST_F(RoundsTest, EndCombatLeavesNoRoundStateBehind) {
   EXPECT_EQ(bob->actionsLeft, 1);
 }
 
+// A fighter taken out with its row's "X" in the middle of a round still carries that round's
+// state; "End Combat" puts it back as for those still fighting, so that nothing of the fight is
+// saved with its sheet later.
+TEST_F(RoundsTest, EndCombatAlsoClearsThoseTakenOutEarlier) {
+  build();
+  Character* ann = fighter("Ann", {3, 0});
+  Character* bob = fighter("Bob", {2, 0});
+  join(ann, 0, 0);
+  join(bob, 3, 2);
+  pressBegin();
+  rollTyped(12);
+  rollTyped(7);
+  declare(3);  // Ann: an "Actions" penalty for the round
+  ann->addPenalty(new Penalty("Reaction", DiceCode(1, 0), 1, "All"));
+  ann->addPenalty(new Penalty("Slip", DiceCode(3, 0), 2, "All"));
+  ann->addPenalty(new Penalty("Wound", DiceCode(1, 0), -1, "All"));
+  ann->dodgeRoll = 11;
+  other();  // Bob's turn
+  declare(1);
+  ASSERT_EQ(combat->fight.current(), bob);
+  ASSERT_TRUE(combat->removeCombatant(ann));
+
+  clickOn(combat->endButton);
+  for (const char* reason : {"Actions", "Reaction", "Slip"}) {
+    EXPECT_FALSE(hasPenalty(*ann, reason)) << reason;
+  }
+  EXPECT_TRUE(hasPenalty(*ann, "Wound")) << "wounds outlast the fight";
+  EXPECT_EQ(ann->actionsLeft, 0);
+  EXPECT_EQ(ann->initiative, -1);
+  EXPECT_EQ(ann->dodgeRoll, kNoValue);
+  // A new fight starts with nobody taken out.
+  join(bob, 3, 2);
+  pressBegin();
+  EXPECT_TRUE(combat->fight.takenOut().empty());
+}
+
 TEST_F(RoundsTest, EndCombatDuringTheInitiativeRollsStopsThemUnheard) {
   build();
   Character* ann = fighter("Ann");

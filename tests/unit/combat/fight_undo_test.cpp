@@ -498,6 +498,74 @@ TEST_F(FightUndoTest, AFightResumesExactlyWithItsHistory) {
   EXPECT_TRUE(requests().empty());
 }
 
+// Every figure with a cell is that cell's occupant: no two figures share a cell.
+void expectACellEach(const std::vector<Character*>& figures) {
+  for (const Character* c : figures) {
+    SCOPED_TRACE(c->name);
+    if (c->cell != nullptr) {
+      EXPECT_EQ(c->cell->occupant, c);
+    }
+  }
+}
+
+// A move taken back after the game master has put another fighter on the cell the mover left:
+// the mover stands on its cell again, and the figure put there, kept on the map, makes way to the
+// nearest free cell, which the log tells.
+TEST_F(FightUndoTest, AFigurePutWhereAMoveBeganMakesWayForTheUndo) {
+  startFight();  // Ann's turn on (0, 0); Bob on (5, 3)
+  hover(0, 1);
+  clickHovered();
+  ASSERT_EQ(cell(0, 1).occupant, ann);
+  join(bob, 0, 0);  // dragged from his row onto the cell Ann left
+  ASSERT_EQ(cell(0, 0).occupant, bob);
+
+  undo();
+  EXPECT_EQ(ann->cell, &cell(0, 0));
+  EXPECT_EQ(cell(0, 0).occupant, ann);
+  ASSERT_NE(bob->cell, nullptr) << "kept on the map";
+  EXPECT_NE(bob->cell, &cell(0, 0));
+  for (const Cell* free : combat->map->cells) {
+    if (free->occupant == nullptr) {
+      EXPECT_LE(distance(bob->cell, &cell(0, 0)), distance(free, &cell(0, 0)));
+    }
+  }
+  expectACellEach({ann, bob, cid, dan});
+  EXPECT_EQ(ann->actionsLeft, 2) << "the move went back";
+  const auto& entries = combat->log.entries();
+  ASSERT_GE(entries.size(), 2u);
+  EXPECT_EQ(entries[entries.size() - 2].line, "Round 1: Bob makes way for Ann at " +
+                                                  fight_log::spotText(Combat::spotOf(&cell(0, 0))) +
+                                                  ", to " +
+                                                  fight_log::spotText(Combat::spotOf(bob->cell)));
+  EXPECT_EQ(entries.back().line, "Round 1: Undo: Move taken back");
+}
+
+// Figures dragged onto the map after the program started and before "Resume Fight" stay on the
+// map, outside the fight; one standing where the resumed fight has a fighter makes way for it.
+TEST_F(FightUndoTest, FiguresPutOnTheMapBeforeResumingStay) {
+  startFight();
+  other();
+  const FightSnapshot last = state();
+  root.destroyChildren();
+  combat = nullptr;
+  for (Character* c : {ann, bob, cid}) {
+    c->resetForCombat();
+    c->cell = nullptr;
+  }
+  Character* eve = fighter("Eve");
+  build();
+  join(dan, 3, 1);
+  join(eve, 5, 3);              // where Bob stands in the saved fight
+  clickOn(combat->undoButton);  // "Resume Fight"
+
+  EXPECT_EQ(cell(3, 1).occupant, dan);
+  EXPECT_EQ(cell(5, 3).occupant, bob);
+  ASSERT_NE(eve->cell, nullptr) << "kept on the map";
+  expectACellEach({ann, bob, cid, dan, eve});
+  EXPECT_EQ(rounds_test::namesOf(combat->fight.combatants()), "Ann Bob Cid") << "not fighting";
+  EXPECT_EQ(combat->fight.current(), bob);
+}
+
 TEST_F(FightUndoTest, ABadSavedFightIsIgnoredWithAMessage) {
   const struct {
     const char* what;
