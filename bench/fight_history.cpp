@@ -16,6 +16,7 @@
 #include "combat/fight_state.h"
 #include "map/map.h"
 #include "records/atomic_file.h"
+#include "records/campaign.h"
 #include "rules/character.h"
 #include "rules/item.h"
 #include "rules/skill.h"
@@ -28,7 +29,8 @@ constexpr int kSnapshots = 300;
 
 struct BigFight {
   BigFight() : root(nullptr, 0, 0, 100, 100) {
-    combat = new Combat(&root);
+    // A campaign directory that does not exist: no map of its own, and nothing written anywhere.
+    combat = new Combat(&root, Campaign(std::filesystem::temp_directory_path() / "tavrel-none"));
     delete combat->map;
     auto* map = new HexMap(combat);
     map->layOutHexagons(20, 20);

@@ -202,18 +202,14 @@ void saveBytes(benchmark::State& state) {
 void saveProgram(benchmark::State& state) {
   const LargeMapFile& file = LargeMapFile::get();
   std::unique_ptr<HexMap> map = projectRead(file.path());
-  const fs::path old = fs::current_path();
-  fs::current_path(file.dir() / "..");
   const fs::path work = file.dir() / "save";
   fs::create_directories(work);
-  fs::current_path(work);
-  for (auto _ : state) map->save();
+  for (auto _ : state) map->save(work);
   std::string written, original;
   if (readWholeFile(work / kHexMapFileName, written) != FileReadResult::Read ||
       readWholeFile(file.path(), original) != FileReadResult::Read || written != original) {
     state.SkipWithError("the save made other bytes than the file it was read from");
   }
-  fs::current_path(old);
 }
 
 void dropProgram(benchmark::State& state) {

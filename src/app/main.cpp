@@ -1,5 +1,8 @@
 // The program's entry: the application window lives from start to end as an automatic object;
-// frames run until the graphics window is closed. No command line is read.
+// frames run until the graphics window is closed. No command line is read: the campaign is the
+// working directory the program is started in.
+
+#include <filesystem>
 
 #include "app/tavrel.h"
 #include "platform/glfw/glfw3_library.h"
@@ -10,7 +13,7 @@ int main() {
   glfw2::Glfw3Library windowLibrary;
   glfw2::setLibrary(&windowLibrary);
   {
-    Tavrel tavrel;
+    Tavrel tavrel{Campaign(std::filesystem::current_path())};
     while (runFrame(tavrel)) {
     }
   }

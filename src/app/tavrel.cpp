@@ -19,7 +19,7 @@
 #include "ui/screen_state.h"
 #include "ui/text_font.h"
 
-Tavrel::Tavrel() : Window(nullptr, 0, 0, 1, 1, "") {
+Tavrel::Tavrel(const Campaign& home) : Window(nullptr, 0, 0, 1, 1, ""), campaign(home) {
   const bool haveContext = setUpGraphics();
   startImageLibrary(haveContext);
   connectInput();
@@ -49,7 +49,7 @@ bool Tavrel::setUpGraphics() {
 
   setUpScreenState();
 
-  textFont.loadFont();
+  textFont.loadFont(campaign.directory());
   return true;
 }
 
@@ -76,10 +76,10 @@ void Tavrel::connectInput() {
 void Tavrel::loadRecords() {
   // A save that was interrupted (the program killed, the machine off) leaves its temporary file
   // behind; nobody else would ever remove it. Only the writer's own temporary names are touched.
-  removeLeftoverTemporaries(".");
+  removeLeftoverTemporaries(campaign.directory());
   // Items and skills first, so that characters can refer to them; factions last, since they
   // name their members.
-  loadAllRecords();
+  loadAllRecords(campaign);
 }
 
 void Tavrel::createMenuBar() {
@@ -152,7 +152,7 @@ int Tavrel::skillListClosed(Window*) {
 
 void Tavrel::createCombatTool() {
   // A child of the application window, which owns it; it loads the map itself.
-  combatTool = new Combat(this);
+  combatTool = new Combat(this, campaign);
 }
 
 namespace {

@@ -4,13 +4,15 @@
 // Constructing it does the whole start-up: it opens the graphics window through the installed
 // window library (platform/window_library.h), sets the OpenGL state and the 100 x 100 unit
 // projection, loads the font, starts the image library, connects the library's input callbacks
-// to the dispatcher, loads the record files, builds the menu bar and creates the combat tool.
+// to the dispatcher, loads the record files of the campaign, builds the menu bar and creates the
+// combat tool.
 // Without a display the graphics steps are skipped and the rest runs anyway; the first frame then
 // finds no open window and the program ends.
 //
 // Every window the start-up creates is a child of the application window and is owned through its
 // children; the application window itself is an automatic object of the entry function.
 
+#include "records/campaign.h"
 #include "ui/window.h"
 
 class CharacterList;
@@ -23,7 +25,8 @@ class SkillList;
 
 class Tavrel : public Window {
  public:
-  Tavrel();
+  // Starts the program on the campaign in `home`: every file it reads or writes lies there.
+  explicit Tavrel(const Campaign& home);
   ~Tavrel() override;
 
   // Draws nothing: the clear colour shows wherever no child window lies.
@@ -40,6 +43,8 @@ class Tavrel : public Window {
   LogWindow* shownLog = nullptr;
   // The combat tool, a child window; its fight log is what the "Log" entry shows.
   Combat* combatTool = nullptr;
+  // Where the records, the map, the font and the fight's files live.
+  const Campaign campaign;
 
   // The menu bar's operations (callback form; answer 0): open the list below the menu entry
   // clicked, or bring it to the top when it is open already.

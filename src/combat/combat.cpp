@@ -61,7 +61,11 @@ bool switchState(Window* sender) {
 
 }  // namespace
 
-Combat::Combat(Window* parent) : Window(parent, 0, 3, 100, 97, "") {
+Combat::Combat(Window* parent, const Campaign& home)
+    : Window(parent, 0, 3, 100, 97, ""),
+      campaign(home),
+      log(home.file(fight_log::kFightLogFileName).string()) {
+  history.file = campaign.file(kFightFileName);
   textSize = 1.5f;
 
   auto* title = new Label(this, "Combat Tool", 2, 1, 19, 3);
@@ -128,7 +132,7 @@ Combat::~Combat() {
 
 void Combat::setUpMap() {
   delete map;  // its destructor unlinks it from this window
-  map = loadMap(this);
+  map = loadMap(this, campaign.directory());
   if (map == nullptr) return;
   map->setGeometry(kMapX, kMapY, kMapWidth, kMapHeight);
   map->droppedOnCell = Callback(this, &Combat::addCombatant);
@@ -166,7 +170,7 @@ int Combat::wallsSwitched(Window* sender) {
 
 int Combat::saveMap(Window*) {
   if (map == nullptr) return 0;
-  if (WriteResult saved = map->save(); !saved) {
+  if (WriteResult saved = map->save(campaign.directory()); !saved) {
     new MessageBox(this, kSaveFailedTitle, writeFailureText(saved), -1, -1, 0, 0);
   }
   return 0;
@@ -426,7 +430,7 @@ void Combat::offerSavedFight() {
   }
   if (!reason.empty()) {
     new MessageBox(this, "Saved Fight Ignored",
-                   reason + "\nThe fight in " + history.file.string() +
+                   reason + "\nThe fight in " + history.file.filename().string() +
                        " cannot be resumed; the next fight replaces it.",
                    -1, -1, 0, 0);
   }

@@ -35,6 +35,7 @@
 #include "combat/fight_history.h"
 #include "combat/fight_log.h"
 #include "fight/fight.h"
+#include "records/campaign.h"
 #include "ui/window.h"
 
 class ActionWindow;
@@ -54,8 +55,9 @@ class Combat : public Window, public CharacterWatch {
   // Builds the tool at its place in `parent` (x 0, y 3, 100 x 97 units), its title, the action
   // window, the round buttons, the combatant list and the map toolbar, then sets up the map.
   // `parent` must be placed already (the application window at the screen's origin): the map's
-  // viewport is computed from the absolute position.
-  explicit Combat(Window* parent);
+  // viewport is computed from the absolute position. The map, the fight log and the saved fight
+  // are the files of `home`.
+  Combat(Window* parent, const Campaign& home);
   // Destroys every other child before the map: the action dialogues clear the map's path when
   // they go, so they must not outlive it.
   ~Combat() override;
@@ -63,9 +65,9 @@ class Combat : public Window, public CharacterWatch {
   // Brings the round and turn lines of the panel up to date, then draws as every window does.
   void draw(float alpha) override;
 
-  // Destroys any map there is, loads "korvan.map6" as a child of this window, places it to the
-  // right of the tool and registers the six map event handlers. Without a readable map file there
-  // is no map afterwards.
+  // Destroys any map there is, loads the campaign's "korvan.map6" as a child of this window, places
+  // it to the right of the tool and registers the six map event handlers. Without a readable map
+  // file there is no map afterwards.
   void setUpMap();
 
   // Toolbar handlers (callback form; answer 0). Each display switch copies its state into the
@@ -220,6 +222,8 @@ class Combat : public Window, public CharacterWatch {
   // (the initiative roll, or "Number of Actions" for a current combatant who has not declared).
   void fightRestored();
 
+  // Where the map, the fight log and the saved fight live.
+  const Campaign campaign;
   // The undo history and the saved fight.
   FightHistory history{*this};
   // "Undo"; it reads "Resume Fight" while a saved fight is offered. One button for both, so that
@@ -243,7 +247,8 @@ class Combat : public Window, public CharacterWatch {
   ActionWindow* actionWindow = nullptr;
   // The tactical map (a child window), or none when no map could be loaded.
   Map* map = nullptr;
-  // The fight log of this run: every fight, one line per event, also appended to "combat.log".
+  // The fight log of this run: every fight, one line per event, also appended to the campaign's
+  // "combat.log".
   fight_log::FightLog log;
   Button* endButton = nullptr;
   // The panel lines: the round, and whose turn it is with the actions left, or who is rolling

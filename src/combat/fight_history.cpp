@@ -97,7 +97,7 @@ bool FightHistory::readSaved(LoadedFight& fight, std::string& reason) const {
     case FileReadResult::Missing:
       return false;
     case FileReadResult::Failed:
-      reason = "The saved fight " + file.string() + " cannot be read.";
+      reason = "The saved fight " + file.filename().string() + " cannot be read.";
       return false;
     case FileReadResult::Read:
       break;

@@ -66,8 +66,8 @@ class FightHistory {
   // Makes `fight` the running fight, undo history included, exactly as after its last step.
   void resume(const LoadedFight& fight);
 
-  // Where the fight is saved; the campaign directory's "combat.sav" unless a test says otherwise.
-  std::filesystem::path file = kFightFileName;
+  // Where the fight is saved: the campaign's "combat.sav" (kFightFileName), set by the combat tool.
+  std::filesystem::path file;
 
  private:
   // Writes `history`; a failure is reported as every failed save is ("Not Saved"), unless the

@@ -173,10 +173,13 @@ std::string describe(const Event& event);
 // "(x,y)" with two decimals, as the throw account writes landing points.
 std::string spotText(const Spot& spot);
 
+// The log file's name in the campaign directory.
+inline constexpr const char* kFightLogFileName = "combat.log";
+
 class FightLog {
  public:
-  // Lines go to `path` (relative to the working directory); an empty path keeps the log in memory.
-  explicit FightLog(std::string path = "combat.log");
+  // Lines go to the file `path`; an empty path keeps the log in memory.
+  explicit FightLog(std::string path);
   FightLog(const FightLog&) = delete;
   FightLog& operator=(const FightLog&) = delete;
   ~FightLog();

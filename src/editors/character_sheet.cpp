@@ -1,6 +1,7 @@
 #include "editors/character_sheet.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "editors/delete_button.h"
 #include "editors/item_list.h"
 #include "editors/list_entry.h"
+#include "records/campaign.h"
 #include "records/character_file.h"
 #include "records/save_report.h"
 #include "roller/roll.h"
@@ -116,6 +118,19 @@ bool ownedByACharacter(const Item* item) {
 bool inInventory(const Character& character, const Item* item) {
   const auto& inventory = character.inventory;
   return std::find(inventory.begin(), inventory.end(), item) != inventory.end();
+}
+
+// Into the campaign the records came from. With none loaded there is nowhere the file belongs:
+// the save fails as one into a missing directory would, rather than land in some other place.
+CharacterSaveResult saveToCampaign(Character& character) {
+  if (const Campaign* campaign = recordsCampaign()) {
+    return saveCharacter(character, campaign->directory());
+  }
+  CharacterSaveResult result;
+  result.outcome = CharacterSaveResult::Outcome::WriteFailed;
+  result.write.file = characterFilePath("", character.isNPC, character.name);
+  result.write.error = ENOENT;
+  return result;
 }
 
 }  // namespace
@@ -366,7 +381,7 @@ int EditWindow<Character>::newPenalty(Window*) {
 int EditWindow<Character>::save(Window*) {
   if (record == nullptr) return 0;
   // Beside the sheet, like the dice roller: the sheet may be closed while the box is open.
-  if (CharacterSaveResult saved = saveCharacter(*record); !saved && parent != nullptr) {
+  if (CharacterSaveResult saved = saveToCampaign(*record); !saved && parent != nullptr) {
     new MessageBox(parent, kSaveFailedTitle, saveFailureText(*record, saved), kCentred, kCentred, 0,
                    0);
   }

@@ -62,7 +62,8 @@ class EditWindow<Character> : public _EditWindow<Character> {
   int equipmentChosen(Window* sender);
   // Adds the penalty "New Penalty", 0D+0, duration -1, on "All".
   int newPenalty(Window* sender);
-  // Writes the character's file (and its index line) into the working directory. Answers 0.
+  // Writes the character's file (and its index line) into the campaign the records were loaded
+  // from (recordsCampaign). Answers 0.
   int save(Window* sender);
 
  private:

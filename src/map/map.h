@@ -88,9 +88,10 @@ class Map : public Window {
   virtual Cell* lineBlocker(Cell* from, Cell* to) const;
   // The cell whose area contains the ground point (x, y), or none. Map: unit squares.
   virtual Cell* cellAt(float x, float y) const;
-  // Writes the map to its file ("korvan.map8"; HexMap: "korvan.map6") in the working directory.
-  // A file that cannot be written is left whole, and the answer says which file failed and why.
-  virtual WriteResult save();
+  // Writes the map to its file ("korvan.map8"; HexMap: "korvan.map6") in the campaign
+  // `directory`. A file that cannot be written is left whole, and the answer says which file
+  // failed and why.
+  virtual WriteResult save(const std::filesystem::path& directory);
   // The map text: the header and one line per cell (appendText, written to the stream).
   virtual void write(std::ostream& out);
   virtual void setGeometry(float x, float y, float w, float h);
@@ -189,9 +190,9 @@ class Map : public Window {
   // buildable or the memory cannot be had.
   bool allocateCells(int32_t columns, int32_t rows);
 
-  // Writes the map text to `fileName`, replacing the file atomically (records/atomic_file.h): a
+  // Writes the map text to `file`, replacing the file atomically (records/atomic_file.h): a
   // failed save leaves the old file whole.
-  WriteResult saveTo(const std::string& fileName);
+  WriteResult saveTo(const std::filesystem::path& file);
 
   // Drops the cells and the paths that refer to them; the characters on them lose their cell.
   void releaseCells();
@@ -215,7 +216,7 @@ class HexMap : public Map {
   // Hexagonal lookup; none outside the map rectangle x 0.25 .. 0.75 * columns, y 0.5 .. rows.
   Cell* cellAt(float x, float y) const override;
   // Writes "korvan.map6".
-  WriteResult save() override;
+  WriteResult save(const std::filesystem::path& directory) override;
 
   // Gives the map columns x rows new hexagonal cells (any earlier cells are deleted): middles,
   // neighbour links and corners at height 0, clipped to the map rectangle. False, and no cells,

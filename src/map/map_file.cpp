@@ -188,12 +188,13 @@ class RealTexts {
 
 }  // namespace
 
-HexMap* loadMap(Window* parent) {
+HexMap* loadMap(Window* parent, const std::filesystem::path& directory) {
   // Read whole first: anything but a regular file (a directory or a FIFO that carries the name)
   // is no map file, and must neither block the start nor pass for an empty map.
   std::string text;
-  if (readWholeFile(kHexMapFileName, text) != FileReadResult::Read) return nullptr;
-  return readMap(text, parent, [](const std::string& name) { return loadTexture(name); });
+  if (readWholeFile(directory / kHexMapFileName, text) != FileReadResult::Read) return nullptr;
+  return readMap(text, parent,
+                 [&directory](const std::string& name) { return loadTexture(directory, name); });
 }
 
 HexMap* readMap(std::istream& in, Window* parent, const TextureLoader& loader, int64_t maxCells) {
@@ -290,18 +291,18 @@ void Map::appendText(std::string& out) const {
   out.append(chunk, static_cast<std::size_t>(at - chunk));
 }
 
-WriteResult Map::saveTo(const std::string& fileName) {
+WriteResult Map::saveTo(const std::filesystem::path& file) {
   // A crash or a full disk during the save must not cost the game master the old map: the text
   // replaces the file only once it is complete and on the disk.
   std::string text;
   appendText(text);
-  return replaceFileAtomically(fileName, text);
+  return replaceFileAtomically(file, text);
 }
 
-WriteResult Map::save() {
-  return saveTo(kSquareMapFileName);
+WriteResult Map::save(const std::filesystem::path& directory) {
+  return saveTo(directory / kSquareMapFileName);
 }
 
-WriteResult HexMap::save() {
-  return saveTo(kHexMapFileName);
+WriteResult HexMap::save(const std::filesystem::path& directory) {
+  return saveTo(directory / kHexMapFileName);
 }

@@ -10,6 +10,7 @@
 // limits of map/map.h gives no map.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -27,10 +28,10 @@ inline constexpr const char* kBackgroundFileName = "back.dds";
 // Turns the image file name of the header into a texture name.
 using TextureLoader = std::function<unsigned int(const std::string& imageName)>;
 
-// Reads "korvan.map6" from the working directory and builds the map as a child of parent, its
-// background loaded with loadTexture (map/texture_cache.h). None when there is no such regular
-// file, it cannot be read, or the map cannot be built.
-HexMap* loadMap(Window* parent);
+// Reads "korvan.map6" from the campaign `directory` and builds the map as a child of parent, its
+// background image (named in the file, beside it) loaded with loadTexture (map/texture_cache.h).
+// None when there is no such regular file, it cannot be read, or the map cannot be built.
+HexMap* loadMap(Window* parent, const std::filesystem::path& directory);
 
 // The reader behind loadMap, on the bytes of a map file. The image name goes to `loader` (which
 // may be unset: the texture is then 0). None, with nothing left in parent, when the size is

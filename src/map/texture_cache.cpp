@@ -102,8 +102,10 @@ TextureCache& textureCache() {
   return cache;
 }
 
-unsigned int loadTexture(const std::string& name) {
-  return textureCache().textureFor(name, loadImageTexture);
+unsigned int loadTexture(const std::filesystem::path& directory, const std::string& name) {
+  return textureCache().textureFor(name, [&directory](const std::string& file) {
+    return loadImageTexture((directory / file).string());
+  });
 }
 
 unsigned int loadImageTexture(const std::string& name) {

@@ -6,6 +6,7 @@
 // texture within a run.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -31,12 +32,13 @@ class TextureCache {
 // The cache that loadTexture fills.
 TextureCache& textureCache();
 
-// The cache lookup of the program: an image file (relative to the working directory) loaded
+// The cache lookup of the program: the image file `name` of the campaign `directory` loaded
 // through the image library into an OpenGL texture with a full mipmap chain, which stays bound.
-// The image library must have been initialised with its OpenGL renderer, and an OpenGL context
-// must be current. A missing, unreadable or oversized image (see decodeImageFile) gives texture 0
-// (the cells are drawn without an image), and that answer is cached like any other.
-unsigned int loadTexture(const std::string& name);
+// The cache is keyed by the name alone: a process shows one campaign. The image library must have
+// been initialised with its OpenGL renderer, and an OpenGL context must be current. A missing,
+// unreadable or oversized image (see decodeImageFile) gives texture 0 (the cells are drawn
+// without an image), and that answer is cached like any other.
+unsigned int loadTexture(const std::filesystem::path& directory, const std::string& name);
 
 // The image library part of loadTexture, without the cache.
 unsigned int loadImageTexture(const std::string& name);

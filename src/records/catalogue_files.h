@@ -17,16 +17,16 @@
 #include <string_view>
 
 // Appends the items of "items.dat" to itemCatalogue, in file order.
-void loadItemCatalogue(const std::filesystem::path& directory = ".");
+void loadItemCatalogue(const std::filesystem::path& directory);
 void readItemCatalogue(std::string_view bytes);
 
 // Appends the skills of "skills.dat" to skillCatalogue (code 0D+0) and sets their groups in
 // skillGroups; a later line with the same name overwrites the group, and both skills stay listed.
-void loadSkillCatalogue(const std::filesystem::path& directory = ".");
+void loadSkillCatalogue(const std::filesystem::path& directory);
 void readSkillCatalogue(std::string_view bytes);
 
 // Creates the factions of "factions.dat" (they enter factionList) and adds as members the player
 // characters the member lines name; names that match no player character add nobody. Needs the
 // player characters loaded.
-void loadFactionCatalogue(const std::filesystem::path& directory = ".");
+void loadFactionCatalogue(const std::filesystem::path& directory);
 void readFactionCatalogue(std::string_view bytes);

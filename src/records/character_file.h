@@ -1,7 +1,7 @@
 #pragma once
-// Player character and NPC files in the campaign directory (the working directory of the
-// program): the index files "characters.idx" and "npcs.idx" list the characters by name, one a
-// line, and each character has its own file, the name followed by ".chr" or ".npc".
+// Player character and NPC files in the campaign directory (records/campaign.h): the index files
+// "characters.idx" and "npcs.idx" list the characters by name, one a line, and each character has
+// its own file, the name followed by ".chr" or ".npc".
 //
 // A character file holds five sections, written in this order:
 //
@@ -42,14 +42,14 @@ std::filesystem::path characterFilePath(const std::filesystem::path& directory, 
 // `directory`, in index order. A missing index loads nothing of its kind; an index line without a
 // readable file, or with an unsafe name, loads nothing and the rest goes on. Needs the skill
 // catalogue (skill lines are resolved against it) and must come before the faction catalogue.
-void loadAllCharacters(const std::filesystem::path& directory = ".");
+void loadAllCharacters(const std::filesystem::path& directory);
 
 // Loads one character from its file in `directory`; it enters its roster and the round-update
 // registry. None, without a message and without creating a character, when the name is unsafe or
 // the file cannot be read. Skill lines are resolved through `catalogue`, or through an index of
 // skillCatalogue made for this character when none is given.
 Character* loadCharacter(bool isNPC, const std::string& name,
-                         const std::filesystem::path& directory = ".",
+                         const std::filesystem::path& directory,
                          const SkillCatalogueIndex* catalogue = nullptr);
 
 // Builds a character from the bytes of a character file (the file reader without the file). The
@@ -87,8 +87,7 @@ struct CharacterSaveResult {
 // Refused, writing nothing: a name that is not safe, and the name of another character of the
 // same roster (player characters and NPCs have their own files and indexes), whose file the save
 // would overwrite. Renaming to a name nobody has and saving makes a copy under the new name.
-CharacterSaveResult saveCharacter(Character& character,
-                                  const std::filesystem::path& directory = ".");
+CharacterSaveResult saveCharacter(Character& character, const std::filesystem::path& directory);
 
 // The message box text for a save that failed: which file and why, or why it was refused.
 std::string saveFailureText(const Character& character, const CharacterSaveResult& result);

@@ -152,8 +152,8 @@ bool TextFont::loadFile(const std::string& path, bool uploadTexture) {
   return loaded;
 }
 
-void TextFont::loadFont() {
-  loadFile(kFontFile, true);
+bool TextFont::loadFont(const std::filesystem::path& directory) {
+  return loadFile((directory / kFontFile).string(), true);
 }
 
 void TextFont::upload() {

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,10 @@ struct Glyph {
 
 class TextFont {
  public:
-  // Reads "verdana.glf" from the working directory and uploads its texture. Requires a current
-  // OpenGL context. A missing or malformed file leaves the font unloaded (text is not drawn).
-  void loadFont();
+  // Reads "verdana.glf" from `directory` (the campaign's) and uploads its texture. Requires a
+  // current OpenGL context. A missing or malformed file leaves the font unloaded (text is not
+  // drawn). Returns the loaded flag.
+  bool loadFont(const std::filesystem::path& directory);
   // Reads the font file at `path` and, when `uploadTexture` is true, creates the OpenGL texture
   // (which needs a current context). Returns the loaded flag. Anything but a regular file (a
   // directory, a FIFO, a device) counts as a missing file, and is never read from.

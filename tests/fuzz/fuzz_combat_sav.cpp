@@ -9,8 +9,11 @@
 // Every input gets fresh characters (Ann, two named Bob, the NPC Cid), the faction "Blue" of Bob
 // and Cid, and a combat tool over a 6 x 4 map, so that nothing carries over between inputs.
 
+#include <stdlib.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "combat/fight_file.h"
 #include "combat/fight_state.h"
 #include "map/map.h"
+#include "records/campaign.h"
 #include "rules/character.h"
 #include "rules/faction.h"
 #include "rules/item.h"
@@ -35,6 +39,23 @@ Character* make(bool npc, const char* name) {
   return c;
 }
 
+// An empty campaign of the fuzzing process's own, removed when it ends: the combat tool finds no
+// map there, and the fight log of a resumed fight goes there rather than into the working
+// directory.
+const Campaign& scratchCampaign() {
+  static const Campaign campaign = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    static const std::filesystem::path made = pattern;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(made, ignored);
+    });
+    return Campaign(made);
+  }();
+  return campaign;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   addMember(*blue, bob);
   addMember(*blue, cid);
 
-  auto* combat = new Combat(&root);
+  auto* combat = new Combat(&root, scratchCampaign());
   delete combat->map;
   auto* map = new HexMap(combat);
   map->layOutHexagons(6, 4);

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "process_state.h"
 #include "ui/input_state.h"
 #include "ui/screen_state.h"
 #include "ui/text_font.h"
@@ -155,7 +156,7 @@ class GlTest : public ::testing::Test {
     Context& context = Context::instance();
     if (!context.ok()) GTEST_SKIP() << "no OpenGL context (no display)";
     context.makeCurrent();
-    inputState.reset();
+    test_support::resetProcessState();
     textFont.textSize = 2;
     resetState();
   }
@@ -163,6 +164,8 @@ class GlTest : public ::testing::Test {
     root.destroyChildren();
     inputState.reset();
   }
+  // After the test's own TearDown and members: a test may delete records of its own there.
+  ~GlTest() override { test_support::resetProcessState(); }
 
   static bool fontLoaded() { return Context::instance().fontLoaded(); }
 

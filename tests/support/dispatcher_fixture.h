@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/scripted/scripted_library.h"
+#include "process_state.h"
 #include "ui/input_state.h"
 #include "ui/window.h"
 
@@ -119,13 +120,14 @@ class Recorder : public Window {
 class DispatchTest : public ::testing::Test {
  public:
   DispatchTest() {
-    inputState.reset();
+    test_support::resetProcessState();
     library.setKeyCallback(keyEvent);
     library.setMousePosCallback(pointerEvent);
   }
+  // The windows go first: they may show records that the reset deletes.
   ~DispatchTest() override {
     root.destroyChildren();
-    inputState.reset();
+    test_support::resetProcessState();
   }
 
   // A recording window, owned by `parent` (which must not be null).

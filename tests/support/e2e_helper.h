@@ -81,6 +81,8 @@
 #include <thread>
 #include <vector>
 
+#include "scratch_campaign.h"
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -652,60 +654,25 @@ class Campaign {
 
   // Copies every file of `source` (none when empty) and, when `withGeneratedData`, the build's
   // generated data files (the texture font, the map background).
-  explicit Campaign(const std::string& source = demo(), bool withGeneratedData = true) {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "tavrel-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      ADD_FAILURE() << "cannot make a temporary directory";
-      return;
-    }
-    dir_ = pattern;
-    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    std::error_code error;
-    if (!source.empty()) {
-      fs::copy(source, dir_, options, error);
-      if (error) ADD_FAILURE() << "cannot copy " << source << ": " << error.message();
-    }
-    if (withGeneratedData) {
-      fs::copy(TAVREL_DATA_DIR, dir_, options, error);
-      if (error) ADD_FAILURE() << "cannot copy " << TAVREL_DATA_DIR << ": " << error.message();
-    }
+  explicit Campaign(const std::string& source = demo(), bool withGeneratedData = true)
+      : scratch_(test_support::ScratchCampaign::Keep::WhenFailed), dir_(scratch_.dir().string()) {
+    if (!source.empty()) scratch_.copyFrom(source);
+    if (withGeneratedData) scratch_.copyFrom(TAVREL_DATA_DIR);
   }
-  ~Campaign() {
-    if (dir_.empty()) return;
-    if (testing::Test::HasFailure()) {
-      std::fprintf(stderr, "campaign kept for inspection: %s\n", dir_.c_str());
-      return;
-    }
-    std::error_code error;
-    std::filesystem::remove_all(dir_, error);
-  }
-  Campaign(const Campaign&) = delete;
-  Campaign& operator=(const Campaign&) = delete;
 
   const std::string& dir() const { return dir_; }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
+  std::string path(const std::string& name) const { return scratch_.file(name).string(); }
+  bool exists(const std::string& name) const { return scratch_.exists(name); }
   // The whole file, or nothing when it cannot be read.
-  std::optional<std::string> read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-  }
+  std::optional<std::string> read(const std::string& name) const { return scratch_.read(name); }
   // Sets up a file before the program starts (a record file of a scenario, say).
   void write(const std::string& name, const std::string& contents) const {
-    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
-    out << contents;
-    if (!out) ADD_FAILURE() << "cannot write " << path(name);
+    scratch_.write(name, contents);
   }
-  void remove(const std::string& name) const {
-    std::error_code error;
-    std::filesystem::remove(path(name), error);
-  }
+  void remove(const std::string& name) const { scratch_.remove(name); }
 
  private:
+  test_support::ScratchCampaign scratch_;
   std::string dir_;
 };
 

@@ -29,7 +29,7 @@ class AttackTest : public combat_test::CombatTest {
   static constexpr int kRows = 201;
 
   AttackTest() {
-    combat = new Combat(&root);
+    combat = new Combat(&root, campaign());
     ann = character("Ann", {{"Strength", {2, 0}}, {"Carbine", {4, 0}}, {"Melee Combat", {3, 0}}});
     bea = character("Bea", {{"Strength", {3, 0}}, {"Dodge", {3, 0}}, {"Melee Parry", {3, 0}}});
     for (Character* c : {ann, bea}) {

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "combat/combat.h"
+#include "records/campaign.h"
 #include "roll_fixture.h"
 #include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/skill.h"
+#include "scratch_campaign.h"
 #include "scripted_random.h"
 #include "ui/button.h"
 #include "ui/label.h"
@@ -39,44 +41,20 @@ std::vector<W*> childrenOf(const Window& parent) {
   return found;
 }
 
-// A fresh, empty working directory for the lifetime of a test: the combat tool appends its fight
-// log to "combat.log" there, and nothing is left behind in the directory the tests run in.
-class ScratchDirectory {
- public:
-  ScratchDirectory()
-      : previous_(std::filesystem::current_path()),
-        dir_(std::filesystem::temp_directory_path() /
-             ("tavrel-combat-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-  }
-  ~ScratchDirectory() {
-    std::error_code error;
-    std::filesystem::current_path(previous_, error);
-    std::filesystem::remove_all(dir_, error);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path dir_;
-};
-
 class CombatTest : public roll_test::RollTest {
  public:
   using RollTest::character;
   using RollTest::pressEnter;
   using RollTest::typeNumber;
 
-  // Made before anything of the test and removed after everything (members go after the body of
-  // the destructor, which destroys the combat tool and so closes its log).
-  ScratchDirectory scratch;
+  // The campaign of the test's combat tool, empty until the test writes into it: the tool appends
+  // its fight log there. Made before anything of the test and removed after everything (members
+  // go after the body of the destructor, which destroys the combat tool and so closes its log).
+  test_support::ScratchCampaign scratch;
+  Campaign campaign() const { return Campaign(scratch.dir()); }
 
-  // The combat tool goes while the scratch directory is still the working directory (it closes
-  // its log there); the roller fixture then deletes the characters and resets the input.
+  // The combat tool goes while its campaign is still there (it closes its log); the roller
+  // fixture then deletes the characters and resets the input.
   ~CombatTest() override { root.destroyChildren(); }
 
   // The children of type W of `parent` (the combat tool when none is given), in child order.

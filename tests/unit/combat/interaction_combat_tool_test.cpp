@@ -82,7 +82,7 @@ class CombatTool : public ui_test::DispatchTest {
     out << text;
   }
 
-  Combat* build() { return new Combat(&root); }
+  Combat* build() { return new Combat(&root, Campaign(dir)); }
 
   int mapChildren(const Combat& combat) {
     int count = 0;

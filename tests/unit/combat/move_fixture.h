@@ -24,18 +24,9 @@ namespace move_test {
 class MoveTest : public combat_test::CombatTest {
  protected:
   MoveTest() {
-    // The combat tool loads "korvan.map6" from the working directory: build it in an empty one,
-    // so that it has no map and this test's map is the only one.
-    namespace fs = std::filesystem;
-    const fs::path previous = fs::current_path();
-    const fs::path empty =
-        fs::temp_directory_path() / ("tavrel-move-" + std::to_string(getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(empty);
-    fs::current_path(empty);
-    combat = new Combat(&root);
-    fs::current_path(previous);
-    fs::remove_all(empty);
+    // The test's campaign is empty: the tool has no map of its own and this test's map is the
+    // only one.
+    combat = new Combat(&root, campaign());
 
     map = new HexMap(combat);
     EXPECT_TRUE(map->layOutHexagons(21, 50));

@@ -82,7 +82,7 @@ class RoundsTest : public combat_test::CombatTest {
   }
 
   Combat* build() {
-    combat = new Combat(&root);
+    combat = new Combat(&root, Campaign(dir));
     followSteps();
     return combat;
   }

@@ -46,7 +46,7 @@ class DeletionWatch : public Observer {
 class ThrowTest : public combat_test::CombatTest {
  public:
   ThrowTest() {
-    combat = new Combat(&root);
+    combat = new Combat(&root, campaign());
     // A map file in the working directory would have given the tool a map of its own.
     delete combat->map;
     map = new HexMap(combat);

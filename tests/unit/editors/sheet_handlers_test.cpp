@@ -16,7 +16,9 @@
 
 #include "editors/editor_factory.h"
 #include "records/atomic_file.h"
+#include "records/campaign.h"
 #include "roller/roll.h"
+#include "scratch_campaign.h"
 #include "sheet_fixture.h"
 #include "ui/message_box.h"
 #include "ui/text.h"
@@ -260,30 +262,16 @@ TEST_F(SheetHandlersTest, ClickingASkillsNameOpensItsDiceRollerCentredInTheSheet
   EXPECT_EQ(sheet_test::childrenOf<Roll>(&root).size(), 0u);
 }
 
-// Saving writes into the working directory, so these tests run in a temporary one.
+// Saving writes into the campaign the records came from: these tests load an empty scratch
+// campaign of their own.
 class SheetSaveTest : public SheetHandlersTest {
  protected:
-  SheetSaveTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-sheet-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  ~SheetSaveTest() override {
-    std::filesystem::current_path(previous_);
-    std::error_code error;
-    std::filesystem::remove_all(dir_, error);
-  }
-  static std::string read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-  }
+  SheetSaveTest() { loadAllRecords(Campaign(scratch_.dir())); }
+  std::filesystem::path at(const std::string& name) const { return scratch_.file(name); }
+  std::string read(const std::string& name) const { return scratch_.read(name).value_or(""); }
 
  private:
-  std::filesystem::path dir_;
-  std::filesystem::path previous_;
+  test_support::ScratchCampaign scratch_;
 };
 
 TEST_F(SheetSaveTest, SaveWritesTheCharactersFileAndIndexAsTheSheetShowsIt) {
@@ -315,7 +303,7 @@ TEST_F(SheetSaveTest, ALongNameSavesNothingHarmfulAndKeepsTheSheetWorking) {
   clickOn(sheet_test::buttonOf(sheet, "Save"));
   // No file name can be that long: the character's file is not written, and nothing broke.
   std::error_code error;
-  EXPECT_FALSE(std::filesystem::exists(ann->name + ".chr", error));
+  EXPECT_FALSE(std::filesystem::exists(at(ann->name + ".chr"), error));
   EXPECT_EQ(ann->weapon, &unarmedWeapon);
   draw();
   EXPECT_NE(sheet_test::buttonOf(sheet, "Save"), nullptr);
@@ -325,8 +313,8 @@ TEST_F(SheetSaveTest, ALongNameSavesNothingHarmfulAndKeepsTheSheetWorking) {
 // sheet's parent), and the files stay as they were.
 TEST_F(SheetSaveTest, ASaveThatFailsSaysWhyAndTheFilesStayAsTheyWere) {
   character("Bob");
-  std::ofstream("characters.idx") << "Bob\n";
-  std::ofstream("Bob.chr") << "[Points]\n3|0|0\n";
+  std::ofstream(at("characters.idx")) << "Bob\n";
+  std::ofstream(at("Bob.chr")) << "[Points]\n3|0|0\n";
   Sheet* sheet = openSheet(ann, 50, 10);
   struct Case {
     const char* label;
@@ -347,8 +335,9 @@ TEST_F(SheetSaveTest, ASaveThatFailsSaysWhyAndTheFilesStayAsTheyWere) {
     SCOPED_TRACE(c.label);
     ann->name = c.name;
     if (c.directoryInTheWay != nullptr) {
-      std::filesystem::rename(c.directoryInTheWay, std::string(c.directoryInTheWay) + ".kept");
-      std::filesystem::create_directory(c.directoryInTheWay);
+      std::filesystem::rename(at(c.directoryInTheWay),
+                              at(std::string(c.directoryInTheWay) + ".kept"));
+      std::filesystem::create_directory(at(c.directoryInTheWay));
     }
     setAtomicWriteFault(c.fault);
     clickOn(sheet_test::buttonOf(sheet, "Save"));
@@ -360,10 +349,11 @@ TEST_F(SheetSaveTest, ASaveThatFailsSaysWhyAndTheFilesStayAsTheyWere) {
     EXPECT_FLOAT_EQ(boxes[0]->x, 35);
     EXPECT_FLOAT_EQ(boxes[0]->width, 35);
     if (c.directoryInTheWay != nullptr) {
-      std::filesystem::remove(c.directoryInTheWay);
-      std::filesystem::rename(std::string(c.directoryInTheWay) + ".kept", c.directoryInTheWay);
+      std::filesystem::remove(at(c.directoryInTheWay));
+      std::filesystem::rename(at(std::string(c.directoryInTheWay) + ".kept"),
+                              at(c.directoryInTheWay));
     }
-    EXPECT_FALSE(std::filesystem::exists("Ann.chr"));
+    EXPECT_FALSE(std::filesystem::exists(at("Ann.chr")));
     EXPECT_EQ(read("characters.idx"), "Bob\n");
     EXPECT_EQ(read("Bob.chr"), "[Points]\n3|0|0\n");
     boxes[0]->close(nullptr);
@@ -374,6 +364,23 @@ TEST_F(SheetSaveTest, ASaveThatFailsSaysWhyAndTheFilesStayAsTheyWere) {
   EXPECT_TRUE(sheet_test::childrenOf<MessageBox>(&root).empty());
   EXPECT_EQ(read("characters.idx"), "Bob\nAnn\n");
   EXPECT_EQ(read("Bob.chr"), "[Points]\n3|0|0\n");
+}
+
+// Without a loaded campaign there is no place the character's file belongs: the save says so and
+// writes nothing anywhere, the working directory included.
+TEST_F(SheetHandlersTest, WithoutACampaignASaveIsRefusedAndSaysSo) {
+  test_support::ScratchCampaign elsewhere;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.dir());
+  Sheet* sheet = openSheet(ann, 50, 10);
+  clickOn(sheet_test::buttonOf(sheet, "Save"));
+  std::filesystem::current_path(previous);
+  const std::vector<MessageBox*> boxes = sheet_test::childrenOf<MessageBox>(&root);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->title, "Not Saved");
+  EXPECT_EQ(boxes[0]->messageText->text,
+            "Could not save \"Ann.chr\": No such file or directory. Nothing on disk was changed.");
+  EXPECT_TRUE(elsewhere.listing().empty());
 }
 
 TEST_F(SheetHandlersTest, TheSheetClosesWithItsCharacter) {

@@ -22,9 +22,11 @@
 #include "map/map.h"
 #include "map/map_file.h"
 #include "map/texture_cache.h"
+#include "process_state.h"
 #include "records/atomic_file.h"
 #include "records/number_field.h"
 #include "rules/character.h"
+#include "scratch_campaign.h"
 
 namespace fs = std::filesystem;
 
@@ -55,22 +57,17 @@ std::string fileText(const fs::path& path) {
   return text.str();
 }
 
-// Runs a test inside a fresh temporary directory, the working directory for the files of a save.
-class InTemporaryDirectory : public testing::Test {
+// Runs a test with a fresh campaign directory of its own for the files of a save, and nothing
+// process-wide (the texture cache, a planted save fault) left from another test.
+class InCampaign : public testing::Test {
  protected:
-  void SetUp() override {
-    old_ = fs::current_path();
-    char name[] = "/tmp/tavrel_map_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
-  fs::path old_;
+  void SetUp() override { test_support::resetProcessState(); }
+  void TearDown() override { test_support::resetProcessState(); }
+  fs::path file(const std::string& name) const { return scratch_.file(name); }
+  const fs::path& dir() const { return scratch_.dir(); }
+
+ private:
+  test_support::ScratchCampaign scratch_;
 };
 
 TEST(MapFile, WriteAndReadGiveTheSameMap) {
@@ -443,63 +440,63 @@ TEST(MapFile, ACellLimitRefusesLargerMaps) {
   EXPECT_TRUE(parent.children.empty());
 }
 
-TEST_F(InTemporaryDirectory, SaveWritesTheFileOfItsKind) {
+TEST_F(InCampaign, SaveWritesTheFileOfItsKind) {
   HexMap hex(nullptr);
   ASSERT_TRUE(hex.layOutHexagons(3, 2));
   hex.cells[4]->difficulty = 17;
-  hex.save();
-  EXPECT_EQ(fileText("korvan.map6"), textOf(hex));
-  EXPECT_FALSE(fs::exists("korvan.map8"));
+  hex.save(dir());
+  EXPECT_EQ(fileText(file("korvan.map6")), textOf(hex));
+  EXPECT_FALSE(fs::exists(file("korvan.map8")));
 
   Map square(nullptr);
   ASSERT_TRUE(square.layOutSquares(2, 2));
-  square.save();
-  EXPECT_EQ(fileText("korvan.map8"), textOf(square));
+  square.save(dir());
+  EXPECT_EQ(fileText(file("korvan.map8")), textOf(square));
 
   // A second save replaces the file, and no temporary file stays behind.
   hex.cells[4]->difficulty = 3;
-  hex.save();
-  EXPECT_EQ(fileText("korvan.map6"), textOf(hex));
+  hex.save(dir());
+  EXPECT_EQ(fileText(file("korvan.map6")), textOf(hex));
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir())) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"korvan.map6", "korvan.map8"}));
 }
 
-TEST_F(InTemporaryDirectory, AFailedSaveLeavesTheOldFileWhole) {
+TEST_F(InCampaign, AFailedSaveLeavesTheOldFileWhole) {
   {
-    std::ofstream old("korvan.map6");
+    std::ofstream old(file("korvan.map6"));
     old << "6|1|1|0|0|back.dds\n0|0|0|0|9|1|1|1|1|1|1|0\n";
   }
-  std::string before = fileText("korvan.map6");
+  std::string before = fileText(file("korvan.map6"));
   HexMap map(nullptr);
   ASSERT_TRUE(map.layOutHexagons(5, 5));
   // The disk fills up half-way through the text.
   setAtomicWriteFault(AtomicWriteFault{AtomicWriteFault::Step::Write, 40});
-  map.save();
+  map.save(dir());
   setAtomicWriteFault(std::nullopt);
-  EXPECT_EQ(fileText("korvan.map6"), before);
+  EXPECT_EQ(fileText(file("korvan.map6")), before);
   // A directory in the file's place is not replaced either.
-  fs::remove("korvan.map6");
-  fs::create_directory("korvan.map6");
-  map.save();
-  EXPECT_TRUE(fs::is_directory("korvan.map6"));
+  fs::remove(file("korvan.map6"));
+  fs::create_directory(file("korvan.map6"));
+  map.save(dir());
+  EXPECT_TRUE(fs::is_directory(file("korvan.map6")));
 }
 
-TEST_F(InTemporaryDirectory, LoadMapReadsTheMapOfTheWorkingDirectory) {
+TEST_F(InCampaign, LoadMapReadsTheMapOfItsCampaign) {
   ilInit();
   Window parent(nullptr, 0, 0, 100, 100);
-  EXPECT_EQ(loadMap(&parent), nullptr);  // no file
-  fs::create_directory("korvan.map6");
-  EXPECT_EQ(loadMap(&parent), nullptr);  // not a file
-  fs::remove("korvan.map6");
+  EXPECT_EQ(loadMap(&parent, dir()), nullptr);  // no file
+  fs::create_directory(file("korvan.map6"));
+  EXPECT_EQ(loadMap(&parent, dir()), nullptr);  // not a file
+  fs::remove(file("korvan.map6"));
   EXPECT_TRUE(parent.children.empty());
   {
-    std::ofstream out("korvan.map6");
+    std::ofstream out(file("korvan.map6"));
     out << "6|2|2|0|0|missing.dds\n0|0|0|0|4|1|1|1|1|1|1|0.5\n";
   }
   // No GL context is needed: the image is missing, which gives texture 0 without any upload.
-  HexMap* map = loadMap(&parent);
+  HexMap* map = loadMap(&parent, dir());
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->parent, &parent);
   EXPECT_EQ(map->cells.size(), 4u);
@@ -507,8 +504,8 @@ TEST_F(InTemporaryDirectory, LoadMapReadsTheMapOfTheWorkingDirectory) {
   EXPECT_EQ(map->backgroundTexture, 0u);
   EXPECT_TRUE(textureCache().contains("missing.dds"));
   // Saved, it names the background the writer always names.
-  map->save();
-  EXPECT_EQ(fileText("korvan.map6").substr(0, 21), "6|2|2|0|0|back.dds\n0|");
+  map->save(dir());
+  EXPECT_EQ(fileText(file("korvan.map6")).substr(0, 21), "6|2|2|0|0|back.dds\n0|");
 }
 
 TEST(TextureCache, EachNameIsLoadedOnce) {

@@ -18,6 +18,8 @@
 #include "map/map.h"
 #include "map/map_file.h"
 #include "map/texture_cache.h"
+#include "process_state.h"
+#include "scratch_campaign.h"
 #include "ui/window.h"
 
 namespace {
@@ -122,23 +124,21 @@ class ImageFiles : public testing::Test {
   static void SetUpTestSuite() { ilInit(); }
 
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tavrel-images-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    test_support::resetProcessState();
     ilGenImages(1, &image);
     ilBindImage(image);
   }
   void TearDown() override {
     ilDeleteImages(1, &image);
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
+    test_support::resetProcessState();
   }
   std::string write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return (dir / name).string();
   }
 
-  fs::path dir;
+  test_support::ScratchCampaign scratch;
+  const fs::path& dir = scratch.dir();
   ILuint image = 0;
 };
 
@@ -188,13 +188,10 @@ TEST_F(ImageFiles, WhatIsNoRegularFileOrTooLargeIsRefused) {
 
 // A map whose background image is a FIFO loads, without the image, instead of hanging.
 TEST_F(ImageFiles, AMapWithAFifoForItsBackgroundLoadsWithoutIt) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir);
-  ASSERT_EQ(mkfifo("fifo-background.dds", 0600), 0);
-  std::ofstream("korvan.map6") << "6|1|1|0|0|fifo-background.dds\n0|0|0|0|4|1|1|1|1|1|1|0.5\n";
+  ASSERT_EQ(mkfifo((dir / "fifo-background.dds").c_str(), 0600), 0);
+  scratch.write("korvan.map6", "6|1|1|0|0|fifo-background.dds\n0|0|0|0|4|1|1|1|1|1|1|0.5\n");
   Window parent(nullptr, 0, 0, 100, 100);
-  HexMap* map = loadMap(&parent);
-  fs::current_path(previous);
+  HexMap* map = loadMap(&parent, dir);
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->backgroundTexture, 0u);
   EXPECT_EQ(map->cells[0]->difficulty, 4);

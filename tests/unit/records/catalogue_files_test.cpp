@@ -192,10 +192,10 @@ TEST_F(CatalogueFilesTest, AFactionFileOfHeadersOnlyMakesNoFaction) {
 TEST_F(CatalogueFilesTest, MissingCataloguesStayEmptyWithoutAMessage) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  loadAllRecords(dir);
+  loadAllRecords(Campaign(dir));
   std::filesystem::create_directory(dir / "items.dat");
-  loadAllRecords(dir);
-  loadAllRecords(dir / "does-not-exist");
+  loadAllRecords(Campaign(dir));
+  loadAllRecords(Campaign(dir / "does-not-exist"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(itemCatalogue.empty());
@@ -216,7 +216,7 @@ TEST_F(CatalogueFilesTest, StartUpLoadsInDependencyOrder) {
         "Pulse Pistol|Pistols|4|0|1|20|20|3|10|30|120|500\n1\n[endInventory]\n");
   write("skills.dat", "Dexterity||0\nPistols|Dexterity|1\n");
   write("items.dat", "[Item]\nMedkit|150\n");
-  loadAllRecords(dir);
+  loadAllRecords(Campaign(dir));
   ASSERT_EQ(playerCharacters.size(), 1u);
   Character* scout = playerCharacters.front();
   ASSERT_EQ(scout->skills.size(), 1u);
@@ -227,3 +227,20 @@ TEST_F(CatalogueFilesTest, StartUpLoadsInDependencyOrder) {
 }
 
 }  // namespace
+
+// The campaign hands out absolute paths, so a later change of the working directory moves no
+// file; the loaded records remember it (their sheets save there) until they are cleared.
+TEST_F(CatalogueFilesTest, TheLoadedCampaignIsAbsoluteAndForgottenWithItsRecords) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(root);
+  const Campaign campaign("campaign");
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(campaign.file("items.dat"), dir / "items.dat");
+
+  EXPECT_EQ(recordsCampaign(), nullptr);
+  loadAllRecords(campaign);
+  ASSERT_NE(recordsCampaign(), nullptr);
+  EXPECT_EQ(recordsCampaign()->directory(), dir);
+  clearAllRecords();
+  EXPECT_EQ(recordsCampaign(), nullptr);
+}

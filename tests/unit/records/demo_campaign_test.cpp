@@ -65,7 +65,7 @@ class DemoCampaignTest : public RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    loadAllRecords(demo);
+    loadAllRecords(Campaign(demo));
   }
 };
 

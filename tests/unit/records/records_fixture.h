@@ -1,9 +1,9 @@
 #pragma once
-// A test fixture for the record files: every test starts and ends with all record collections
-// empty, and gets a fresh temporary campaign directory of its own that is removed afterwards.
+// A test fixture for the record files: every test starts and ends with every process-wide record
+// reset (all record collections empty), and gets a fresh temporary campaign directory of its own
+// that is removed afterwards.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,31 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "process_state.h"
 #include "records/atomic_file.h"
 #include "records/campaign.h"
+#include "scratch_campaign.h"
 
 class RecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    clearAllRecords();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tavrel-records-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    root = name.data();
+    test_support::resetProcessState();
+    root = scratch.dir();
     dir = root / "campaign";
     std::filesystem::create_directory(dir);
   }
 
-  void TearDown() override {
-    setAtomicWriteFault(std::nullopt);
-    clearAllRecords();
-    std::error_code ignored;
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(root, ignored);
-  }
+  // After the test's own members, which may hold records.
+  ~RecordsTest() override { test_support::resetProcessState(); }
 
   void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -64,6 +55,7 @@ class RecordsTest : public ::testing::Test {
 
   // Holds the directory that is the campaign; `dir` lies inside it, so files that a hostile name
   // could reach outside the campaign would land in `root`.
+  test_support::ScratchCampaign scratch;
   std::filesystem::path root;
   std::filesystem::path dir;
 };

@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "process_state.h"
 #include "rules/character.h"
 #include "rules/skill.h"
 
 class RulesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedGroups_ = skillGroups;
+    test_support::resetProcessState();
     skillGroups = {
         {"Strength", ""},         {"Dexterity", ""},        {"Perception", ""},
         {"Brawling", "Strength"}, {"Running", "Dexterity"}, {"Carbine", "Dexterity"},
@@ -27,10 +28,9 @@ class RulesTest : public ::testing::Test {
     };
     for (const auto& [name, group] : skillGroups) skillCatalogue.push_back(new Skill(name, {}, 1));
   }
-  void TearDown() override {
-    skillCatalogue.deleteAll();
-    skillGroups = savedGroups_;
-  }
+  // After the test's own members: a fixture may own characters that leave their roster when
+  // they go.
+  ~RulesTest() override { test_support::resetProcessState(); }
 
   // Gives a character a skill at a code, through the catalogue like the file reader does.
   static void give(Character& character, const std::string& name, DiceCode code) {
@@ -52,9 +52,6 @@ class RulesTest : public ::testing::Test {
     for (const Penalty* p : character.penalties) n += p->reason == reason;
     return n;
   }
-
- private:
-  std::map<std::string, std::string> savedGroups_;
 };
 
 // Counts the notifications of the records it watches.
