@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "map/map.h"
 #include "ui/input_state.h"
 #include "ui/label.h"
 #include "ui/num_edit.h"
@@ -72,7 +73,9 @@ EditWindow<Cell>::EditWindow(Window* parent, Cell& cell, Map& map)
   };
   for (const auto& row : rows) {
     new Label(this, row.caption, 0.5f, row.y, 4, kRowHeight);
-    new DirectNumEdit(this, row.target, row.fieldX, row.y, row.fieldWidth, kRowHeight);
+    auto* field =
+        new DirectNumEdit(this, row.target, row.fieldX, row.y, row.fieldWidth, kRowHeight);
+    field->onChange = Callback(this, &EditWindow<Cell>::fieldChanged);
   }
 
   sideSwitches.reserve(static_cast<size_t>(sideCount));
@@ -109,6 +112,13 @@ int EditWindow<Cell>::sideSwitchPressed(Window* sender) {
   if (error != std::errc() || end != name.data() + name.size() || side < 0 || side >= sideCount)
     return 0;
   record->walls[side] = sideSwitch->state;
+  map.cellChanged(*record);
+  // Observers may close this editor: nothing of it is touched afterwards.
   record->notify();
+  return 0;
+}
+
+int EditWindow<Cell>::fieldChanged(Window*) {
+  if (record != nullptr) map.cellChanged(*record);
   return 0;
 }

@@ -3,13 +3,13 @@
 // empty cell of the map.
 //
 // The four dice counts (light, cover, protection, hardness) and the difficulty are number fields
-// bound straight to the cell: a key typed changes the cell at once and is not notified (the map
-// reads the values afresh every frame). The walls are switched by one switch per side, standing
-// on an ellipse in the order of the cell's sides with side 0 at the top, as the sides lie on the
-// screen. A wall switch sets the wall of this cell only and notifies the cell, so every observer
-// of it hears of the change. The wall on the neighbour's matching side is left as it is: each
-// cell keeps its own walls (the map file stores them per cell), and the path search counts a
-// wall on either of two cells as standing between them.
+// bound straight to the cell: a key typed changes the cell at once and is not notified, but the
+// map is told (Map::cellChanged), so the next frame shows it. The walls are switched by one switch
+// per side, standing on an ellipse in the order of the cell's sides with side 0 at the top, as the
+// sides lie on the screen. A wall switch sets the wall of this cell only and notifies the cell, so
+// every observer of it hears of the change. The wall on the neighbour's matching side is left as it
+// is: each cell keeps its own walls (the map file stores them per cell), and the path search counts
+// a wall on either of two cells as standing between them.
 //
 // At most one editor per cell is open: `open` brings the open one to the top instead of making a
 // second one. Unlike the other editors this one keeps its children: they are made once, and a
@@ -40,8 +40,10 @@ class EditWindow<Cell> : public _EditWindow<Cell> {
   void build() override;
 
   // The onClick of every side switch (callback form; answers 0): the wall on the side named by
-  // the switch's name follows the switch's new state, and the cell is notified.
+  // the switch's name follows the switch's new state, the map is told, and the cell is notified.
   int sideSwitchPressed(Window* sender);
+  // The onChange of every number field (callback form; answers 0): tells the map.
+  int fieldChanged(Window* sender);
 
   // The map the cell belongs to; not owned.
   Map& map;

@@ -39,6 +39,9 @@ void Map::releaseCells() {
   cells.clear();
   columns = 0;
   rows = 0;
+  ++layoutVersion_;
+  changedBlocks_.clear();
+  blockChanged_.clear();
   // Destroying the cells closes their editors.
   cellBlock_.reset();
 }
@@ -97,7 +100,55 @@ bool Map::allocateCells(int32_t newColumns, int32_t newRows) {
   columns = newColumns;
   rows = newRows;
   searchGeneration_ = 0;
+  ++layoutVersion_;
+  blockChanged_.assign(blockCount(), 0);
   return true;
+}
+
+bool Map::isFullGrid() const {
+  return columns > 0 && rows > 0 &&
+         static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) == cells.size();
+}
+
+std::size_t Map::blockCount() const {
+  constexpr std::size_t side = kMapBlockSide;
+  if (isFullGrid()) {
+    return (static_cast<std::size_t>(columns) + side - 1) / side *
+           ((static_cast<std::size_t>(rows) + side - 1) / side);
+  }
+  return (cells.size() + side * side - 1) / (side * side);
+}
+
+std::size_t Map::blockOf(std::size_t cellIndex) const {
+  constexpr std::size_t side = kMapBlockSide;
+  if (isFullGrid()) {
+    const auto width = static_cast<std::size_t>(columns);
+    const std::size_t blockColumns = (width + side - 1) / side;
+    return cellIndex / width / side * blockColumns + cellIndex % width / side;
+  }
+  return cellIndex / (side * side);
+}
+
+void Map::cellChanged(const Cell& cell) {
+  if (!ownsCell(&cell)) return;
+  const auto index = static_cast<std::size_t>(&cell - &cellBlock_[0]);
+  const std::size_t block = blockOf(index);
+  if (blockChanged_.size() != blockCount()) blockChanged_.assign(blockCount(), 0);
+  if (block >= blockChanged_.size() || blockChanged_[block] != 0) return;
+  blockChanged_[block] = 1;
+  changedBlocks_.push_back(static_cast<uint32_t>(block));
+}
+
+void Map::allCellsChanged() {
+  ++layoutVersion_;
+  forgetChanges();
+}
+
+void Map::forgetChanges() {
+  for (uint32_t block : changedBlocks_) {
+    if (block < blockChanged_.size()) blockChanged_[block] = 0;
+  }
+  changedBlocks_.clear();
 }
 
 bool Map::layOutSquares(int32_t newColumns, int32_t newRows) {

@@ -48,6 +48,9 @@ inline constexpr int64_t kMaxMapCells = 1 << 20;
 // brings it back there.
 inline constexpr float kMapStartHeight = 20;
 
+// The side of the square blocks of cells that the drawing builds, draws and skips together.
+inline constexpr int kMapBlockSide = 16;
+
 // Whether a grid of that size can be built: both sides 0 or more and within the limits above.
 bool isBuildableMapSize(int64_t columns, int64_t rows);
 
@@ -107,6 +110,32 @@ class Map : public Window {
   bool ownsCell(const Cell* cell) const;
 
   // Drawing and camera (map_draw.cpp).
+
+  // Tells the drawing that a drawn value of the cell changed: its height, walls or terrain
+  // values. Every writer of those values calls it (the cell editor, a painter of the map, code
+  // that edits cells directly), and the next frame rebuilds the block of cells that holds it, and
+  // nothing else. A new layout (the map file) is drawn afresh without being told. Occupants need
+  // no call: the markers are found from the characters at every frame. A cell of another map is
+  // ignored.
+  void cellChanged(const Cell& cell);
+  // The same for every cell at once.
+  void allCellsChanged();
+
+  // What the drawing of this map has done: blocks whose buffers were made, and blocks drawn,
+  // summed over the frames. For tests and benchmarks of its change tracking.
+  struct DrawCounts {
+    uint64_t blocksBuilt = 0;
+    uint64_t blocksDrawn = 0;
+  };
+  DrawCounts drawCounts() const;
+
+  // The blocks of cells: squares of kMapBlockSide x kMapBlockSide cells of the grid, numbered
+  // row after row of blocks; a table that is no full grid is cut into runs of as many cells.
+  std::size_t blockCount() const;
+  std::size_t blockOf(std::size_t cellIndex) const;
+  // Calls fn(index, cell) for the cells of a block, in cell order.
+  template <class Fn>
+  void forEachCellOfBlock(std::size_t block, Fn&& fn) const;
 
   // Direction of the viewing ray through a screen pixel (counted from the graphics window's
   // top-left corner), for the camera's projection of the current viewport. Not normalised.
@@ -200,14 +229,46 @@ class Map : public Window {
   // The cells themselves; `cells` refers into this block.
   std::unique_ptr<Cell[], CellBlockRelease> cellBlock_;
 
-  // What the drawing keeps between frames (vertex buffers of the cells, the snapshot of the cell
-  // values they were built from, the turn character); made at the first draw.
+  // What the drawing keeps between frames (the blocks' vertex buffers, the occupied cells, the
+  // turn character); made at the first draw.
   std::unique_ptr<MapDrawCache, MapDrawCacheDeleter> drawCache_;
+  friend struct MapDrawCache;
+
+  // Changes for the drawing. The layout's number goes up with every new set of cells (and when
+  // every cell changed), so that the drawing never follows a link into cells that are gone; the
+  // blocks changed since the drawing last looked are listed once each.
+  uint32_t layoutVersion_ = 0;
+  std::vector<uint32_t> changedBlocks_;
+  std::vector<uint8_t> blockChanged_;
+  void forgetChanges();
+  bool isFullGrid() const;
 
   // The number of the current path search. Each search takes the next number, and a cell whose
   // searchGeneration differs counts as unvisited, so no search walks over the whole map.
   uint32_t searchGeneration_ = 0;
 };
+
+template <class Fn>
+void Map::forEachCellOfBlock(std::size_t block, Fn&& fn) const {
+  constexpr std::size_t side = kMapBlockSide;
+  if (isFullGrid()) {
+    const auto width = static_cast<std::size_t>(columns);
+    const auto height = static_cast<std::size_t>(rows);
+    const std::size_t blockColumns = (width + side - 1) / side;
+    const std::size_t c0 = block % blockColumns * side, r0 = block / blockColumns * side;
+    for (std::size_t r = r0; r < r0 + side && r < height; ++r) {
+      for (std::size_t c = c0; c < c0 + side && c < width; ++c) {
+        const std::size_t index = r * width + c;
+        if (cells[index] != nullptr) fn(index, *cells[index]);
+      }
+    }
+    return;
+  }
+  for (std::size_t index = block * side * side;
+       index < (block + 1) * side * side && index < cells.size(); ++index) {
+    if (cells[index] != nullptr) fn(index, *cells[index]);
+  }
+}
 
 class HexMap : public Map {
  public:

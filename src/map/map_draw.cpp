@@ -15,19 +15,21 @@
 // colour: with the texture left on they would be modulated by whatever texel their last texture
 // coordinate names.
 //
-// The geometry of the cells is kept between frames in vertex buffers and drawn kind by kind (all
-// walls, all base faces, all outlines, each overlay, the markers), each kind with one set of GL
-// state. That gives the same picture as drawing cell after cell: the comparisons above decide
-// every pixel by depth alone, faces and lines never meet at equal depth (the offset), a wall and
-// an outline at equal depth leave the wall whichever comes first ("less or equal" against
-// "less"), and the translucent overlays of two cells never cover the same pixel, since each
-// passes only where its own cell's face is the nearest thing drawn.
+// The geometry of the cells is kept between frames in vertex buffers, one set per block of the
+// grid (Map::forEachCellOfBlock), and drawn kind by kind (all walls, all base faces, all outlines,
+// each overlay, the markers), each kind with one set of GL state. That gives the same picture as
+// drawing cell after cell: the comparisons above decide every pixel by depth alone, faces and
+// lines never meet at equal depth (the offset), a wall and an outline at equal depth leave the
+// wall whichever comes first ("less or equal" against "less"), and the translucent overlays of two
+// cells never cover the same pixel, since each passes only where its own cell's face is the
+// nearest thing drawn; so neither the order of the blocks nor that of the cells within an
+// overlay's colour groups shows.
 //
-// The buffers are rebuilt only when what they show changes. Each frame compares the cell values
-// that drawing depends on with a snapshot taken at the last build, so every writer (the map file
-// reader, the cell editor's fields, tests that set values directly) is seen without having to
-// report its change. The cells are grouped in blocks of the grid; a block whose bounding box lies
-// wholly outside the view is not drawn.
+// A frame costs what is in view, not what the map holds. A block whose bounding box lies wholly
+// outside the view is neither drawn nor built; a block's buffers are made when it first comes into
+// view, rebuilt only when the map was told that one of its cells changed (Map::cellChanged), and
+// given up, the longest unseen first, when those out of view take more memory than a bound.
+// The occupants' markers are drawn from the characters, which are few.
 
 #include <GL/glew.h>
 
@@ -35,7 +37,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "map/display_switches.h"
@@ -80,9 +81,6 @@ constexpr float kPixelUnitY = 1 / 7.68f;
 // a mid grey.
 constexpr float kGreyedColourShare = 0.3f;
 constexpr float kGreyLevel = 0.55f;
-
-// The side of the square blocks of cells that are drawn or skipped together.
-constexpr int kBlockSide = 16;
 
 // The keyboard camera: a step per drawn frame along (right, up, forward) for each held key.
 struct KeyMove {
@@ -154,84 +152,20 @@ bool overlayOf(const Cell& cell, Overlay overlay, std::array<float, 4>& rgba) {
   }
 }
 
-// The values of a cell that its drawing depends on, as they were at the last build. Its corners
-// are fixed by the layout (a new layout is noticed by the table's size and address).
-struct CellKey {
-  uint32_t heightBits = 0;
-  int32_t sides = 0;
-  uint32_t walls = 0;
-  DiceCode light, cover, protection;
-  int32_t difficulty = 0;
-
-  static CellKey of(const Cell& cell) {
-    CellKey key;
-    std::memcpy(&key.heightBits, &cell.height, sizeof key.heightBits);
-    key.sides = cell.sideCount;
-    for (int i = 0; i < Cell::kMaxSides; ++i) key.walls |= (cell.walls[i] ? 1u : 0u) << i;
-    key.light = cell.light;
-    key.cover = cell.cover;
-    key.protection = cell.protection;
-    key.difficulty = cell.difficulty;
-    return key;
-  }
-  bool sameShape(const CellKey& o) const { return heightBits == o.heightBits && sides == o.sides; }
-  bool sameOverlay(const CellKey& o, int overlay) const {
-    switch (overlay) {
-      case kLight:
-        return light == o.light;
-      case kSmoke:
-        return cover == o.cover;
-      case kProtection:
-        return protection == o.protection;
-      default:
-        return difficulty == o.difficulty;
-    }
-  }
-};
-
 // A range of an index buffer, in indices.
 struct Range {
   uint32_t begin = 0, end = 0;
 };
 
-// A square block of cells: its bounding box and where its cells lie in each index buffer.
-struct Block {
+// The box a block of cells takes up, from the ground to the highest top.
+struct Bounds {
   float min[3] = {0, 0, 0};
   float max[3] = {0, 0, 0};
-  std::vector<uint32_t> cells;  // indices into Map::cells, in cell order
-  Range faces, lines, walls;
-  Range overlays[kOverlayCount];
 };
-
-// Index lists in GL buffers, drawn by ranges of blocks.
-struct IndexBuffer {
-  GLuint name = 0;
-  std::vector<uint32_t> indices;  // kept only until uploaded
-
-  void upload() {
-    if (name == 0) glGenBuffers(1, &name);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.empty() ? nullptr : indices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    indices.clear();
-    indices.shrink_to_fit();
-  }
-  void release() {
-    if (name != 0) glDeleteBuffers(1, &name);
-    name = 0;
-  }
-};
-
-void deleteBuffer(GLuint& name) {
-  if (name != 0) glDeleteBuffers(1, &name);
-  name = 0;
-}
 
 // Whether the box lies wholly on the outer side of one plane of the view volume, given the
 // combined projection and view matrix (column order).
-bool outsideView(const float m[16], const Block& block) {
+bool outsideView(const float m[16], const Bounds& block) {
   float clip[8][4];
   for (int corner = 0; corner < 8; ++corner) {
     const float x = (corner & 1) ? block.max[0] : block.min[0];
@@ -294,6 +228,54 @@ void appendPrismFaces(std::vector<uint32_t>& f, uint32_t top, uint32_t bottom, i
   }
 }
 
+// Cells of one overlay colour within a block's overlay index list.
+struct OverlayGroup {
+  std::array<float, 4> rgba;
+  Range range;
+};
+
+// A square block of cells (kMapBlockSide on a side; see Map::forEachCellOfBlock). Its buffers are
+// made when it first comes into view and kept until a cell of it changes or the memory is
+// wanted for blocks in view; the overlays' lists are made when their switch is on.
+struct Block {
+  Bounds bounds;
+  bool built = false;
+  // Per vertex x, y, z and the texture coordinate; per cell its top corners, then its bottom
+  // corners when it has side walls. Indices are 16-bit: a block has at most 256 cells of 12
+  // vertices.
+  GLuint vertices = 0;
+  GLuint indices = 0;  // the faces, the outlines, then the walls
+  Range faces, lines, walls;
+  GLuint overlayIndices[kOverlayCount] = {};
+  bool overlayBuilt[kOverlayCount] = {};
+  std::vector<OverlayGroup> overlayGroups[kOverlayCount];
+  // What its buffers take, and the last frame that drew it.
+  std::size_t bytes = 0;
+  uint64_t lastDrawn = 0;
+};
+
+void deleteBuffer(GLuint& name) {
+  if (name != 0) glDeleteBuffers(1, &name);
+  name = 0;
+}
+
+template <class T>
+GLuint uploadBuffer(GLenum target, const std::vector<T>& data) {
+  GLuint name = 0;
+  glGenBuffers(1, &name);
+  glBindBuffer(target, name);
+  glBufferData(target, static_cast<GLsizeiptr>(data.size() * sizeof(T)),
+               data.empty() ? nullptr : data.data(), GL_STATIC_DRAW);
+  glBindBuffer(target, 0);
+  return name;
+}
+
+// What the buffers of the blocks that were not drawn in the last frame may take together before
+// the oldest of them are given up: about a hundred and fifty thousand cells' worth.
+constexpr std::size_t kKeptBufferBytes = std::size_t{64} << 20;
+
+constexpr GLsizei kVertexStride = 5 * sizeof(float);
+
 }  // namespace
 
 // Whether the character still exists: every character stands in one of the two rosters from its
@@ -307,343 +289,328 @@ bool stillExists(const Character* character) {
 }
 
 struct MapDrawCache {
-  // The layout the buffers were built for.
-  const Cell* const* table = nullptr;
-  std::size_t cellCount = 0;
-  int32_t columns = 0, rows = 0;
-  bool built = false;
-  std::vector<CellKey> keys;
-
-  // Per vertex x, y, z and the texture coordinate; per cell its top corners, then its bottom
-  // corners when it has side walls.
-  GLuint vertices = 0;
-  std::vector<uint32_t> firstVertex;  // by cell index
-  uint32_t vertexTotal = 0;
-  IndexBuffer faces, lines, walls;
-  IndexBuffer overlays[kOverlayCount];
-  GLuint overlayColours[kOverlayCount] = {};
-  bool wallsStale = true;
-  bool overlayStale[kOverlayCount] = {true, true, true, true};
+  // The layout the blocks were made for.
+  uint32_t layout = 0;
+  bool laidOut = false;
   std::vector<Block> blocks;
+  std::size_t builtBytes = 0;
+  uint64_t frame = 0;
+  Map::DrawCounts counts;
 
-  std::vector<const Cell*> occupied;
+  std::vector<Cell*> occupied;
   // The character whose turn it is. It is not watched (observed): a list row raises the first
   // observer of its record as the open editor and opens none when that observer is no window,
   // so a watch would keep the character's sheet from opening. The rosters tell whether it exists.
   const Character* turn = nullptr;
 
-  ~MapDrawCache() { releaseBuffers(); }
-
-  void releaseBuffers() {
-    deleteBuffer(vertices);
-    faces.release();
-    lines.release();
-    walls.release();
-    for (int i = 0; i < kOverlayCount; ++i) {
-      overlays[i].release();
-      deleteBuffer(overlayColours[i]);
-    }
+  ~MapDrawCache() {
+    for (Block& block : blocks) release(block);
   }
 
-  // Compares the map with what was built and rebuilds what changed; collects the occupants.
-  void sync(const Map& map);
-  void buildShape(const Map& map);
-  void buildWalls(const Map& map);
-  void buildOverlay(const Map& map, Overlay overlay);
+  // Takes in the changes the map was told of and finds the occupants.
+  void sync(Map& map);
+  void measure(const Map& map, std::size_t index);
+  void build(const Map& map, std::size_t index);
+  void buildOverlay(const Map& map, std::size_t index, Overlay overlay);
+  void release(Block& block);
   void draw(const Map& map, const float viewProjection[16], bool textured);
+  void giveUpUnseen();
 };
 
 void MapDrawCacheDeleter::operator()(MapDrawCache* cache) const {
   delete cache;
 }
 
-void MapDrawCache::sync(const Map& map) {
-  const bool sameLayout = built && table == map.cells.data() && cellCount == map.cells.size() &&
-                          columns == map.columns && rows == map.rows;
-  bool shapeStale = !sameLayout;
-  if (!sameLayout) {
-    keys.assign(map.cells.size(), CellKey{});
-    wallsStale = true;
-    for (bool& stale : overlayStale) stale = true;
+void MapDrawCache::release(Block& block) {
+  deleteBuffer(block.vertices);
+  deleteBuffer(block.indices);
+  for (int o = 0; o < kOverlayCount; ++o) {
+    deleteBuffer(block.overlayIndices[o]);
+    block.overlayBuilt[o] = false;
+    block.overlayGroups[o].clear();
+  }
+  builtBytes -= block.bytes;
+  block.bytes = 0;
+  block.built = false;
+}
+
+void MapDrawCache::sync(Map& map) {
+  if (!laidOut || layout != map.layoutVersion_) {
+    // A new layout (or every cell changed): the cells the old blocks and occupants named may be
+    // gone. Only the bounds are measured now; buffers are made for the blocks that come into view.
+    for (Block& block : blocks) release(block);
+    blocks.assign(map.blockCount(), Block{});
+    for (std::size_t b = 0; b < blocks.size(); ++b) measure(map, b);
+    occupied.clear();
+    layout = map.layoutVersion_;
+    laidOut = true;
+    map.forgetChanges();
+  }
+  for (uint32_t b : map.changedBlocks_) {
+    if (b >= blocks.size()) continue;
+    release(blocks[b]);
+    measure(map, b);
+  }
+  map.forgetChanges();
+
+  // The markers follow the characters: every character is in a roster from its construction to
+  // its destruction, and the one a cell of this map names as its occupant, and that names the
+  // cell back, stands there. A character destroyed while it stood here is not told of its cell,
+  // so the cells that had an occupant at the last frame are looked at once more, and a link to a
+  // character that is gone is dropped before a marker, a click or a hover would follow it.
+  for (Cell* cell : occupied) {
+    if (cell->occupant != nullptr && !stillExists(cell->occupant)) cell->occupant = nullptr;
   }
   occupied.clear();
   bool turnSeen = false;
-  for (std::size_t i = 0; i < map.cells.size(); ++i) {
-    Cell* cell = map.cells[i];
-    if (cell == nullptr) continue;
-    // A character destroyed while it stands here (deleted from its list) is not told of its cell,
-    // so its link is dropped here, before the marker, a click or a hover would follow it.
-    if (cell->occupant != nullptr && !stillExists(cell->occupant)) cell->occupant = nullptr;
-    if (cell->occupant != nullptr) {
+  for (const auto* roster : {&playerCharacters, &nonPlayerCharacters}) {
+    for (Character* character : *roster) {
+      Cell* cell = character->cell;
+      if (cell == nullptr || cell->occupant != character || !map.ownsCell(cell)) continue;
       occupied.push_back(cell);
-      turnSeen = turnSeen || cell->occupant == turn;
+      turnSeen = turnSeen || character == turn;
     }
-    const CellKey key = CellKey::of(*cell);
-    CellKey& old = keys[i];
-    if (!key.sameShape(old)) shapeStale = true;
-    if (key.walls != old.walls) wallsStale = true;
-    for (int o = 0; o < kOverlayCount; ++o) {
-      if (!key.sameOverlay(old, o)) overlayStale[o] = true;
-    }
-    old = key;
   }
+  // In cell order, as the cells were once walked: a name drawn later lies over an earlier one.
+  std::sort(occupied.begin(), occupied.end());
   // The turn character is gone, left the map or was killed: nobody's marker is outlined until
   // the next turn is set.
   if (turn != nullptr &&
       (!stillExists(turn) || !turnSeen || turn->woundLevel == WoundLevel::Killed)) {
     turn = nullptr;
   }
-  if (shapeStale) {
-    table = map.cells.data();
-    cellCount = map.cells.size();
-    columns = map.columns;
-    rows = map.rows;
-    buildShape(map);
-    built = true;
-    // Every index list refers to the vertices just made.
-    wallsStale = true;
-    for (bool& stale : overlayStale) stale = true;
-  }
-  if (wallsStale && displaySwitches.walls) {
-    buildWalls(map);
-    wallsStale = false;
-  }
-  for (int o = 0; o < kOverlayCount; ++o) {
-    if (overlayStale[o] && switchOn(static_cast<Overlay>(o))) {
-      buildOverlay(map, static_cast<Overlay>(o));
-      overlayStale[o] = false;
-    }
-  }
 }
 
-void MapDrawCache::buildShape(const Map& map) {
-  // Blocks of kBlockSide x kBlockSide cells, row after row of blocks; within a block the cells
-  // keep their order.
-  blocks.clear();
-  const std::size_t blockColumns =
-      static_cast<std::size_t>((map.columns + kBlockSide - 1) / kBlockSide);
-  const std::size_t blockRows = static_cast<std::size_t>((map.rows + kBlockSide - 1) / kBlockSide);
-  if (map.columns > 0 && map.rows > 0 && blockColumns * blockRows > 0 &&
-      static_cast<std::size_t>(map.columns) * static_cast<std::size_t>(map.rows) ==
-          map.cells.size()) {
-    blocks.resize(blockColumns * blockRows);
-    for (int r = 0; r < map.rows; ++r) {
-      for (int c = 0; c < map.columns; ++c) {
-        Block& block = blocks[static_cast<std::size_t>(r / kBlockSide) * blockColumns +
-                              static_cast<std::size_t>(c / kBlockSide)];
-        block.cells.push_back(static_cast<uint32_t>(r) * static_cast<uint32_t>(map.columns) +
-                              static_cast<uint32_t>(c));
+void MapDrawCache::measure(const Map& map, std::size_t index) {
+  Bounds& bounds = blocks[index].bounds;
+  bool first = true;
+  map.forEachCellOfBlock(index, [&](std::size_t, const Cell& cell) {
+    const float h = cell.height;
+    const int n = sidesOf(cell);
+    for (int i = 0; i < n; ++i) {
+      const Vec3& p = cell.corners[i];
+      const float low[3] = {p.x, p.y, std::min(0.0f, h)};
+      const float high[3] = {p.x, p.y, std::max(0.0f, h)};
+      for (int axis = 0; axis < 3; ++axis) {
+        bounds.min[axis] = first ? low[axis] : std::min(bounds.min[axis], low[axis]);
+        bounds.max[axis] = first ? high[axis] : std::max(bounds.max[axis], high[axis]);
       }
+      first = false;
     }
-  } else if (!map.cells.empty()) {
-    // A table that is not a full grid: one block of everything.
-    blocks.resize(1);
-    for (std::size_t i = 0; i < map.cells.size(); ++i)
-      blocks[0].cells.push_back(static_cast<uint32_t>(i));
-  }
+  });
+}
 
+void MapDrawCache::build(const Map& map, std::size_t index) {
+  Block& block = blocks[index];
   std::vector<float> data;
-  firstVertex.assign(map.cells.size(), 0);
+  std::vector<uint32_t> faces, lines, walls;
   uint32_t vertexCount = 0;
   auto vertex = [&](const Vec3& corner, float z) {
     data.insert(data.end(), {corner.x, corner.y, z, corner.x / kImageSize,
                              (corner.y - kImageTop) / kImageSize});
     ++vertexCount;
   };
-  for (Block& block : blocks) {
-    block.faces.begin = static_cast<uint32_t>(faces.indices.size());
-    block.lines.begin = static_cast<uint32_t>(lines.indices.size());
-    bool first = true;
-    for (uint32_t index : block.cells) {
-      const Cell* cell = map.cells[index];
-      if (cell == nullptr) continue;
-      const int n = sidesOf(*cell);
-      const float h = cell->height;
-      const bool tall = h != 0;
-      const uint32_t top = vertexCount;
-      firstVertex[index] = top;
-      for (int i = 0; i < n; ++i) vertex(cell->corners[i], h);
-      // A flat cell's vertical outline lines run from its top corners to themselves.
-      const uint32_t bottom = tall ? vertexCount : top;
-      if (tall) {
-        for (int i = 0; i < n; ++i) vertex(cell->corners[i], 0);
-      }
-      for (int i = 0; i < n; ++i) {
-        const Vec3& p = cell->corners[i];
-        const float low[3] = {p.x, p.y, std::min(0.0f, h)};
-        const float high[3] = {p.x, p.y, std::max(0.0f, h)};
-        for (int axis = 0; axis < 3; ++axis) {
-          block.min[axis] = first ? low[axis] : std::min(block.min[axis], low[axis]);
-          block.max[axis] = first ? high[axis] : std::max(block.max[axis], high[axis]);
-        }
-        first = false;
-      }
-      appendPrismFaces(faces.indices, top, bottom, n, tall);
-      std::vector<uint32_t>& l = lines.indices;
-      const uint32_t count = static_cast<uint32_t>(n);
-      // The loop through the top corners (a loop of one corner draws nothing), then one vertical
-      // line per corner.
-      if (n >= 2) {
-        for (uint32_t i = 0; i < count; ++i) l.insert(l.end(), {top + i, top + (i + 1) % count});
-      }
-      for (uint32_t i = 0; i < count; ++i) l.insert(l.end(), {bottom + i, top + i});
+  map.forEachCellOfBlock(index, [&](std::size_t, const Cell& cell) {
+    const int n = sidesOf(cell);
+    const float h = cell.height;
+    const bool tall = h != 0;
+    const uint32_t top = vertexCount;
+    for (int i = 0; i < n; ++i) vertex(cell.corners[i], h);
+    // A flat cell's vertical outline lines run from its top corners to themselves.
+    const uint32_t bottom = tall ? vertexCount : top;
+    if (tall) {
+      for (int i = 0; i < n; ++i) vertex(cell.corners[i], 0);
     }
-    block.faces.end = static_cast<uint32_t>(faces.indices.size());
-    block.lines.end = static_cast<uint32_t>(lines.indices.size());
-  }
-  vertexTotal = vertexCount;
-
-  if (vertices == 0) glGenBuffers(1, &vertices);
-  glBindBuffer(GL_ARRAY_BUFFER, vertices);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)),
-               data.empty() ? nullptr : data.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  faces.upload();
-  lines.upload();
+    appendPrismFaces(faces, top, bottom, n, tall);
+    const uint32_t count = static_cast<uint32_t>(n);
+    // The loop through the top corners (a loop of one corner draws nothing), then one vertical
+    // line per corner.
+    if (n >= 2) {
+      for (uint32_t i = 0; i < count; ++i)
+        lines.insert(lines.end(), {top + i, top + (i + 1) % count});
+    }
+    for (uint32_t i = 0; i < count; ++i) lines.insert(lines.end(), {bottom + i, top + i});
+    for (uint32_t i = 0; i < count; ++i) {
+      if (cell.walls[i]) walls.insert(walls.end(), {top + i, top + (i + 1) % count});
+    }
+  });
+  std::vector<uint16_t> all;
+  all.reserve(faces.size() + lines.size() + walls.size());
+  auto append = [&all](const std::vector<uint32_t>& list, Range& range) {
+    range.begin = static_cast<uint32_t>(all.size());
+    for (uint32_t i : list) all.push_back(static_cast<uint16_t>(i));
+    range.end = static_cast<uint32_t>(all.size());
+  };
+  append(faces, block.faces);
+  append(lines, block.lines);
+  append(walls, block.walls);
+  block.vertices = uploadBuffer(GL_ARRAY_BUFFER, data);
+  block.indices = uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, all);
+  block.bytes = data.size() * sizeof(float) + all.size() * sizeof(uint16_t);
+  builtBytes += block.bytes;
+  block.built = true;
+  ++counts.blocksBuilt;
 }
 
-void MapDrawCache::buildWalls(const Map& map) {
-  for (Block& block : blocks) {
-    block.walls.begin = static_cast<uint32_t>(walls.indices.size());
-    for (uint32_t index : block.cells) {
-      const Cell* cell = map.cells[index];
-      if (cell == nullptr) continue;
-      const uint32_t n = static_cast<uint32_t>(sidesOf(*cell));
-      const uint32_t top = firstVertex[index];
-      for (uint32_t i = 0; i < n; ++i) {
-        if (cell->walls[i]) walls.indices.insert(walls.indices.end(), {top + i, top + (i + 1) % n});
-      }
+void MapDrawCache::buildOverlay(const Map& map, std::size_t index, Overlay overlay) {
+  // The faces of the cells that have the overlay, listed once more as for the base prism and
+  // grouped by colour, so that each group is drawn in one colour.
+  Block& block = blocks[index];
+  struct Face {
+    std::array<float, 4> rgba;
+    uint32_t top, bottom;
+    int n;
+    bool tall;
+  };
+  std::vector<Face> cells;
+  uint32_t vertexCount = 0;
+  map.forEachCellOfBlock(index, [&](std::size_t, const Cell& cell) {
+    const int n = sidesOf(cell);
+    const bool tall = cell.height != 0;
+    const uint32_t top = vertexCount;
+    vertexCount += static_cast<uint32_t>(tall ? 2 * n : n);
+    std::array<float, 4> rgba;
+    if (n < 3 || !overlayOf(cell, overlay, rgba)) return;
+    cells.push_back({rgba, top, tall ? top + static_cast<uint32_t>(n) : top, n, tall});
+  });
+  std::stable_sort(cells.begin(), cells.end(),
+                   [](const Face& a, const Face& b) { return a.rgba < b.rgba; });
+  std::vector<uint32_t> list;
+  std::vector<OverlayGroup>& groups = block.overlayGroups[overlay];
+  groups.clear();
+  for (const Face& face : cells) {
+    if (groups.empty() || groups.back().rgba != face.rgba) {
+      groups.push_back({face.rgba, {static_cast<uint32_t>(list.size()), 0}});
     }
-    block.walls.end = static_cast<uint32_t>(walls.indices.size());
+    appendPrismFaces(list, face.top, face.bottom, face.n, face.tall);
+    groups.back().range.end = static_cast<uint32_t>(list.size());
   }
-  walls.upload();
-}
-
-void MapDrawCache::buildOverlay(const Map& map, Overlay overlay) {
-  // Every vertex of a cell with the overlay gets the overlay's colour; the cell's faces are
-  // listed once more, as for the base prism.
-  std::vector<float> colours(4 * static_cast<std::size_t>(vertexTotal), 0);
-  IndexBuffer& list = overlays[overlay];
-  for (Block& block : blocks) {
-    Range& range = block.overlays[overlay];
-    range.begin = static_cast<uint32_t>(list.indices.size());
-    for (uint32_t index : block.cells) {
-      const Cell* cell = map.cells[index];
-      if (cell == nullptr) continue;
-      std::array<float, 4> rgba;
-      if (!overlayOf(*cell, overlay, rgba)) continue;
-      const int n = sidesOf(*cell);
-      if (n < 3) continue;
-      const bool tall = cell->height != 0;
-      const uint32_t top = firstVertex[index];
-      const uint32_t bottom = tall ? top + static_cast<uint32_t>(n) : top;
-      const uint32_t end = top + static_cast<uint32_t>(tall ? 2 * n : n);
-      for (uint32_t v = top; v < end; ++v) {
-        std::copy(rgba.begin(), rgba.end(), colours.begin() + 4 * static_cast<std::ptrdiff_t>(v));
-      }
-      appendPrismFaces(list.indices, top, bottom, n, tall);
-    }
-    range.end = static_cast<uint32_t>(list.indices.size());
-  }
-  list.upload();
-  if (overlayColours[overlay] == 0) glGenBuffers(1, &overlayColours[overlay]);
-  glBindBuffer(GL_ARRAY_BUFFER, overlayColours[overlay]);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colours.size() * sizeof(float)),
-               colours.empty() ? nullptr : colours.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  const std::vector<uint16_t> small(list.begin(), list.end());
+  block.overlayIndices[overlay] = small.empty() ? 0 : uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, small);
+  block.overlayBuilt[overlay] = true;
+  const std::size_t bytes = small.size() * sizeof(uint16_t);
+  block.bytes += bytes;
+  builtBytes += bytes;
 }
 
 namespace {
 
-// Draws the ranges of the visible blocks, joining neighbouring ranges into one call.
-template <class Pick>
-void drawRanges(GLenum mode, const std::vector<const Block*>& visible, Pick pick) {
-  uint32_t begin = 0, end = 0;
-  auto flush = [&] {
-    if (end > begin) {
-      glDrawElements(
-          mode, static_cast<GLsizei>(end - begin), GL_UNSIGNED_INT,
-          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(begin) * sizeof(uint32_t)));
-    }
-  };
-  for (const Block* block : visible) {
-    const Range& range = pick(*block);
-    if (range.begin == end) {
-      end = range.end;
-    } else {
-      flush();
-      begin = range.begin;
-      end = range.end;
-    }
-  }
-  flush();
+void drawRange(GLenum mode, const Range& range) {
+  if (range.end <= range.begin) return;
+  glDrawElements(
+      mode, static_cast<GLsizei>(range.end - range.begin), GL_UNSIGNED_SHORT,
+      reinterpret_cast<const void*>(static_cast<std::uintptr_t>(range.begin) * sizeof(uint16_t)));
 }
 
-constexpr GLsizei kVertexStride = 5 * sizeof(float);
-
-}  // namespace
-
-void MapDrawCache::draw(const Map&, const float viewProjection[16], bool textured) {
-  std::vector<const Block*> visible;
-  visible.reserve(blocks.size());
-  for (const Block& block : blocks) {
-    if (!outsideView(viewProjection, block)) visible.push_back(&block);
-  }
-  if (visible.empty() || vertices == 0) return;
-
-  glBindBuffer(GL_ARRAY_BUFFER, vertices);
-  glEnableClientState(GL_VERTEX_ARRAY);
+void bindVertices(const Block& block, bool textured) {
+  glBindBuffer(GL_ARRAY_BUFFER, block.vertices);
   glVertexPointer(3, GL_FLOAT, kVertexStride, nullptr);
-
-  if (displaySwitches.walls && walls.name != 0) {
-    glLineWidth(1);
-    glColor4f(1, 0, 0, 1);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, walls.name);
-    drawRanges(GL_LINES, visible, [](const Block& b) -> const Range& { return b.walls; });
-  }
-
-  // The prisms in white, which with texturing shows the background image.
-  glColor4f(1, 1, 1, 1);
   if (textured) {
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(
         2, GL_FLOAT, kVertexStride,
         reinterpret_cast<const void*>(static_cast<std::uintptr_t>(3 * sizeof(float))));
   }
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, faces.name);
-  drawRanges(GL_TRIANGLES, visible, [](const Block& b) -> const Range& { return b.faces; });
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  if (textured) {
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
+void MapDrawCache::draw(const Map& map, const float viewProjection[16], bool textured) {
+  ++frame;
+  std::vector<std::size_t> visible;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    if (!outsideView(viewProjection, blocks[b].bounds)) visible.push_back(b);
   }
-
-  glDepthFunc(GL_LESS);
-  glColor4f(0, 0, 0, 1);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lines.name);
-  drawRanges(GL_LINES, visible, [](const Block& b) -> const Range& { return b.lines; });
-  glDepthFunc(GL_LEQUAL);
-
-  // The overlays, blended over the base faces at their depth.
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glEnableClientState(GL_COLOR_ARRAY);
-  for (int o = 0; o < kOverlayCount; ++o) {
-    if (!switchOn(static_cast<Overlay>(o)) || overlays[o].name == 0 || overlayColours[o] == 0)
-      continue;
-    glBindBuffer(GL_ARRAY_BUFFER, overlayColours[o]);
-    glColorPointer(4, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlays[o].name);
-    drawRanges(GL_TRIANGLES, visible,
-               [o](const Block& b) -> const Range& { return b.overlays[o]; });
+  for (std::size_t b : visible) {
+    if (!blocks[b].built) build(map, b);
+    blocks[b].lastDrawn = frame;
+    for (int o = 0; o < kOverlayCount; ++o) {
+      if (switchOn(static_cast<Overlay>(o)) && !blocks[b].overlayBuilt[o]) {
+        buildOverlay(map, b, static_cast<Overlay>(o));
+      }
+    }
   }
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisable(GL_POLYGON_OFFSET_FILL);
+  counts.blocksDrawn += visible.size();
+  if (!visible.empty()) {
+    glEnableClientState(GL_VERTEX_ARRAY);
 
-  glDisableClientState(GL_VERTEX_ARRAY);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (displaySwitches.walls) {
+      glLineWidth(1);
+      glColor4f(1, 0, 0, 1);
+      for (std::size_t b : visible) {
+        const Block& block = blocks[b];
+        if (block.walls.end <= block.walls.begin) continue;
+        bindVertices(block, false);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, block.indices);
+        drawRange(GL_LINES, block.walls);
+      }
+    }
+
+    // The prisms in white, which with texturing shows the background image.
+    glColor4f(1, 1, 1, 1);
+    if (textured) {
+      glEnable(GL_TEXTURE_2D);
+      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    for (std::size_t b : visible) {
+      const Block& block = blocks[b];
+      bindVertices(block, textured);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, block.indices);
+      drawRange(GL_TRIANGLES, block.faces);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (textured) {
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+      glDisable(GL_TEXTURE_2D);
+    }
+
+    glDepthFunc(GL_LESS);
+    glColor4f(0, 0, 0, 1);
+    for (std::size_t b : visible) {
+      const Block& block = blocks[b];
+      bindVertices(block, false);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, block.indices);
+      drawRange(GL_LINES, block.lines);
+    }
+    glDepthFunc(GL_LEQUAL);
+
+    // The overlays, blended over the base faces at their depth.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    for (int o = 0; o < kOverlayCount; ++o) {
+      if (!switchOn(static_cast<Overlay>(o))) continue;
+      for (std::size_t b : visible) {
+        const Block& block = blocks[b];
+        if (block.overlayIndices[o] == 0) continue;
+        bindVertices(block, false);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, block.overlayIndices[o]);
+        for (const OverlayGroup& group : block.overlayGroups[o]) {
+          glColor4f(group.rgba[0], group.rgba[1], group.rgba[2], group.rgba[3]);
+          drawRange(GL_TRIANGLES, group.range);
+        }
+      }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  if (builtBytes > kKeptBufferBytes) giveUpUnseen();
+}
+
+void MapDrawCache::giveUpUnseen() {
+  // The blocks out of view longest go first; those of this frame stay, however many they are.
+  std::vector<std::size_t> unseen;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    if (blocks[b].bytes != 0 && blocks[b].lastDrawn != frame) unseen.push_back(b);
+  }
+  std::sort(unseen.begin(), unseen.end(), [this](std::size_t a, std::size_t b) {
+    return blocks[a].lastDrawn < blocks[b].lastDrawn;
+  });
+  for (std::size_t b : unseen) {
+    if (builtBytes <= kKeptBufferBytes) break;
+    release(blocks[b]);
+  }
 }
 
 namespace {
@@ -722,6 +689,10 @@ void Map::mouseWheel(int delta) {
 void Map::setTurnCharacter(const Character* character) {
   if (!drawCache_) drawCache_.reset(new MapDrawCache);
   drawCache_->turn = character;
+}
+
+Map::DrawCounts Map::drawCounts() const {
+  return drawCache_ ? drawCache_->counts : DrawCounts{};
 }
 
 const Character* Map::turnCharacter() const {

@@ -13,13 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "gl_fixture.h"
+#include "map/cell_editor.h"
 #include "map/display_switches.h"
 #include "map/map.h"
+#include "map/map_file.h"
 #include "rules/character.h"
 #include "rules/faction.h"
+#include "ui/num_edit.h"
+#include "ui/switch.h"
 
 namespace {
 
@@ -242,6 +248,7 @@ TEST_F(MapDraw, DifficultyColoursRunFromGreenToRed) {
   };
   for (const Case& c : cases) {
     cell(3, 2).difficulty = c.difficulty;
+    map->cellChanged(cell(3, 2));
     drawFrame();
     const float x = 2.85f, y = 3.1f;
     EXPECT_TRUE(looksLike(at(x, y), mix(c.colour, 0.5f, imageAt(x, y)))) << c.difficulty;
@@ -452,6 +459,7 @@ TEST_F(MapDraw, DistantCellsShowWhenTheCameraGetsThere) {
   // The far corner cell (59, 49), middle (44.75, 50.0), and a wall on it.
   Cell& far = *map->cellAtIndex(59, 49);
   far.walls[1] = true;
+  map->cellChanged(far);
   displaySwitches.walls = true;
   map->camera.translate(44.75f, 49.75f, 0, true, 1);
   drawFrame();
@@ -459,6 +467,178 @@ TEST_F(MapDraw, DistantCellsShowWhenTheCameraGetsThere) {
   EXPECT_TRUE(isBlack(gl_test::pixel(619 + 60, 395 + 60))) << "beyond the map's corner";
   // Side 1, cut by the map's right edge, runs down x 45 from y 49.5 to 50: pixel column 631.
   EXPECT_TRUE(anyNear(0.25f, 0, 1, isRed));
+}
+
+}  // namespace
+
+namespace {
+
+// Every writer of a cell's drawn values tells the map, and the next frame shows the change while
+// rebuilding only the block of the changed cell. A camera at height 60 over (15, 12) sees the
+// whole 40 x 30 map, six blocks of 16 x 16 cells. The changed cell (25, 20), middle
+// (19.25, 21.0), lies in the block of the second column and row.
+class MapChanges : public MapDraw {
+ protected:
+  void SetUp() override {
+    MapDraw::SetUp();
+    if (IsSkipped()) return;
+    root.destroyChildren();
+    map = new HexMap(&root);
+    ASSERT_TRUE(map->layOutHexagons(40, 30));
+    map->setGeometry(20.99609375f, 3, 78.90625f, 97.00521f);
+    map->backgroundTexture = texture;
+    map->camera = Camera(15, 12, 60);
+  }
+
+  // The pixel showing map point (x, y) at height h from this camera.
+  static Rgba seen(float x, float y, float h = 0) {
+    const float k = 1000 / (60 - h);
+    return gl_test::pixel(static_cast<int>(std::floor(kCentreX + (x - 15) * k)),
+                          static_cast<int>(std::floor(kCentreY + (y - 12) * k)));
+  }
+  uint64_t built() const { return map->drawCounts().blocksBuilt; }
+  Cell& changed() { return cell(25, 20); }
+  DirectNumEdit* field(Window* editor, std::size_t index) {
+    std::vector<DirectNumEdit*> fields;
+    for (Window* child : editor->children) {
+      if (auto* f = dynamic_cast<DirectNumEdit*>(child)) fields.push_back(f);
+    }
+    return index < fields.size() ? fields[index] : nullptr;
+  }
+};
+
+bool redderThanGreen(const Rgba& c) {
+  return c[0] > c[1] + 60;
+}
+
+enum class Writer { kDifficultyField, kWallSwitch, kPainter, kMove };
+
+struct WriterCase {
+  const char* name;
+  Writer writer;
+  uint64_t rebuilt;  // blocks built again by the frame after the change
+  friend void PrintTo(const WriterCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class MapChangesByWriter : public MapChanges, public ::testing::WithParamInterface<WriterCase> {
+ protected:
+  // Turns on what the change needs to be seen.
+  void turnOnSwitches(Writer writer) {
+    if (writer == Writer::kDifficultyField) displaySwitches.difficulty = true;
+    if (writer == Writer::kWallSwitch) displaySwitches.walls = true;
+  }
+  void change(Writer writer) {
+    switch (writer) {
+      case Writer::kDifficultyField: {
+        Window* editor = EditWindow<Cell>::open(&root, changed(), *map);
+        DirectNumEdit* difficulty = field(editor, 4);
+        ASSERT_NE(difficulty, nullptr);
+        difficulty->keyPressed('3');
+        difficulty->keyPressed('1');  // 0 -> 3 -> 31: green to red
+        break;
+      }
+      case Writer::kWallSwitch: {
+        auto* editor =
+            dynamic_cast<EditWindow<Cell>*>(EditWindow<Cell>::open(&root, changed(), *map));
+        ASSERT_NE(editor, nullptr);
+        editor->sideSwitches[0]->clicked();
+        break;
+      }
+      case Writer::kPainter:
+        setCellHeight(changed(), 4);
+        map->cellChanged(changed());
+        break;
+      case Writer::kMove: {
+        Character* runner = cell(5, 5).occupant;
+        ASSERT_NE(runner, nullptr);
+        placeCharacter(*runner, changed());
+        break;
+      }
+    }
+  }
+  bool shows(Writer writer) {
+    switch (writer) {
+      case Writer::kDifficultyField:
+        return redderThanGreen(seen(19.3f, 21.1f));
+      case Writer::kWallSwitch:
+        // Side 0 runs along y 20.5 from x 19.0 to 19.5.
+        for (int dy = -1; dy <= 1; ++dy) {
+          const Rgba p =
+              gl_test::pixel(static_cast<int>(std::floor(kCentreX + 4.25f * 1000 / 60)),
+                             static_cast<int>(std::floor(kCentreY + 8.5f * 1000 / 60)) + dy);
+          if (isRed(p)) return true;
+        }
+        return false;
+      case Writer::kPainter:
+        // The top, four metres up, shows the image of its ground point.
+        return looksLike(seen(19.3f, 21.1f, 4), imageAt(19.3f, 21.1f));
+      case Writer::kMove:
+        return isBlack(seen(19.3f, 21.1f)) && !isBlack(seen(4.3f, 6.1f)) &&
+               cell(5, 5).occupant == nullptr;
+    }
+    return false;
+  }
+};
+
+TEST_P(MapChangesByWriter, TheNextFrameShowsItAndRebuildsOnlyItsBlock) {
+  const WriterCase& c = GetParam();
+  Character runner(false);
+  placeCharacter(runner, cell(5, 5));  // middle (4.25, 6.0)
+  turnOnSwitches(c.writer);
+  drawFrame();
+  EXPECT_EQ(built(), 6u) << "every block in view, once";
+  EXPECT_FALSE(shows(c.writer)) << "before the change";
+  drawFrame();
+  EXPECT_EQ(built(), 6u) << "a frame without changes builds nothing";
+
+  change(c.writer);
+  drawFrame();
+  EXPECT_TRUE(shows(c.writer));
+  EXPECT_EQ(built(), 6u + c.rebuilt);
+  drawFrame();
+  EXPECT_EQ(built(), 6u + c.rebuilt) << "and nothing more at the next";
+  root.destroyChildren();  // the map and its editors go before the runner
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, MapChangesByWriter,
+                         ::testing::Values(WriterCase{"DifficultyField", Writer::kDifficultyField,
+                                                      1},
+                                           WriterCase{"WallSwitch", Writer::kWallSwitch, 1},
+                                           WriterCase{"Painter", Writer::kPainter, 1},
+                                           WriterCase{"Move", Writer::kMove, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A change to the whole map at once (a painter's fill) is told once and rebuilds every block.
+TEST_F(MapChanges, EveryCellChangedRebuildsEveryBlock) {
+  drawFrame();
+  EXPECT_EQ(built(), 6u);
+  setCellHeight(changed(), 4);
+  setCellHeight(cell(3, 3), 4);  // middle (2.75, 4.0), in the first block
+  map->allCellsChanged();
+  drawFrame();
+  EXPECT_EQ(built(), 12u);
+  EXPECT_TRUE(looksLike(seen(19.3f, 21.1f, 4), imageAt(19.3f, 21.1f)));
+  EXPECT_TRUE(looksLike(seen(2.8f, 4.1f, 4), imageAt(2.8f, 4.1f)));
+}
+
+// A map read from its file is drawn afresh: its values show at the first frame, and nothing is
+// built again after it.
+TEST_F(MapChanges, AMapReadFromItsFileShowsAtTheFirstFrame) {
+  root.destroyChildren();
+  std::string text = "6|40|30|0|0|back.dds\n";
+  for (int i = 0; i < 40 * 30; ++i)
+    text += i == 20 * 40 + 25 ? "0|0|0|0|31|1|1|1|1|1|1|0\n" : "0|0|0|0|1|1|1|1|1|1|1|0\n";
+  map = readMap(text, &root, [this](const std::string&) { return texture; });
+  ASSERT_NE(map, nullptr);
+  map->setGeometry(20.99609375f, 3, 78.90625f, 97.00521f);
+  map->camera = Camera(15, 12, 60);
+  displaySwitches.difficulty = true;
+  drawFrame();
+  EXPECT_TRUE(redderThanGreen(seen(19.3f, 21.1f))) << "difficulty 31";
+  EXPECT_FALSE(redderThanGreen(seen(12.3f, 21.1f))) << "difficulty 1";
+  EXPECT_EQ(built(), 6u);
+  drawFrame();
+  EXPECT_EQ(built(), 6u);
 }
 
 }  // namespace
