@@ -453,212 +453,269 @@ void noteCharacter(LineReader& in, LoadedFight& fight, std::map<uint64_t, Who>& 
   fight.highestId = std::max(fight.highestId, c.id);
 }
 
-FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, LoadedFight& fight,
-                           std::map<uint64_t, Who>& characterIds,
-                           std::map<uint64_t, std::string>& itemKinds) {
-  FightSnapshot s;
-  in.next("snapshot", 14, true);
-  s.edit = in.flag();
-  s.step = in.text();
-  s.phase = static_cast<FightSnapshot::Phase>(in.number(0, 3));
-  s.busy = in.flag();
-  s.fighting = in.flag();
-  s.round = in.number(0, INT32_MAX);
-  const int current = in.number(-1, static_cast<int32_t>(kFightMaxCharacters));
-  const int shown = in.number(-1, static_cast<int32_t>(kFightMaxCharacters));
-  const int position = in.number(-1, static_cast<int32_t>(kFightMaxCharacters));
-  const size_t characters = readCount(in, kFightMaxCharacters);
-  const size_t factions = readCount(in, kFightMaxEntries);
-  const size_t grenades = readCount(in, kFightMaxEntries);
-  const size_t blasts = readCount(in, kFightMaxEntries);
-  const size_t order = readCount(in, characters);
-  if (in.fieldsLeft() != order) in.damaged("the turn order has a wrong length");
-  std::set<int> inOrder;
-  for (size_t k = 0; k < order; ++k) {
-    const int index = readIndex(in, characters, false);
-    if (!inOrder.insert(index).second) in.damaged("a combatant is listed twice");
-    s.order.push_back(index);
-  }
-  if (current >= static_cast<int>(characters) || shown >= static_cast<int>(characters)) {
-    in.damaged("an index beyond the characters");
-  }
-  if (position >= static_cast<int>(order)) in.damaged("a list position beyond the list");
-  if (current >= 0 && inOrder.count(current) == 0) {
-    in.damaged("the current combatant is not in the fight");
-  }
-  s.current = current;
-  s.shown = shown;
-  s.position = position;
+// One snapshot line group read in its phases: the header with the turn order, every character
+// (round fields only, or its whole state with penalties and items), the factions, the blasts
+// waiting and the grenades in flight, then the checks across them. A phase that finds the file
+// unusable stops the reading: false.
+class SnapshotReader {
+ public:
+  SnapshotReader(LineReader& in, const FightFileContext& context, LoadedFight& fight,
+                 std::map<uint64_t, Who>& characterIds, std::map<uint64_t, std::string>& itemKinds)
+      : in_(in),
+        context_(context),
+        fight_(fight),
+        characterIds_(characterIds),
+        itemKinds_(itemKinds) {}
 
-  std::set<uint64_t> itemIds;
-  std::set<Character*> seen;
-  for (size_t i = 0; i < characters; ++i) {
+  FightSnapshot read() {
+    readHeader();
+    for (size_t i = 0; i < characters_; ++i) {
+      if (!readCharacter()) return std::move(s_);
+    }
+    for (size_t i = 0; i < factions_; ++i) {
+      if (!readFaction()) return std::move(s_);
+    }
+    for (size_t i = 0; i < blasts_ && in_.ok(); ++i) readBlast();
+    for (size_t i = 0; i < grenades_; ++i) {
+      if (!readGrenade()) return std::move(s_);
+    }
+    checkAcross();
+    return std::move(s_);
+  }
+
+ private:
+  // The snapshot line: its marks, the fight's state, the counts of what follows and the order.
+  void readHeader() {
+    in_.next("snapshot", 14, true);
+    s_.edit = in_.flag();
+    s_.step = in_.text();
+    s_.phase = static_cast<FightSnapshot::Phase>(in_.number(0, 3));
+    s_.busy = in_.flag();
+    s_.fighting = in_.flag();
+    s_.round = in_.number(0, INT32_MAX);
+    const int current = in_.number(-1, static_cast<int32_t>(kFightMaxCharacters));
+    const int shown = in_.number(-1, static_cast<int32_t>(kFightMaxCharacters));
+    const int position = in_.number(-1, static_cast<int32_t>(kFightMaxCharacters));
+    characters_ = readCount(in_, kFightMaxCharacters);
+    factions_ = readCount(in_, kFightMaxEntries);
+    grenades_ = readCount(in_, kFightMaxEntries);
+    blasts_ = readCount(in_, kFightMaxEntries);
+    const size_t order = readCount(in_, characters_);
+    if (in_.fieldsLeft() != order) in_.damaged("the turn order has a wrong length");
+    std::set<int> inOrder;
+    for (size_t k = 0; k < order; ++k) {
+      const int index = readIndex(in_, characters_, false);
+      if (!inOrder.insert(index).second) in_.damaged("a combatant is listed twice");
+      s_.order.push_back(index);
+    }
+    if (current >= static_cast<int>(characters_) || shown >= static_cast<int>(characters_)) {
+      in_.damaged("an index beyond the characters");
+    }
+    if (position >= static_cast<int>(order)) in_.damaged("a list position beyond the list");
+    if (current >= 0 && inOrder.count(current) == 0) {
+      in_.damaged("the current combatant is not in the fight");
+    }
+    s_.current = current;
+    s_.shown = shown;
+    s_.position = position;
+  }
+
+  // The fields in table order, the round ones alone or every one, then the cell.
+  void readFields(CharacterState& c, bool standing) {
+    forEachCharacterField([&](const CharacterField& row, auto member) {
+      if (standing || row.scope == FieldScope::Round) get(in_, c.*member);
+    });
+    c.column = in_.number(-1, INT32_MAX);
+    c.row = in_.number(-1, INT32_MAX);
+    if ((c.column < 0) != (c.row < 0) ||
+        (c.column >= 0 && (c.column >= context_.columns || c.row >= context_.rows))) {
+      in_.damaged("a cell that is not on the map");
+    }
+  }
+
+  bool readCharacter() {
     CharacterState c;
-    in.next("character", 5);
-    c.id = in.id(false);
-    c.full = in.flag();
-    c.isNPC = in.flag();
-    c.ordinal = in.number(0, INT32_MAX);
-    c.name = in.text();
+    in_.next("character", 5);
+    c.id = in_.id(false);
+    c.full = in_.flag();
+    c.isNPC = in_.flag();
+    c.ordinal = in_.number(0, INT32_MAX);
+    c.name = in_.text();
     Character* loaded =
-        context.findCharacter ? context.findCharacter(c.isNPC, c.name, c.ordinal) : nullptr;
-    auto cellOnMap = [&in, &context](int column, int row) {
-      if ((column < 0) != (row < 0) ||
-          (column >= 0 && (column >= context.columns || row >= context.rows))) {
-        in.damaged("a cell that is not on the map");
-      }
-    };
-    // The fields in table order, the round ones alone or every one, then the cell.
-    auto readFields = [&in, &c, &cellOnMap](bool standing) {
-      forEachCharacterField([&](const CharacterField& row, auto member) {
-        if (standing || row.scope == FieldScope::Round) get(in, c.*member);
-      });
-      c.column = in.number(-1, INT32_MAX);
-      c.row = in.number(-1, INT32_MAX);
-      cellOnMap(c.column, c.row);
-    };
+        context_.findCharacter ? context_.findCharacter(c.isNPC, c.name, c.ordinal) : nullptr;
     if (!c.full) {
       // Someone the fight did not touch, kept for their round fields: when not loaded (any more)
       // there is nothing to restore.
-      in.next("round", characterFieldCount(FieldScope::Round) + 2);
-      readFields(false);
-      if (loaded != nullptr) noteCharacter(in, fight, characterIds, seen, c, loaded);
-      if (!in.ok()) return s;
-      s.characters.push_back(std::move(c));
-      continue;
+      in_.next("round", characterFieldCount(FieldScope::Round) + 2);
+      readFields(c, false);
+      if (loaded != nullptr) noteCharacter(in_, fight_, characterIds_, seen_, c, loaded);
+      if (!in_.ok()) return false;
+      s_.characters.push_back(std::move(c));
+      return true;
     }
     if (loaded == nullptr) {
-      in.refuse(FightReadResult::Unknown, "The saved fight names " +
-                                              std::string(c.isNPC ? "the NPC" : "the character") +
-                                              " \"" + c.name + "\", who is not loaded.");
-      return s;
+      in_.refuse(FightReadResult::Unknown, "The saved fight names " +
+                                               std::string(c.isNPC ? "the NPC" : "the character") +
+                                               " \"" + c.name + "\", who is not loaded.");
+      return false;
     }
-    noteCharacter(in, fight, characterIds, seen, c, loaded);
+    noteCharacter(in_, fight_, characterIds_, seen_, c, loaded);
+    if (!readState(c)) return false;
+    s_.characters.push_back(std::move(c));
+    return true;
+  }
 
-    // Every field and the cell, then the weapon, the armour and the two counts.
-    in.next("state", std::size(kCharacterFields) + 6);
-    readFields(true);
-    c.weapon = in.id(true);
-    c.armor = in.id(true);
-    const size_t penalties = readCount(in, kFightMaxEntries);
-    const size_t items = readCount(in, kFightMaxEntries);
+  // Every field and the cell, then the weapon, the armour, the penalties and the items.
+  bool readState(CharacterState& c) {
+    in_.next("state", std::size(kCharacterFields) + 6);
+    readFields(c, true);
+    c.weapon = in_.id(true);
+    c.armor = in_.id(true);
+    const size_t penalties = readCount(in_, kFightMaxEntries);
+    const size_t items = readCount(in_, kFightMaxEntries);
     for (size_t k = 0; k < penalties; ++k) {
-      in.next("penalty", 5);
+      in_.next("penalty", 5);
       Penalty p;
-      p.reason = in.text();
-      p.dice = in.code();
-      p.duration = in.number();
-      p.applyTo = in.text();
+      p.reason = in_.text();
+      p.dice = in_.code();
+      p.duration = in_.number();
+      p.applyTo = in_.text();
       c.penalties.push_back(std::move(p));
     }
     bool weaponFound = c.weapon == 0;
     bool armorFound = c.armor == 0;
     for (size_t k = 0; k < items; ++k) {
-      in.next("item", 2, true);
+      in_.next("item", 2, true);
       ItemState item;
-      item.id = in.id(false);
-      item.value = readItem(in);
-      if (!in.ok()) return s;
-      if (!itemIds.insert(item.id).second) in.damaged("an item is listed twice");
-      const Item& value = *item.value;
-      const std::string kind = typeid(value).name();
-      if (auto [it, fresh] = itemKinds.emplace(item.id, kind); !fresh && it->second != kind) {
-        in.damaged("one number stands for items of two kinds");
-      }
-      fight.highestId = std::max(fight.highestId, item.id);
+      item.id = in_.id(false);
+      item.value = readItem(in_);
+      if (!in_.ok()) return false;
+      noteItem(item);
       if (item.id == c.weapon) weaponFound = dynamic_cast<const Weapon*>(item.value.get());
       if (item.id == c.armor) armorFound = dynamic_cast<const Armor*>(item.value.get());
       c.inventory.push_back(std::move(item));
     }
-    if (!weaponFound) in.damaged("the weapon is not among the character's items");
-    if (!armorFound) in.damaged("the armour is not among the character's items");
-    if (!in.ok()) return s;
-    s.characters.push_back(std::move(c));
+    if (!weaponFound) in_.damaged("the weapon is not among the character's items");
+    if (!armorFound) in_.damaged("the armour is not among the character's items");
+    return in_.ok();
   }
 
-  for (size_t i = 0; i < factions; ++i) {
+  // An item read: its number is its own, and stands for items of one kind only.
+  void noteItem(const ItemState& item) {
+    if (!itemIds_.insert(item.id).second) in_.damaged("an item is listed twice");
+    const Item& value = *item.value;
+    const std::string kind = typeid(value).name();
+    if (auto [it, fresh] = itemKinds_.emplace(item.id, kind); !fresh && it->second != kind) {
+      in_.damaged("one number stands for items of two kinds");
+    }
+    fight_.highestId = std::max(fight_.highestId, item.id);
+  }
+
+  bool readFaction() {
     FactionState f;
-    in.next("faction", 5, true);
-    f.id = in.id(false);
-    f.ordinal = in.number(0, INT32_MAX);
-    f.name = in.text();
-    f.initiative = in.number();
-    const size_t members = readCount(in, characters);
-    if (in.fieldsLeft() != members) in.damaged("a faction with a wrong number of members");
+    in_.next("faction", 5, true);
+    f.id = in_.id(false);
+    f.ordinal = in_.number(0, INT32_MAX);
+    f.name = in_.text();
+    f.initiative = in_.number();
+    const size_t members = readCount(in_, characters_);
+    if (in_.fieldsLeft() != members) in_.damaged("a faction with a wrong number of members");
     std::set<int> memberSet;
     for (size_t k = 0; k < members; ++k) {
-      const int m = readIndex(in, characters, false);
-      if (!memberSet.insert(m).second) in.damaged("a faction member listed twice");
+      const int m = readIndex(in_, characters_, false);
+      if (!memberSet.insert(m).second) in_.damaged("a faction member listed twice");
       f.members.push_back(m);
     }
-    Faction* loaded = context.findFaction ? context.findFaction(f.name, f.ordinal) : nullptr;
+    Faction* loaded = context_.findFaction ? context_.findFaction(f.name, f.ordinal) : nullptr;
     if (loaded == nullptr) {
-      in.refuse(FightReadResult::Unknown,
-                "The saved fight names the faction \"" + f.name + "\", which is not loaded.");
-      return s;
+      in_.refuse(FightReadResult::Unknown,
+                 "The saved fight names the faction \"" + f.name + "\", which is not loaded.");
+      return false;
     }
-    if (auto found = fight.factions.find(f.id); found != fight.factions.end()) {
-      if (found->second != loaded) in.damaged("one number stands for two factions");
+    if (auto found = fight_.factions.find(f.id); found != fight_.factions.end()) {
+      if (found->second != loaded) in_.damaged("one number stands for two factions");
     } else {
-      fight.factions[f.id] = loaded;
+      fight_.factions[f.id] = loaded;
     }
-    fight.highestId = std::max(fight.highestId, f.id);
-    s.factions.push_back(std::move(f));
+    fight_.highestId = std::max(fight_.highestId, f.id);
+    s_.factions.push_back(std::move(f));
+    return true;
   }
 
-  for (size_t i = 0; i < blasts && in.ok(); ++i) {
+  void readBlast() {
     Blast b;
-    in.next("blast", 17);
-    b.grenade = in.text();
-    for (DiceCode& band : b.bandDice) band = in.code();
-    for (int& r : b.radii) r = in.number();
-    b.damageType = in.number();
-    const bool placed = in.flag();
-    const float x = in.real();
-    const float y = in.real();
+    in_.next("blast", 17);
+    b.grenade = in_.text();
+    for (DiceCode& band : b.bandDice) band = in_.code();
+    for (int& r : b.radii) r = in_.number();
+    b.damageType = in_.number();
+    const bool placed = in_.flag();
+    const float x = in_.real();
+    const float y = in_.real();
     if (placed) b.at = fight_log::Spot{x, y};
-    s.blasts.push_back(std::move(b));
+    s_.blasts.push_back(std::move(b));
   }
-  for (size_t i = 0; i < grenades; ++i) {
+
+  bool readGrenade() {
     FlyingGrenade g;
-    in.next("grenade", 6, true);
-    g.owner = readIndex(in, characters, true);
-    g.where = static_cast<FlyingGrenade::Where>(in.number(0, 2));
-    g.x = in.real();
-    g.y = in.real();
-    g.item.id = in.id(false);
-    g.item.value = readItem(in);
-    if (!in.ok()) return s;
+    in_.next("grenade", 6, true);
+    g.owner = readIndex(in_, characters_, true);
+    g.where = static_cast<FlyingGrenade::Where>(in_.number(0, 2));
+    g.x = in_.real();
+    g.y = in_.real();
+    g.item.id = in_.id(false);
+    g.item.value = readItem(in_);
+    if (!in_.ok()) return false;
     if (dynamic_cast<const Grenade*>(g.item.value.get()) == nullptr) {
-      in.damaged("something other than a grenade is in flight");
+      in_.damaged("something other than a grenade is in flight");
     }
-    if (!itemIds.insert(g.item.id).second) in.damaged("an item is listed twice");
-    const Item& value = *g.item.value;
-    const std::string kind = typeid(value).name();
-    if (auto [it, fresh] = itemKinds.emplace(g.item.id, kind); !fresh && it->second != kind) {
-      in.damaged("one number stands for items of two kinds");
+    noteItem(g.item);
+    s_.grenades.push_back(std::move(g));
+    return true;
+  }
+
+  // Combatants and faction members are kept in full, and numbers are shared by characters,
+  // factions and items: none may stand for two of them.
+  void checkAcross() {
+    for (int index : s_.order) {
+      if (!s_.characters[static_cast<size_t>(index)].full)
+        in_.damaged("a combatant is kept in part");
     }
-    fight.highestId = std::max(fight.highestId, g.item.id);
-    s.grenades.push_back(std::move(g));
-  }
-  for (int index : s.order) {
-    if (!s.characters[static_cast<size_t>(index)].full) in.damaged("a combatant is kept in part");
-  }
-  for (const FactionState& f : s.factions) {
-    for (int m : f.members) {
-      if (!s.characters[static_cast<size_t>(m)].full) in.damaged("a faction member kept in part");
+    for (const FactionState& f : s_.factions) {
+      for (int m : f.members) {
+        if (!s_.characters[static_cast<size_t>(m)].full) {
+          in_.damaged("a faction member kept in part");
+        }
+      }
+    }
+    for (const CharacterState& c : s_.characters) {
+      if (itemIds_.count(c.id) != 0 || fight_.factions.count(c.id) != 0) {
+        in_.damaged("one number stands for two things");
+      }
+    }
+    for (const FactionState& f : s_.factions) {
+      if (itemIds_.count(f.id) != 0) in_.damaged("one number stands for two things");
     }
   }
-  // Numbers are shared by characters, factions and items: none may stand for two of them.
-  for (const CharacterState& c : s.characters) {
-    if (itemIds.count(c.id) != 0 || fight.factions.count(c.id) != 0) {
-      in.damaged("one number stands for two things");
-    }
-  }
-  for (const FactionState& f : s.factions) {
-    if (itemIds.count(f.id) != 0) in.damaged("one number stands for two things");
-  }
-  return s;
+
+  LineReader& in_;
+  const FightFileContext& context_;
+  LoadedFight& fight_;
+  std::map<uint64_t, Who>& characterIds_;
+  std::map<uint64_t, std::string>& itemKinds_;
+  FightSnapshot s_;
+  size_t characters_ = 0;
+  size_t factions_ = 0;
+  size_t grenades_ = 0;
+  size_t blasts_ = 0;
+  std::set<uint64_t> itemIds_;
+  std::set<Character*> seen_;
+};
+
+FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, LoadedFight& fight,
+                           std::map<uint64_t, Who>& characterIds,
+                           std::map<uint64_t, std::string>& itemKinds) {
+  return SnapshotReader(in, context, fight, characterIds, itemKinds).read();
 }
 
 }  // namespace

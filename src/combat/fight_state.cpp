@@ -178,126 +178,160 @@ FightPhase fightPhase(FightSnapshot::Phase phase) {
   return FightPhase::NotBegun;
 }
 
-}  // namespace
+// One capture of the fight in its phases: who the fight touches, each character's state, the
+// factions, the grenades in flight and the fight model's own state.
+class Capture {
+ public:
+  Capture(Combat& combat, FightIdentities& ids, const FightSnapshot* previous)
+      : combat_(combat), ids_(ids), previous_(previous) {}
 
-FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnapshot* previous) {
-  FightSnapshot s;
+  FightSnapshot take() {
+    findInvolved();
+    for (size_t n = 0; n < involved_.size(); ++n) captureCharacter(n);
+    captureFactions();
+    captureGrenades();
+    captureFight();
+    return std::move(s_);
+  }
+
+ private:
+  void involve(Character* c) {
+    if (c != nullptr && std::find(involved_.begin(), involved_.end(), c) == involved_.end()) {
+      involved_.push_back(c);
+    }
+  }
 
   // Who the fight touches, in a stable order: combatants, then those on the map, then the
-  // members of their factions.
-  std::vector<Character*> involved;
-  auto involve = [&involved](Character* c) {
-    if (c != nullptr && std::find(involved.begin(), involved.end(), c) == involved.end()) {
-      involved.push_back(c);
+  // members of their factions; then everybody else, kept only with the fields a step could
+  // change.
+  void findInvolved() {
+    for (Character* c : combat_.fight.combatants()) involve(c);
+    for (auto* roster : {&playerCharacters, &nonPlayerCharacters}) {
+      for (Character* c : *roster) {
+        if (onMap(*c)) involve(c);
+      }
     }
-  };
-  for (Character* c : combat.fight.combatants()) involve(c);
-  for (Character* c : playerCharacters) {
-    if (onMap(*c)) involve(c);
-  }
-  for (Character* c : nonPlayerCharacters) {
-    if (onMap(*c)) involve(c);
-  }
-  std::vector<Faction*> factions;
-  for (size_t i = 0; i < involved.size(); ++i) {
-    Faction* f = involved[i]->faction;
-    if (f == nullptr || std::find(factions.begin(), factions.end(), f) != factions.end()) continue;
-    factions.push_back(f);
-    for (Character* member : f->members) involve(member);
+    for (size_t i = 0; i < involved_.size(); ++i) {
+      Faction* f = involved_[i]->faction;
+      if (f == nullptr || std::find(factions_.begin(), factions_.end(), f) != factions_.end()) {
+        continue;
+      }
+      factions_.push_back(f);
+      for (Character* member : f->members) involve(member);
+    }
+    fullCount_ = involved_.size();
+    for (Character* c : playerCharacters) involve(c);
+    for (Character* c : nonPlayerCharacters) involve(c);
   }
 
-  // Everybody else, only with the fields a step could change.
-  const size_t fullCount = involved.size();
-  for (Character* c : playerCharacters) involve(c);
-  for (Character* c : nonPlayerCharacters) involve(c);
-
-  std::map<const Character*, int> indexOf;
-  for (size_t n = 0; n < involved.size(); ++n) {
-    Character* c = involved[n];
-    indexOf[c] = static_cast<int>(s.characters.size());
+  void captureCharacter(size_t n) {
+    Character* c = involved_[n];
+    indexOf_[c] = static_cast<int>(s_.characters.size());
     CharacterState cs;
-    cs.id = ids.idOf(c);
+    cs.id = ids_.idOf(c);
     cs.isNPC = c->isNPC;
     cs.name = c->name;
     cs.ordinal = ordinalOf(*c);
-    cs.full = n < fullCount;
+    cs.full = n < fullCount_;
     copyCharacterFields(*c, cs, cs.full);
-    if (onMap(*c)) cellPlace(combat.map, c->cell, cs.column, cs.row);
-    if (!cs.full) {
-      s.characters.push_back(std::move(cs));
-      continue;
+    if (onMap(*c)) cellPlace(combat_.map, c->cell, cs.column, cs.row);
+    if (cs.full) {
+      for (const Penalty* p : c->penalties) {
+        if (p != nullptr) cs.penalties.push_back(*p);
+      }
+      for (Item* item : c->inventory) {
+        if (item != nullptr) cs.inventory.push_back(stateOf(ids_, *item));
+      }
+      if (c->weapon != nullptr && inInventory(*c, c->weapon)) cs.weapon = ids_.idOf(c->weapon);
+      if (c->armor != nullptr && inInventory(*c, c->armor)) cs.armor = ids_.idOf(c->armor);
     }
-    for (const Penalty* p : c->penalties) {
-      if (p != nullptr) cs.penalties.push_back(*p);
-    }
-    for (Item* item : c->inventory) {
-      if (item != nullptr) cs.inventory.push_back(stateOf(ids, *item));
-    }
-    if (c->weapon != nullptr && inInventory(*c, c->weapon)) cs.weapon = ids.idOf(c->weapon);
-    if (c->armor != nullptr && inInventory(*c, c->armor)) cs.armor = ids.idOf(c->armor);
-    s.characters.push_back(std::move(cs));
+    s_.characters.push_back(std::move(cs));
   }
 
-  for (Faction* f : factions) {
-    FactionState fs;
-    fs.id = ids.idOf(f);
-    fs.name = f->name;
-    fs.ordinal = factionOrdinalOf(*f);
-    fs.initiative = f->initiative;
-    for (const Character* member : f->members) fs.members.push_back(indexOf.at(member));
-    s.factions.push_back(std::move(fs));
+  void captureFactions() {
+    for (Faction* f : factions_) {
+      FactionState fs;
+      fs.id = ids_.idOf(f);
+      fs.name = f->name;
+      fs.ordinal = factionOrdinalOf(*f);
+      fs.initiative = f->initiative;
+      for (const Character* member : f->members) fs.members.push_back(indexOf_.at(member));
+      s_.factions.push_back(std::move(fs));
+    }
   }
 
   // The thrower of a grenade in flight: whoever held it in the snapshot before, or the thrower
   // that snapshot names for it.
-  auto ownerFromPrevious = [&](uint64_t grenadeId) -> int {
-    if (previous == nullptr) return -1;
+  int ownerFromPrevious(uint64_t grenadeId) const {
+    if (previous_ == nullptr) return -1;
     const CharacterState* owner = nullptr;
-    for (const CharacterState& cs : previous->characters) {
+    for (const CharacterState& cs : previous_->characters) {
       for (const ItemState& item : cs.inventory) {
         if (item.id == grenadeId) owner = &cs;
       }
     }
-    for (const FlyingGrenade& g : previous->grenades) {
+    for (const FlyingGrenade& g : previous_->grenades) {
       if (g.item.id == grenadeId && g.owner >= 0 &&
-          static_cast<size_t>(g.owner) < previous->characters.size()) {
-        owner = &previous->characters[static_cast<size_t>(g.owner)];
+          static_cast<size_t>(g.owner) < previous_->characters.size()) {
+        owner = &previous_->characters[static_cast<size_t>(g.owner)];
       }
     }
     if (owner == nullptr) return -1;
-    for (size_t i = 0; i < s.characters.size(); ++i) {
-      if (s.characters[i].id == owner->id) return static_cast<int>(i);
+    for (size_t i = 0; i < s_.characters.size(); ++i) {
+      if (s_.characters[i].id == owner->id) return static_cast<int>(i);
     }
     return -1;
-  };
-  for (const GrenadeInFlight& flying : combat.fight.grenades()) {
-    FlyingGrenade g;
-    g.item = stateOf(ids, *flying.grenade);
-    g.owner = ownerFromPrevious(g.item.id);
-    g.where = flying.spot ? FlyingGrenade::Where::At : FlyingGrenade::Where::OffMap;
-    if (flying.spot) {
-      g.x = flying.spot->x;
-      g.y = flying.spot->y;
-    }
-    s.grenades.push_back(std::move(g));
   }
 
-  for (Character* c : combat.fight.combatants()) s.order.push_back(indexOf.at(c));
-  s.position = combat.fight.passIndex();
-  auto indexFor = [&indexOf](const Character* c) {
-    const auto found = indexOf.find(c);
-    return found == indexOf.end() ? -1 : found->second;
-  };
-  s.current = indexFor(combat.fight.current());
-  s.shown = combat.actionWindow != nullptr ? indexFor(combat.actionWindow->character) : -1;
-  for (const Window* child : combat.children) {
-    if (const auto* box = dynamic_cast<const KaboomBox*>(child)) s.blasts.push_back(box->blast);
+  void captureGrenades() {
+    for (const GrenadeInFlight& flying : combat_.fight.grenades()) {
+      FlyingGrenade g;
+      g.item = stateOf(ids_, *flying.grenade);
+      g.owner = ownerFromPrevious(g.item.id);
+      g.where = flying.spot ? FlyingGrenade::Where::At : FlyingGrenade::Where::OffMap;
+      if (flying.spot) {
+        g.x = flying.spot->x;
+        g.y = flying.spot->y;
+      }
+      s_.grenades.push_back(std::move(g));
+    }
   }
-  s.busy = combat.busy();
-  s.fighting = combat.fight.fighting();
-  s.round = combat.fight.round();
-  s.phase = snapshotPhase(combat.fight.phase());
-  return s;
+
+  int indexFor(const Character* c) const {
+    const auto found = indexOf_.find(c);
+    return found == indexOf_.end() ? -1 : found->second;
+  }
+
+  // The fight model's state, and of the tool what it shows: the combatant of its action window,
+  // whether it is busy, and the "Kaboom" boxes still open.
+  void captureFight() {
+    for (Character* c : combat_.fight.combatants()) s_.order.push_back(indexOf_.at(c));
+    s_.position = combat_.fight.passIndex();
+    s_.current = indexFor(combat_.fight.current());
+    s_.shown = combat_.actionWindow != nullptr ? indexFor(combat_.actionWindow->character) : -1;
+    for (const Window* child : combat_.children) {
+      if (const auto* box = dynamic_cast<const KaboomBox*>(child)) s_.blasts.push_back(box->blast);
+    }
+    s_.busy = combat_.busy();
+    s_.fighting = combat_.fight.fighting();
+    s_.round = combat_.fight.round();
+    s_.phase = snapshotPhase(combat_.fight.phase());
+  }
+
+  Combat& combat_;
+  FightIdentities& ids_;
+  const FightSnapshot* previous_;
+  FightSnapshot s_;
+  std::vector<Character*> involved_;
+  std::vector<Faction*> factions_;
+  size_t fullCount_ = 0;
+  std::map<const Character*, int> indexOf_;
+};
+
+}  // namespace
+
+FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnapshot* previous) {
+  return Capture(combat, ids, previous).take();
 }
 
 // ---------------------------------------------------------------------------------------------
