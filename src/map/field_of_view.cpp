@@ -8,6 +8,7 @@
 #include "map/hex_grid.h"
 #include "map/sight.h"
 #include "map/sight_terrain.h"
+#include "map/sight_walk.h"
 
 FieldOfView::FieldOfView(int32_t columns, int32_t rows)
     : columns_(columns < 0 || rows < 0 ? 0 : columns),
@@ -59,9 +60,6 @@ constexpr double kCellInnerRadius = 0.447;
 // Cells are taken in rings of this width, in metres; wider than kCellRadius, so that every cell a
 // line to a target in one ring can cross lies in that ring or the next.
 constexpr double kRingWidth = 1;
-// Cells nearer than this get their angular extent exactly; farther ones from bounds on how fast
-// the diamond angle turns.
-constexpr double kNearCell = 4;
 
 double diamondAngle(double dx, double dy) {
   if (dy >= 0) return dx >= 0 ? dy / (dx + dy) : 1 + (-dx) / (-dx + dy);
@@ -73,16 +71,6 @@ struct Arc {
   double from;
   double to;
 };
-
-// The directions in which a disc of `radius` around (dx, dy), `distance` away, is seen.
-Arc discArc(double dx, double dy, double distance, double radius) {
-  const double sine = radius / distance;
-  const double cosine = std::sqrt(std::max(0.0, 1 - sine * sine));
-  const double from = diamondAngle(dx * cosine + dy * sine, -dx * sine + dy * cosine);
-  double to = diamondAngle(dx * cosine - dy * sine, dx * sine + dy * cosine);
-  if (to < from) to += 4;
-  return {from, to};
-}
 
 // The directions in which the segment from p to q is seen (it never holds the eye).
 Arc segmentArc(double px, double py, double qx, double qy) {
@@ -98,6 +86,12 @@ Arc segmentArc(double px, double py, double qx, double qy) {
   return {from, from + span};
 }
 
+// The sector a direction falls in.
+int sectorOf(double angle) {
+  const int s = static_cast<int>(std::floor(angle * (kSectors / 4.0)));
+  return ((s % kSectors) + kSectors) % kSectors;
+}
+
 // A table of one number per sector, each of them the largest value raised into it.
 struct SectorTable {
   static constexpr double kPerUnit = kSectors / 4.0;
@@ -106,10 +100,7 @@ struct SectorTable {
   void reset() {
     std::fill(std::begin(value), std::end(value), -std::numeric_limits<double>::infinity());
   }
-  double at(double angle) const {
-    const int s = static_cast<int>(std::floor(angle * kPerUnit));
-    return value[((s % kSectors) + kSectors) % kSectors];
-  }
+  double at(double angle) const { return value[sectorOf(angle)]; }
   // The sectors first .. last, which may run past either end of the table and wrap round, at
   // most the whole table once.
   void raise(int first, int last, double v) {
@@ -138,7 +129,37 @@ struct SectorTable {
   }
 };
 
+// A walled side between two cells: its corners on the walk's integer lattice, seen from the eye,
+// the sectors it may be seen in, and how near to the eye any point of it can lie.
+struct WallSide {
+  sight_walk::LatticePoint p;
+  sight_walk::LatticePoint q;
+  int firstSector;
+  int lastSector;
+  double near;
+};
+
+// Whether the segment from the eye (the origin) to c crosses the wall: Crossed when it passes
+// through the wall's inside, Clear when it meets no point of it, Unsure when it touches an end or
+// runs along the wall's line (then only the walk, taking the line both ways, can tell).
+enum class WallMeeting { Clear, Crossed, Unsure };
+WallMeeting meet(const WallSide& w, sight_walk::LatticePoint c) {
+  const int64_t o1 = c.x * w.p.y - c.y * w.p.x;
+  const int64_t o2 = c.x * w.q.y - c.y * w.q.x;
+  if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0)) return WallMeeting::Clear;
+  const int64_t sx = w.q.x - w.p.x, sy = w.q.y - w.p.y;
+  const int64_t o3 = sx * (-w.p.y) - sy * (-w.p.x);
+  const int64_t o4 = sx * (c.y - w.p.y) - sy * (c.x - w.p.x);
+  if ((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0)) return WallMeeting::Clear;
+  if (o1 == 0 || o2 == 0 || o3 == 0 || o4 == 0) return WallMeeting::Unsure;
+  return WallMeeting::Crossed;
+}
+
 struct Scratch {
+  std::vector<WallSide> walls;
+  // The walls each sector may show, as runs of indices into `walls`.
+  std::vector<int32_t> sectorWallStart;
+  std::vector<int32_t> sectorWalls;
   std::vector<double> distance;
   std::vector<double> angle;
   std::vector<int32_t> order;
@@ -229,6 +250,8 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
 
   // The walls. Each side between two cells is taken once, from the cell of the lower index; sides
   // on the map's edge are never crossed by a line between two cells.
+  const sight_walk::LatticePoint eye = sight_walk::latticeCentre(viewerColumn, viewerRow);
+  s.walls.clear();
   for (int32_t i = 0; i < count; ++i) {
     const int column = i % columns;
     const int row = i / columns;
@@ -247,8 +270,56 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
       const Arc arc = segmentArc(px, py, qx, qy);
       s.wallNear.raiseTouching(arc, -near);
       s.wallThrough.raiseInside(arc, -far);
+      const sight_walk::LatticePoint centre = sight_walk::latticeCentre(column, row);
+      const sight_walk::LatticePoint a = sight_walk::kLatticeCorners[side];
+      const sight_walk::LatticePoint b = sight_walk::kLatticeCorners[(side + 1) % 6];
+      s.walls.push_back({{centre.x + a.x - eye.x, centre.y + a.y - eye.y},
+                         {centre.x + b.x - eye.x, centre.y + b.y - eye.y},
+                         static_cast<int>(std::floor(arc.from * SectorTable::kPerUnit)) - 1,
+                         static_cast<int>(std::floor(arc.to * SectorTable::kPerUnit)) + 1,
+                         near});
     }
   }
+  // Each wall listed under every sector it may be seen in.
+  s.sectorWallStart.assign(kSectors + 1, 0);
+  auto forWallSectors = [&](const WallSide& w, auto apply) {
+    const int n = std::min(w.lastSector - w.firstSector + 1, kSectors);
+    int sector = ((w.firstSector % kSectors) + kSectors) % kSectors;
+    for (int k = 0; k < n; ++k) {
+      apply(sector);
+      if (++sector == kSectors) sector = 0;
+    }
+  };
+  for (const WallSide& w : s.walls)
+    forWallSectors(w, [&](int sector) { ++s.sectorWallStart[sector + 1]; });
+  for (int sector = 0; sector < kSectors; ++sector)
+    s.sectorWallStart[sector + 1] += s.sectorWallStart[sector];
+  s.sectorWalls.resize(static_cast<std::size_t>(s.sectorWallStart[kSectors]));
+  {
+    std::vector<int32_t>& fill = s.ringFill;
+    fill.assign(s.sectorWallStart.begin(), s.sectorWallStart.end() - 1);
+    for (std::size_t w = 0; w < s.walls.size(); ++w) {
+      forWallSectors(s.walls[w], [&](int sector) {
+        s.sectorWalls[static_cast<std::size_t>(fill[static_cast<std::size_t>(sector)]++)] =
+            static_cast<int32_t>(w);
+      });
+    }
+  }
+  // How the line to cell i meets the walls its sector may show.
+  auto meetWalls = [&](int32_t i, int sector, double d) {
+    const sight_walk::LatticePoint centre = sight_walk::latticeCentre(i % columns, i / columns);
+    const sight_walk::LatticePoint c{centre.x - eye.x, centre.y - eye.y};
+    WallMeeting result = WallMeeting::Clear;
+    for (int32_t k = s.sectorWallStart[sector]; k < s.sectorWallStart[sector + 1]; ++k) {
+      const WallSide& w =
+          s.walls[static_cast<std::size_t>(s.sectorWalls[static_cast<std::size_t>(k)])];
+      if (!(w.near < d)) continue;
+      const WallMeeting m = meet(w, c);
+      if (m == WallMeeting::Crossed) return m;
+      if (m == WallMeeting::Unsure) result = m;
+    }
+    return result;
+  };
 
   // The margin by which a cell must clear (or fall short of) what its sector holds to be decided
   // without its own walk: far above the rounding of the exact test, far below any height
@@ -257,6 +328,22 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
 
   // A cell entered as something a line may pass over: the steepest rise from the eye to its
   // ground over any point of it, in every sector it may be seen in.
+  // The directions in which cell i is seen, from its corners (it never holds the eye): the two
+  // corners farthest round each way are found by cross products, and only their angles taken.
+  auto cellArc = [&](int32_t i) {
+    const double cx = offsetX(i), cy = offsetY(i);
+    double ax = cx + kHexCorners[0].x, ay = cy + kHexCorners[0].y;
+    double bx = ax, by = ay;
+    for (int k = 1; k < 6; ++k) {
+      const double x = cx + kHexCorners[k].x, y = cy + kHexCorners[k].y;
+      if (ax * y - ay * x < 0) ax = x, ay = y;  // further clockwise
+      if (bx * y - by * x > 0) bx = x, by = y;  // further counter-clockwise
+    }
+    const double from = diamondAngle(ax, ay);
+    double to = diamondAngle(bx, by);
+    if (to < from) to += 4;
+    return Arc{from, to};
+  };
   auto enterAsGround = [&](int32_t i) {
     const double d = s.distance[static_cast<std::size_t>(i)];
     const double above = terrain.height(i) - eyeZ;
@@ -270,21 +357,12 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
       s.rise.raise(0, kSectors - 1, rise);
       return;
     }
-    Arc arc;
-    if (d < kNearCell) {
-      arc = discArc(offsetX(i), offsetY(i), d, kCellRadius);
-    } else {
-      // The diamond angle never turns faster than the true one, and the true half width
-      // asin(r / d) is below 1.01 r / d this far out.
-      const double half = 1.01 * kCellRadius / d;
-      const double middle = s.angle[static_cast<std::size_t>(i)];
-      arc = {middle - half, middle + half};
-    }
-    s.rise.raiseTouching(arc, rise);
+    s.rise.raiseTouching(cellArc(i), rise);
   };
-  // A cell entered as a blocker of the cells behind it: a line through its inner disc crosses
-  // its ground somewhere between the near and the far side of that disc, no nearer than
-  // d - r, so it is hidden when it stays below the cell's top there.
+  // A cell entered as a blocker of the cells behind it: a line through its inner disc (radius r')
+  // crosses its ground between the near and the far side of that disc, around the foot of the
+  // middle, no farther than d and no nearer than d - r'; so it is hidden when it stays below the
+  // cell's top there.
   auto enterAsBlocker = [&](int32_t i) {
     if (i == viewer) return;
     const double d = s.distance[static_cast<std::size_t>(i)];
@@ -293,18 +371,23 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
     const double hides = above >= 0 ? above / d : above / (d - kCellInnerRadius);
     // It hides only the cells two rings on and beyond; none of them may lie low enough.
     if (!(hides > s.lowestBeyond[ringOf(i) + 2])) return;
+    const double dx = offsetX(i), dy = offsetY(i);
+    const double trueHalf = kCellInnerRadius / d;
     Arc arc;
-    if (d < kNearCell) {
-      arc = discArc(offsetX(i), offsetY(i), d, kCellInnerRadius);
-    } else {
+    if (trueHalf < 0.5) {
       // The diamond angle turns at 1 / (1 + |sin 2a|) of the true angle a, and |sin 2a| changes
-      // by at most twice the change of a; the true half width is at least r / d.
-      const double dx = offsetX(i), dy = offsetY(i);
-      const double trueHalf = kCellInnerRadius / d;
-      const double slowest = 1 + std::min(1.0, 2 * std::fabs(dx * dy) / (d * d) + 2.02 * trueHalf);
+      // by at most twice the change of a; the true half width is at least r' / d.
+      const double slowest = 1 + std::min(1.0, 2 * std::fabs(dx * dy) / (d * d) + 2.1 * trueHalf);
       const double half = trueHalf / slowest;
       const double middle = s.angle[static_cast<std::size_t>(i)];
       arc = {middle - half, middle + half};
+    } else {
+      // Near the eye, the directions of the disc's two tangents.
+      const double cosine = std::sqrt(1 - trueHalf * trueHalf);
+      const double from = diamondAngle(dx * cosine + dy * trueHalf, -dx * trueHalf + dy * cosine);
+      double to = diamondAngle(dx * cosine - dy * trueHalf, dx * trueHalf + dy * cosine);
+      if (to < from) to += 4;
+      arc = {from, to};
     }
     s.hides.raiseInside(arc, hides);
   };
@@ -334,7 +417,14 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
       const double headRise = headRiseOf(i);
       const double angle = s.angle[static_cast<std::size_t>(i)];
       if (headRise < s.hides.at(angle) || -d < s.wallThrough.at(angle)) continue;
-      const bool certain = -d > s.wallNear.at(angle) && s.rise.at(angle) < headRise - margin;
+      // Walls that may lie across the line are looked at one by one.
+      bool wallsClear = -d > s.wallNear.at(angle);
+      if (!wallsClear) {
+        const WallMeeting m = meetWalls(i, sectorOf(angle), d);
+        if (m == WallMeeting::Crossed) continue;
+        wallsClear = m == WallMeeting::Clear;
+      }
+      const bool certain = wallsClear && s.rise.at(angle) < headRise - margin;
       if (certain || standingSight(terrain, viewer, i)) seen.insert(static_cast<std::size_t>(i));
     }
   }

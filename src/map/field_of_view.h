@@ -7,13 +7,15 @@
 // the viewer. fieldOfView gives exactly the set that testing every cell by standingSight gives,
 // only faster:
 //
-//   Cells are taken in order of their distance from the eye. An angular table around the eye
-//   keeps, for every narrow sector, the steepest rise (height over distance, from the eye) that
-//   any cell met so far could put in the way of a line in that sector, and the distance of the
-//   nearest wall in it. A cell whose head rises above everything its sector holds, with no wall in
-//   the sector before it, is seen for certain, with a margin far wider than any rounding; every
-//   other cell is decided by walking its line exactly. On open ground nearly every cell is
-//   certain; behind hills and walls the exact lines stop at the first thing that hides them.
+//   Cells are taken in order of their distance from the eye. Angular tables around the eye keep,
+//   for every narrow sector, the steepest rise (height over distance, from the eye) that any cell
+//   met so far could put in the way of a line in that sector, and the rise below which a line is
+//   hidden for certain by a cell lying wholly across it; every wall is listed under the sectors it
+//   may be seen in. A cell under a certain blocker, or whose line crosses a listed wall (an exact
+//   integer test), is hidden; one whose head rises above everything its sector holds, clear of
+//   every listed wall, is seen; both with a margin far wider than any rounding. Every other cell
+//   (its line touches a wall's end, or runs near the top of something) is decided by walking its
+//   line exactly, with the very walk of the pairwise rule.
 
 #include <cstddef>
 #include <cstdint>
