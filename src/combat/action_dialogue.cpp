@@ -71,6 +71,29 @@ void ActionDialogue::refuse(const char* title, const std::string& message) {
   visible = false;
 }
 
+bool ActionDialogue::refuseFor(ActionRefusal refusal, const DiceCode& effective) {
+  switch (refusal) {
+    case ActionRefusal::None:
+      return false;
+    case ActionRefusal::NoActionsLeft:
+      refuse("Nope", "No more actions this round");
+      break;
+    case ActionRefusal::Exclusive:
+      refuse("Too exclusive", "You're already doing something exclusive");
+      break;
+    case ActionRefusal::OutOfRange:
+      refuse("Out of Range", "Think of something else");
+      break;
+    case ActionRefusal::NoDice:
+      std::snprintf(buffer, sizeof buffer,
+                    "Due to your penalties your skill is %s.\nBottom line: not gonna happen.",
+                    toText(effective).c_str());
+      refuse("No Dice", buffer);
+      break;
+  }
+  return true;
+}
+
 Roll* ActionDialogue::openRoll(Character& who, const std::string& rollName, int pointLimit,
                                Callback handler) {
   unhookRoller();

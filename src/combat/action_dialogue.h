@@ -23,6 +23,7 @@
 #include <string>
 
 #include "combat/character_watch.h"
+#include "rules/action_checks.h"
 #include "ui/dialogue.h"
 
 class Button;
@@ -83,6 +84,9 @@ class ActionDialogue : public Dialogue, public CharacterWatch {
 
   // Refuses the action: a message box in the combat tool, and the dialogue is not visible.
   void refuse(const char* title, const std::string& message);
+  // Refuses the action for a failed check (rules/action_checks.h) with its message box; false,
+  // doing nothing, for None. `effective` is the skill the message names for NoDice.
+  bool refuseFor(ActionRefusal refusal, const DiceCode& effective);
 
   // Opens the dice roller of the next step for `who` (centred in the combat tool) and waits for
   // it: its onClose is `handler`. A roller this dialogue was still waiting for is unhooked first.

@@ -7,10 +7,12 @@
 #include "map/cell.h"
 #include "map/map.h"
 #include "roller/roll.h"
+#include "rules/action_checks.h"
+#include "rules/attack_resolution.h"
 #include "rules/character.h"
+#include "rules/damage.h"
 #include "rules/dice.h"
 #include "rules/item.h"
-#include "rules/wrapping.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/message_box.h"
@@ -38,11 +40,9 @@ AttackAction::AttackAction(Character& attacker, Combat& combat, Character& targe
 
   ranged = dynamic_cast<const RangedWeapon*>(weapon()) != nullptr;
 
-  // The position's cover: the darker of light and smoke (on equality the smoke), plus what the
-  // cell's protection adds.
+  // Only the target's own cell shelters it.
   const Cell& cell = *target.cell;
-  DiceCode cover = isGreater(cell.light, cell.cover) ? cell.light : cell.cover;
-  cover = plus(cover, cell.protection);
+  const DiceCode cover = coverCode(cell.light, cell.cover, cell.protection);
   // The same bound as the dice roller's: a cell code of a billion dice would stall the program.
   DiceCode rolled = cover;
   rolled.dice = std::min(rolled.dice, Roll::kMostDiceRolled);
@@ -73,30 +73,12 @@ const Weapon* AttackAction::weapon() const {
 }
 
 bool AttackAction::refused() {
-  if (attacker.actionsLeft == 0) {
-    refuse("Nope", "No more actions this round");
-    return true;
-  }
-  if (attacker.actionsTaken < 0) {
-    refuse("Too exclusive", "You're already doing something exclusive");
-    return true;
-  }
-  // A party that stands on no cell is out of everyone's reach, and its cover cannot be read.
   distance = ::distance(attacker.cell, target.cell);
   reaction = weapon()->difficultyAt(distance);
-  if (attacker.cell == nullptr || target.cell == nullptr || reaction < 0) {
-    refuse("Out of Range", "Think of something else");
-    return true;
-  }
-  const std::string& skill = weapon()->skill;
-  const DiceCode effective = minus(attacker.getSkill(skill).code, attacker.penaltyFor(skill));
-  if (isZero(effective)) {
-    std::snprintf(buffer, sizeof buffer,
-                  "Due to your penalties your skill is %s.\nBottom line: not gonna happen.",
-                  toText(effective).c_str());
-    refuse("No Dice", buffer);
-    return true;
-  }
+  // A party that stands on no cell is out of everyone's reach, and its cover cannot be read.
+  const bool placed = attacker.cell != nullptr && target.cell != nullptr;
+  const DiceCode effective = effectiveSkill(attacker, weapon()->skill);
+  if (refuseFor(checkAction(attacker, placed ? reaction : -1, effective), effective)) return true;
   const auto* gun = dynamic_cast<const RangedWeapon*>(weapon());
   if (gun != nullptr && gun->ammo <= 0) {
     refuse("Out of Ammo", "Permaybehaps try reloading");
@@ -115,29 +97,28 @@ const char* AttackAction::reactionName() const {
 
 void AttackAction::decideReaction() {
   const int prior = priorReaction();
-  const bool mayReact = target.actionsTaken >= 0;
-  if (prior >= 0 && mayReact) {
-    // The reaction rolled earlier this round stands in for the range.
-    reaction = prior;
-    difficulty = addWrapping(difficulty, reaction);
-    append("%s's previous %s roll was %d\nTotal difficulty is %d\n", target.name.c_str(),
-           reactionName(), prior, difficulty);
-    openAttackRoll();
-  } else if (prior >= 0) {
-    // A full reaction adds the roll to the range.
-    reaction = addWrapping(prior, weapon()->difficultyAt(distance));
-    difficulty = addWrapping(difficulty, reaction);
-    append(ranged ? "%s was fully dodging.\nTotal difficulty is %d\n"
-                  : "%s was fully parrying.\nTotal difficulty is %d\n",
-           target.name.c_str(), difficulty);
-    openAttackRoll();
-  } else if (!mayReact) {
-    difficulty = addWrapping(difficulty, reaction);
-    append("%s can't react.\nTotal difficulty is %d\n", target.name.c_str(), difficulty);
-    openAttackRoll();
-  } else {
+  const ReactionStart start =
+      startReaction(prior, target.actionsTaken, weapon()->difficultyAt(distance));
+  reaction = start.reaction;
+  if (start.kind == ReactionStart::Kind::Ask) {
     openRequest();
+    return;
   }
+  difficulty = attackDifficulty(difficulty, reaction);
+  switch (start.kind) {
+    case ReactionStart::Kind::Earlier:
+      append("%s's previous %s roll was %d\nTotal difficulty is %d\n", target.name.c_str(),
+             reactionName(), prior, difficulty);
+      break;
+    case ReactionStart::Kind::EarlierFull:
+      append(ranged ? "%s was fully dodging.\nTotal difficulty is %d\n"
+                    : "%s was fully parrying.\nTotal difficulty is %d\n",
+             target.name.c_str(), difficulty);
+      break;
+    default:
+      append("%s can't react.\nTotal difficulty is %d\n", target.name.c_str(), difficulty);
+  }
+  openAttackRoll();
 }
 
 void AttackAction::openRequest() {
@@ -156,16 +137,13 @@ void AttackAction::openRequest() {
     b->onClick = Callback(this, handler);
     return b;
   };
+  const ReactionChoices choices = reactionChoices(target.actionsLeft, target.actionsTaken);
   dontReactButton = button("Don't\nreact", 1, &AttackAction::dontReact);
-  if (target.actionsLeft > 0) {
-    useActionButton = button("Use\naction", 8, &AttackAction::useAction);
-  }
-  if (target.actionsTaken >= 0) {
+  if (choices.useAction) useActionButton = button("Use\naction", 8, &AttackAction::useAction);
+  if (choices.extraAction) {
     extraActionButton = button("Extra\naction", 15, &AttackAction::extraAction);
   }
-  if (target.actionsLeft < 1 && target.actionsTaken == 0) {
-    fullyReactButton = button("Fully\nreact", 22, &AttackAction::fullyReact);
-  }
+  if (choices.fullyReact) fullyReactButton = button("Fully\nreact", 22, &AttackAction::fullyReact);
 }
 
 void AttackAction::closeRequest() {
@@ -180,7 +158,7 @@ void AttackAction::closeRequest() {
 
 int AttackAction::dontReact(Window*) {
   reaction = weapon()->difficultyAt(distance);
-  difficulty = addWrapping(difficulty, reaction);
+  difficulty = attackDifficulty(difficulty, reaction);
   append("%s is doing nothing\nTotal difficulty is %d\n", target.name.c_str(), difficulty);
   openAttackRoll();
   closeRequest();
@@ -195,9 +173,7 @@ int AttackAction::useAction(Window*) {
 }
 
 int AttackAction::extraAction(Window*) {
-  // An extra action taken before the count is declared is charged when it is: the multiple
-  // action penalty then counts one die more.
-  if (target.actionsLeft > 0 || target.actionsTaken > 0) {
+  if (extraActionPenalised(target.actionsLeft, target.actionsTaken)) {
     target.addPenalty(new Penalty("Reaction", DiceCode(1, 0), 1, "All"));
   }
   target.spendAction(Character::ActionUse::Extra);
@@ -216,23 +192,17 @@ int AttackAction::fullyReact(Window*) {
 
 void AttackAction::openReactionRoll() {
   closeRequest();
-  const char* skill = "Dodge";
-  if (!ranged) {
-    skill = dynamic_cast<const MeleeWeapon*>(target.weapon) != nullptr ? "Melee Parry"
-                                                                       : "Brawling Parry";
-  }
+  const char* skill =
+      reactionSkill(ranged, dynamic_cast<const MeleeWeapon*>(target.weapon) != nullptr);
   openRoll(target, skill, kReactionPoints, Callback(this, &AttackAction::reactionRollClosed));
 }
 
 int AttackAction::reactionRollClosed(Window* sender) {
   const Roll* roll = rollerClosed(sender);
   if (roll == nullptr) return 0;
-  reaction = roll->total;
-  priorReaction() = reaction;
-  if (target.actionsTaken < 0) {
-    reaction = addWrapping(reaction, weapon()->difficultyAt(distance));
-  }
-  difficulty = addWrapping(difficulty, reaction);
+  priorReaction() = roll->total;
+  reaction = rolledReaction(roll->total, target.actionsTaken < 0, weapon()->difficultyAt(distance));
+  difficulty = attackDifficulty(difficulty, reaction);
   append("%s rolled %s of %d\nTarget number is %d\n", target.name.c_str(), reactionName(), reaction,
          difficulty);
   openAttackRoll();
@@ -251,15 +221,15 @@ int AttackAction::attackRollClosed(Window* sender) {
   attacker.spendAction();
   if (attacker.weapon != nullptr) attacker.weapon->expend();
   append("%s rolled %d and ", attacker.name.c_str(), attackRoll);
-  if (attackRoll >= difficulty) {
+  const AttackResult result = attackResult(attackRoll, difficulty);
+  if (result.hit) {
     append("hit\n");
     openDamageRoll();
   } else {
     append("missed\n");
     const std::string level = WoundLevel::name(target.woundLevel);
     combat.logEvent(fight_log::Attacked{attacker.name, target.name, weapon()->name, false,
-                                        subtractWrapping(attackRoll, difficulty), std::nullopt,
-                                        std::nullopt, level, level});
+                                        result.margin, std::nullopt, std::nullopt, level, level});
     showOk();
   }
   return 0;
@@ -279,9 +249,8 @@ int AttackAction::damageRollClosed(Window* sender) {
 }
 
 void AttackAction::openResistRoll() {
-  // "PResist" or "EResist": the first letter of the damage type's name.
-  const std::string rollName = std::string(1, DamageType::name(weapon()->damageType)[0]) + "Resist";
-  openRoll(target, rollName, kDamagePoints, Callback(this, &AttackAction::resistClosed));
+  openRoll(target, resistanceRollName(weapon()->damageType), kDamagePoints,
+           Callback(this, &AttackAction::resistClosed));
 }
 
 int AttackAction::resistClosed(Window* sender) {
@@ -289,12 +258,12 @@ int AttackAction::resistClosed(Window* sender) {
   if (roll == nullptr) return 0;
   resist = roll->total;
   const int damageTotal = damage;
-  damage = subtractWrapping(damage, resist);
+  damage = damageMargin(damageTotal, resist);
   const std::string before = WoundLevel::name(target.woundLevel);
-  const int effect = target.applyDamage(damage);
+  const int effect = applyHit(target, damageTotal, resist);
   combat.logEvent(fight_log::Attacked{attacker.name, target.name, weapon()->name, true,
-                                      subtractWrapping(attackRoll, difficulty), damageTotal, resist,
-                                      before, WoundLevel::name(target.woundLevel)});
+                                      attackResult(attackRoll, difficulty).margin, damageTotal,
+                                      resist, before, WoundLevel::name(target.woundLevel)});
   append("%s rolls resist of %d, is %s and is now %s\n", target.name.c_str(), resist,
          WoundLevel::name(effect), WoundLevel::name(target.woundLevel));
   showOk();

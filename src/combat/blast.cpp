@@ -10,6 +10,7 @@
 #include "map/map.h"
 #include "roller/roll.h"
 #include "rules/character.h"
+#include "rules/damage.h"
 #include "rules/item.h"
 #include "ui/button.h"
 #include "ui/label.h"
@@ -37,13 +38,6 @@ Blast Blast::of(const Grenade& grenade, std::optional<fight_log::Spot> at) {
   return blast;
 }
 
-int blastBand(const std::array<int, 4>& radii, float distance) {
-  for (int k = 0; k < 4; ++k) {
-    if (distance <= static_cast<float>(radii[k])) return k;
-  }
-  return -1;
-}
-
 std::vector<BlastVictim> blastVictims(const Map& map, const Blast& blast) {
   std::vector<BlastVictim> victims;
   if (!blast.at) return victims;
@@ -53,9 +47,9 @@ std::vector<BlastVictim> blastVictims(const Map& map, const Blast& blast) {
     const float d = ground != nullptr
                         ? distance(ground, cell)
                         : std::hypot(cell->centre.x - blast.at->x, cell->centre.y - blast.at->y);
-    const int band = blastBand(blast.radii, d);
-    if (band < 0 || blast.bandDice[band].dice <= 0) continue;
-    victims.push_back({cell->occupant, d, band});
+    const std::optional<int> band = catchingBand(blast.bandDice, blast.radii, d);
+    if (!band) continue;
+    victims.push_back({cell->occupant, d, *band});
   }
   std::stable_sort(victims.begin(), victims.end(), [](const BlastVictim& a, const BlastVictim& b) {
     return a.distance < b.distance;
@@ -119,7 +113,7 @@ void BlastAction::resolveNext() {
     return;
   }
   const BlastVictim& victim = victims[next];
-  const DiceCode dice(blast.bandDice[victim.band].dice, 0);
+  const DiceCode dice = bandDamage(blast.bandDice, victim.band);
   openRoll(*victim.who, blast.grenade + " blast", dice, 0, "blast damage",
            &BlastAction::damageRollClosed);
 }
@@ -131,7 +125,7 @@ int BlastAction::damageRollClosed(Window* sender) {
   damage = roll->total;
   Character& who = *victims[next].who;
   // The grenade's damage type picks the resistance, as for a weapon's.
-  const std::string resistName = blast.damageType == 1 ? "EResist" : "PResist";
+  const std::string resistName = resistanceRollName(blast.damageType);
   openRoll(who, resistName, Roll::codeFor(who, resistName), kResistPoints, "blast resistance",
            &BlastAction::resistClosed);
   return 0;
@@ -145,7 +139,7 @@ int BlastAction::resistClosed(Window* sender) {
   Character& who = *victim.who;
   const int resist = roll->total;
   const std::string before = WoundLevel::name(who.woundLevel);
-  const int caused = who.applyDamage(damage - resist);
+  const int caused = applyHit(who, damage, resist);
   const std::string after = WoundLevel::name(who.woundLevel);
   char line[512];
   std::snprintf(line, sizeof line, "%s at %.1fm takes %d against resist %d, is %s and is now %s\n",

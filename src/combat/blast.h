@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "combat/fight_log.h"
+#include "rules/blast_bands.h"
 #include "rules/dice_code.h"
 #include "ui/dialogue.h"
 #include "ui/message_box.h"
@@ -47,9 +48,6 @@ struct Blast {
   int damageType = 0;
   std::optional<fight_log::Spot> at;
 };
-
-// The band a distance falls in: the first k with distance <= radii[k], or -1 beyond them all.
-int blastBand(const std::array<int, 4>& radii, float distance);
 
 struct BlastVictim {
   Character* who = nullptr;

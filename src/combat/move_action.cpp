@@ -11,9 +11,12 @@
 #include "map/map.h"
 #include "map/path_search.h"
 #include "roller/roll.h"
+#include "rules/action_checks.h"
 #include "rules/character.h"
-#include "rules/dice.h"
+#include "rules/damage.h"
 #include "rules/difficulty_level.h"
+#include "rules/item.h"
+#include "rules/move_mishap.h"
 #include "rules/random_source.h"
 #include "ui/button.h"
 #include "ui/message_box.h"
@@ -69,8 +72,7 @@ MoveAction::MoveAction(Character& current, Combat& combat, Map& map)
     refuse("Nope", "You already moved this round");
     return;
   }
-  const DiceCode running =
-      minus(character.getSkill("Running").code, character.penaltyFor("Running"));
+  const DiceCode running = effectiveSkill(character, "Running");
   if (isZero(running) && map.moveDifficulty > kNoRoll) {
     const std::string message =
         "With your penalties you're at " + toText(running) + ".\nForget it.";
@@ -133,28 +135,33 @@ int MoveAction::rollClosed(Window* sender) {
   const std::size_t accountBefore = text->text.size();
 
   const int margin = map.executeMove(character, total);
-  tumbleDamage = 0;
-  if (margin <= 0) {
-    // Made it: nothing to add.
-  } else if (margin <= 3) {
-    append("Slight slip, -1D for remaining round\n");
-  } else if (margin <= 6) {
-    append("Slip, -3D for remaining round, -1D next round\n");
-  } else if (margin <= 10) {
-    append("Fall, no more actions, -2D next round\n");
-  } else if (margin <= 15) {
-    if (s == FullOut) {
-      tumbleDamage = rollDie(sharedRandom);
-      append("Minor tumble and 1D damage (%d)\n", tumbleDamage);
-    } else {
-      append("Minor tumble, no damage");
-    }
-  } else if (margin <= 20) {
-    tumbleDamage = rollDice(sharedRandom, s);
-    append("Tumble and %dD damage (%d)\n", s, tumbleDamage);
-  } else {
-    tumbleDamage = rollDice(sharedRandom, s + 2);
-    append("Major tumble and %dD damage (%d)\n", s + 2, tumbleDamage);
+  const MishapOutcome outcome = moveMishap(margin, s, sharedRandom);
+  tumbleDamage = outcome.damage;
+  switch (outcome.mishap) {
+    case Mishap::None:
+      break;
+    case Mishap::SlightSlip:
+      append("Slight slip, -1D for remaining round\n");
+      break;
+    case Mishap::Slip:
+      append("Slip, -3D for remaining round, -1D next round\n");
+      break;
+    case Mishap::Fall:
+      append("Fall, no more actions, -2D next round\n");
+      break;
+    case Mishap::MinorTumble:
+      if (outcome.damageDice > 0) {
+        append("Minor tumble and 1D damage (%d)\n", tumbleDamage);
+      } else {
+        append("Minor tumble, no damage");
+      }
+      break;
+    case Mishap::Tumble:
+      append("Tumble and %dD damage (%d)\n", outcome.damageDice, tumbleDamage);
+      break;
+    case Mishap::MajorTumble:
+      append("Major tumble and %dD damage (%d)\n", outcome.damageDice, tumbleDamage);
+      break;
   }
   // The mishap is the line just written, if any.
   std::string mishap = text->text.substr(std::min(accountBefore, text->text.size()));
@@ -171,7 +178,9 @@ int MoveAction::rollClosed(Window* sender) {
 }
 
 void MoveAction::resistRoll() {
-  openRoll(character, "PResist", kResistPointLimit, Callback(this, &MoveAction::resistClosed));
+  // A fall's damage is physical.
+  openRoll(character, resistanceRollName(DamageType::Physical), kResistPointLimit,
+           Callback(this, &MoveAction::resistClosed));
 }
 
 int MoveAction::resistClosed(Window* sender) {
@@ -181,12 +190,10 @@ int MoveAction::resistClosed(Window* sender) {
   unhookRoller();
   if (roll != nullptr) {
     const std::string before = WoundLevel::name(character.woundLevel);
-    if (tumbleDamage < roll->total) {
+    const int effect = applyTumble(character, tumbleDamage, roll->total);
+    if (effect < 0) {
       append("No damage\n");
     } else {
-      // Widened: the total may have been typed over with any number.
-      const int64_t margin = static_cast<int64_t>(tumbleDamage) - roll->total;
-      const int effect = character.applyDamage(clampToInt32(margin));
       append("You were %s, all in all you're now %s\n", WoundLevel::name(effect),
              WoundLevel::name(character.woundLevel));
     }

@@ -1,7 +1,6 @@
 #include "combat/throw_action.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -9,12 +8,12 @@
 #include "map/cell.h"
 #include "map/map.h"
 #include "roller/roll.h"
+#include "rules/action_checks.h"
 #include "rules/character.h"
-#include "rules/dice.h"
 #include "rules/item.h"
 #include "rules/random_source.h"
+#include "rules/throw_scatter.h"
 #include "rules/updatable.h"
-#include "rules/wrapping.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/message_box.h"
@@ -77,25 +76,8 @@ ThrowAction::ThrowAction(Character& current, Combat& combat, Map& map)
   distance = ::distance(target, thrower.cell);
   difficulty = grenade->difficultyAt(distance);
 
-  if (thrower.actionsLeft == 0) {
-    refuse("Nope", "No more actions this round");
-    return;
-  }
-  if (thrower.actionsTaken < 0) {
-    refuse("Too exclusive", "You're already doing something exclusive");
-    return;
-  }
-  if (difficulty < 0) {
-    refuse("Out of Range", "Think of something else");
-    return;
-  }
-  const DiceCode skill =
-      minus(thrower.getSkill(grenade->skill).code, thrower.penaltyFor(grenade->skill));
-  if (isZero(skill)) {
-    refuse("No Dice", "Due to your penalties your skill is " + toText(skill) +
-                          ".\nBottom line: not gonna happen.");
-    return;
-  }
+  const DiceCode effective = effectiveSkill(thrower, grenade->skill);
+  if (refuseFor(checkAction(thrower, difficulty, effective), effective)) return;
 
   open();
   watch(thrower);
@@ -177,15 +159,14 @@ int ThrowAction::throwRollClosed(Window* sender) {
 
   append("%s rolled %d and ", thrower.name.c_str(), roll);
   std::optional<fight_log::Spot> landed = Combat::spotOf(target);
-  if (roll >= difficulty) {
+  const ThrowResult result = resolveThrow(roll, difficulty, *grenade, distance, from_,
+                                          {target->centre.x, target->centre.y}, sharedRandom);
+  if (result.hit) {
     append("hit\n");
   } else {
-    const int metres = rollDiceCode(DiceCode(scatterDice(*grenade, distance), 0));
-    append("missed by %dm\n", metres);
-    const int die = rollDie(sharedRandom);
-    const Point landing = landingPoint(from_, {target->centre.x, target->centre.y}, metres, die);
-    append("Throw was %s\n", directionText(die));
-    if (const Cell* cell = map.cellAt(landing.x, landing.y)) {
+    append("missed by %dm\n", result.metres);
+    append("Throw was %s\n", directionText(result.direction));
+    if (const Cell* cell = map.cellAt(result.landing.x, result.landing.y)) {
       append("Grenade landed at (%.2f,%.2f)\n", static_cast<double>(cell->centre.x),
              static_cast<double>(cell->centre.y));
       landed = Combat::spotOf(cell);
@@ -206,43 +187,4 @@ int ThrowAction::throwRollClosed(Window* sender) {
 
   showOk();
   return 0;
-}
-
-int ThrowAction::scatterDice(const Grenade& grenade, float distance) {
-  if (distance <= static_cast<float>(grenade.ranges[1])) return 1;
-  if (distance <= static_cast<float>(grenade.ranges[2])) return 2;
-  return 3;
-}
-
-ThrowAction::Point ThrowAction::landingPoint(Point s, Point t, int m, int die) {
-  float ux = t.x - s.x;
-  float uy = t.y - s.y;
-  const float length = std::sqrt(ux * ux + uy * uy);
-  if (!(length > 0)) return t;
-  ux /= length;
-  uy /= length;
-  const auto along = static_cast<float>(m);
-  const auto diag = static_cast<float>(std::trunc(static_cast<double>(m) / std::sqrt(2.0)));
-  switch (die) {
-    case 1:
-      return {t.x + along * ux, t.y + along * uy};
-    case 2:
-      return {t.x + diag * (ux - uy), t.y + diag * (uy + ux)};
-    case 3:
-      return {t.x + along * -uy, t.y + along * ux};
-    case 4:
-      return {t.x - along * ux, t.y - along * uy};
-    case 5:
-      return {t.x + along * uy, t.y + along * -ux};
-    case 6:
-      return {t.x + diag * (ux + uy), t.y + diag * (uy - ux)};
-    default:
-      return t;
-  }
-}
-
-const char* ThrowAction::directionText(int die) {
-  static const char* const texts[] = {"too far",   "to the far right", "to the right",
-                                      "too short", "to the left",      "to the far left"};
-  return die >= 1 && die <= 6 ? texts[die - 1] : "";
 }

@@ -31,6 +31,7 @@
 #include <string>
 
 #include "combat/action_dialogue.h"
+#include "rules/throw_scatter.h"
 #include "ui/dialogue.h"
 
 class Button;
@@ -77,22 +78,8 @@ class ThrowAction : public ActionDialogue {
   // stood when the throw started.
   int throwRollClosed(Window* sender);
 
-  // The number of dice of the scatter for a throw at `distance` with the grenade's range bands: 1
-  // up to ranges[1], 2 up to ranges[2], 3 beyond.
-  static int scatterDice(const Grenade& grenade, float distance);
-
-  // Where a scattered grenade lands, in the ground plane: `m` metres from the target `t` in the
-  // direction `die` (1 "too far", 2 "to the far right", 3 "to the right", 4 "too short", 5 "to
-  // the left", 6 "to the far left"), seen from the thrower at `s`. The far directions go
-  // trunc(m / sqrt 2) metres along and across. A target at the thrower's own place has no
-  // direction: the grenade lands on the target.
-  struct Point {
-    float x;
-    float y;
-  };
-  static Point landingPoint(Point s, Point t, int m, int die);
-  // The direction text of a scatter die ("too far" ...); empty outside 1..6.
-  static const char* directionText(int die);
+  // A place in the ground plane (the scatter's rules are rules/throw_scatter.h).
+  using Point = GroundPoint;
 
   Map& map;
   int difficulty = 0;

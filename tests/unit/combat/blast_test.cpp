@@ -59,6 +59,23 @@ class BlastTest : public RoundsTest {
     const auto open = childrenOf<BlastAction>(*combat);
     return open.size() == 1 ? open.front() : nullptr;
   }
+  // Rolls a typed 1 and sets the total by hand in the result field, as a game master overriding a
+  // roll.
+  void overrideTotal(int total) {
+    Roll* roll = openRoller();
+    ASSERT_NE(roll, nullptr);
+    clickOn(roll->typedField);
+    typeNumber(1);
+    pressEnter();
+    clickOn(roll->resultField);
+    typeKeys({glfw2::kKeyBackspace});
+    // The field's minus key changes the sign of what it holds.
+    typeNumber(total < 0 ? -total : total);
+    if (total < 0) typeKeys({'-'});
+    pressEnter();
+    ASSERT_EQ(roll->total, total);
+    clickOn(roll->mainButton);  // "Done"
+  }
   std::vector<std::string> logLines() const {
     std::vector<std::string> lines;
     for (const auto& entry : combat->log.entries()) lines.push_back(entry.line);
@@ -195,6 +212,37 @@ TEST_F(BlastTest, AnEnergyGrenadeIsResistedWithEnergyResistanceAndAMissedBlastCa
   ASSERT_NE(blastDialogue(), nullptr);
   EXPECT_EQ(blastDialogue()->text->text, "Frag at (2.00,1.50)\nNobody is caught in the blast\n");
   EXPECT_EQ(logLines().back(), "Frag blast catches nobody");
+}
+
+// Totals typed far beyond any roll: the margin is the exact difference, clamped, so a damage of
+// -2147483647 against a resistance of 8 neither overflows nor wraps round into a deadly hit.
+TEST_F(BlastTest, TotalsTypedAtTheEndsOfTheRangeGiveTheMarginTheyMean) {
+  struct Case {
+    int damage;
+    int resist;
+    const char* outcome;
+    int level;
+  } cases[] = {
+      {-2147483647, 8, "takes -2147483647 against resist 8, is Healthy and is now Healthy\n",
+       WoundLevel::Healthy},
+      {2147483647, -8, "takes 2147483647 against resist -8, is Killed and is now Killed\n",
+       WoundLevel::Killed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    build();
+    Character* ann = fighter("Ann");
+    placeCharacter(*ann, cell(3, 1));
+    combat->grenadeExploded(liveGrenade());
+    clickOn(kaboom()->resolveButton);
+    overrideTotal(c.damage);
+    overrideTotal(c.resist);
+    ASSERT_NE(blastDialogue(), nullptr);
+    const std::string& account = blastDialogue()->text->text;
+    EXPECT_EQ(account.substr(account.size() - std::string(c.outcome).size()), c.outcome);
+    EXPECT_EQ(ann->woundLevel, c.level);
+    clickOn(blastDialogue()->okButton);
+  }
 }
 
 TEST_F(BlastTest, BeyondTheMapsEdgeTheBlastMeasuresFromWhereItLandedAndUnplacedItCatchesNobody) {

@@ -192,39 +192,6 @@ TEST_F(ThrowResolveTest, TheScatterGrowsWithTheRangeBand) {
   }
 }
 
-TEST_F(ThrowResolveTest, ScatterDiceByDistance) {
-  // Throwing ranges 3/5/7/9: 1D up to and including 5 m, 2D up to 7 m, 3D beyond.
-  const struct {
-    float distance;
-    int dice;
-  } cases[] = {{0, 1}, {4.9f, 1}, {5, 1}, {5.01f, 2}, {7, 2}, {7.01f, 3}, {8.99f, 3}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(ThrowAction::scatterDice(*grenade, c.distance), c.dice) << c.distance;
-  }
-}
-
-TEST_F(ThrowResolveTest, LandingPointsAlongAndAcrossTheLineOfTheThrow) {
-  // Thrown along +x (y grows downwards on the map, so the thrower's right is +y).
-  const ThrowAction::Point s{0, 0}, t{10, 0};
-  const struct {
-    int m, die;
-    float x, y;
-  } cases[] = {
-      {3, 1, 13, 0},  {3, 2, 12, 2},  {3, 3, 10, 3}, {3, 4, 7, 0},
-      {3, 5, 10, -3}, {3, 6, 12, -2}, {1, 2, 10, 0}, {0, 1, 10, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.m << "m, die " << c.die);
-    const ThrowAction::Point p = ThrowAction::landingPoint(s, t, c.m, c.die);
-    EXPECT_FLOAT_EQ(p.x, c.x);
-    EXPECT_FLOAT_EQ(p.y, c.y);
-  }
-  // A target at the thrower's own place gives no direction: the grenade stays on it.
-  const ThrowAction::Point p = ThrowAction::landingPoint(t, t, 3, 1);
-  EXPECT_FLOAT_EQ(p.x, 10);
-  EXPECT_FLOAT_EQ(p.y, 0);
-}
-
 TEST_F(ThrowResolveTest, ATimedGrenadeCountsDownThroughTheRoundUpdates) {
   struct Case {
     int fuse;
