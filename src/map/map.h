@@ -26,6 +26,7 @@
 
 #include "map/camera.h"
 #include "map/cell.h"
+#include "map/map_picture.h"
 #include "map/path_search.h"
 #include "records/atomic_file.h"
 #include "ui/callback.h"
@@ -207,6 +208,8 @@ class Map : public Window {
   Callback emptyCellClicked;
   Callback emptyCellEntered;
   Callback pathRightClicked;
+  // The image on the cells' tops and how it lies; kept to be written back (map/map_picture.h).
+  MapPicture picture;
 
   // Gives the map columns x rows new square unit cells with four sides (any earlier cells are
   // deleted): middles, corners at height 0 and neighbour links across the sides top, right,

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "map/map.h"
+#include "map/map_picture.h"
 #include "map/texture_cache.h"
 #include "records/atomic_file.h"
 #include "records/number_field.h"
@@ -205,12 +206,11 @@ HexMap* readMap(std::istream& in, Window* parent, const TextureLoader& loader, i
 HexMap* readMap(std::string_view bytes, Window* parent, const TextureLoader& loader,
                 int64_t maxCells) {
   RecordReader in(bytes);
-  // Header: side count (skipped), columns, rows, the two spare numbers, the image name.
-  std::string_view header[5];
-  std::string_view imageName;
-  splitFields(in.readLineView(), header, 5, imageName);
-  int columns = parseIntField(header[1]);
-  int rows = parseIntField(header[2]);
+  // Header: side count (skipped), columns, rows, the two spare numbers, the picture (where it
+  // lies, in the second layout of map/map_picture.h, and the image name).
+  const MapHeader header = readMapHeader(in.readLineView());
+  const int columns = header.columns;
+  const int rows = header.rows;
   if (!isBuildableMapSize(columns, rows)) return nullptr;
   if (static_cast<int64_t>(columns) * rows > maxCells) return nullptr;
 
@@ -219,9 +219,10 @@ HexMap* readMap(std::string_view bytes, Window* parent, const TextureLoader& loa
     delete map;
     return nullptr;
   }
-  map->spareValueA = parseFloatField(header[3]);
-  map->spareValueB = parseFloatField(header[4]);
-  map->backgroundTexture = loader ? loader(std::string(imageName)) : 0;
+  map->spareValueA = header.spareValueA;
+  map->spareValueB = header.spareValueB;
+  map->picture = header.picture;
+  map->backgroundTexture = loader ? loader(header.picture.image) : 0;
 
   std::string_view fields[11];
   std::string_view heightText;
@@ -254,17 +255,9 @@ void Map::appendText(std::string& out) const {
   char* at = chunk;
   auto separator = [&at] { *at++ = '|'; };
   RealTexts heights;
-  at = std::copy_n("6|", 2, at);
-  at = putInt(at, columns);
-  separator();
-  at = putInt(at, rows);
-  separator();
-  at = putReal(at, spareValueA);
-  separator();
-  at = putReal(at, spareValueB);
-  separator();
-  out.append(chunk, static_cast<std::size_t>(at - chunk));
-  out += kBackgroundFileName;
+  // The header names the map's own image, in the first layout whenever the picture lies as it
+  // always did, so such maps stay readable by every version of the program.
+  out += mapHeaderText({columns, rows, spareValueA, spareValueB, picture});
   out += '\n';
   // Cell lines are seldom longer than 30 characters: reserving that much spares the copies of a
   // growing text without touching memory a short map never needs.

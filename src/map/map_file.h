@@ -22,7 +22,8 @@
 inline constexpr const char* kHexMapFileName = "korvan.map6";
 // Where a square Map saves itself.
 inline constexpr const char* kSquareMapFileName = "korvan.map8";
-// The background image name the writer always gives: the map keeps only the loaded texture.
+// The background image that the maps written by earlier versions all name (those versions wrote
+// this name whatever the map had read).
 inline constexpr const char* kBackgroundFileName = "back.dds";
 
 // Turns the image file name of the header into a texture name.

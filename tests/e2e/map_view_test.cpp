@@ -325,10 +325,9 @@ TEST(MapView, SaveMapReplacesTheFileAndALoadGivesTheSameMap) {
   const std::set<std::string> files = fileNames(campaign);
   ASSERT_TRUE(saveAndWait(campaign));
 
-  // The program writes the text it read, except that it always names "back.dds" as the image
-  // (it keeps only the texture); nothing else is left in the directory.
-  std::string expected = testMap();
-  expected.replace(expected.find("plain.bmp"), 9, "back.dds");
+  // The program writes the text it read, the name of its own image included; nothing else is left
+  // in the directory.
+  const std::string expected = testMap();
   const auto saved = campaign.read("korvan.map6");
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ(*saved, expected);

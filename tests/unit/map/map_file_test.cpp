@@ -85,12 +85,15 @@ TEST(MapFile, WriteAndReadGiveTheSameMap) {
     for (int side = 0; side < 6; ++side) cell.walls[side] = (i + side) % 4 == 0;
     setCellHeight(cell, 0.25f * static_cast<float>(i) - 1);
   }
+  // A picture that lies otherwise than the old square takes the second header layout.
+  map.picture = {"street map.png", PicturePlacement::Set, {-1.5f, 0.25f, 40, 30.5f}};
   std::string text = textOf(map);
 
   Reader reader;
   auto copy = reader.read(text);
   ASSERT_NE(copy, nullptr);
-  ASSERT_EQ(reader.names, std::vector<std::string>{"back.dds"});
+  ASSERT_EQ(reader.names, std::vector<std::string>{"street map.png"});
+  EXPECT_EQ(copy->picture, map.picture);
   EXPECT_EQ(copy->backgroundTexture, 42u);
   EXPECT_EQ(copy->columns, 4);
   EXPECT_EQ(copy->rows, 3);
@@ -123,6 +126,7 @@ TEST(MapFile, TextOfTheWriter) {
   HexMap map(nullptr);
   ASSERT_TRUE(map.layOutHexagons(2, 1));
   map.spareValueA = 0.1f;
+  map.picture.image = "back.dds";
   Cell& cell = *map.cells[0];
   cell.light = {1, 3};
   cell.cover = {2, 0};
@@ -196,8 +200,8 @@ TEST(MapFile, TheImageNameIsTheRestOfTheHeaderLine) {
   EXPECT_EQ(reader.names, std::vector<std::string>{"dir/a|b c.dds"});
   EXPECT_EQ(map->spareValueA, 2.5f);
   EXPECT_EQ(map->spareValueB, 0);
-  // The writer names the image it always names.
-  EXPECT_EQ(textOf(*map), "6|0|0|2.5|0|back.dds\n");
+  // The writer names the image the map has, whatever its name.
+  EXPECT_EQ(textOf(*map), "6|0|0|2.5|0|dir/a|b c.dds\n");
 }
 
 TEST(MapFile, AnEarlyEndLeavesTheRestEmpty) {
@@ -407,6 +411,7 @@ TEST(MapFile, NumbersAreWrittenAsADefaultStreamWritesThem) {
   ASSERT_TRUE(map.layOutHexagons(static_cast<int32_t>(values.size()), 1));
   std::ostringstream expected;
   expected << "6|" << values.size() << "|1|" << values[1] << '|' << values[3] << "|back.dds\n";
+  map.picture.image = "back.dds";
   map.spareValueA = values[1];
   map.spareValueB = values[3];
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -503,9 +508,9 @@ TEST_F(InCampaign, LoadMapReadsTheMapOfItsCampaign) {
   EXPECT_EQ(map->cells[0]->difficulty, 4);
   EXPECT_EQ(map->backgroundTexture, 0u);
   EXPECT_TRUE(textureCache().contains("missing.dds"));
-  // Saved, it names the background the writer always names.
+  // Saved, it keeps the name of its image, even one that could not be loaded.
   map->save(dir());
-  EXPECT_EQ(fileText(file("korvan.map6")).substr(0, 21), "6|2|2|0|0|back.dds\n0|");
+  EXPECT_EQ(fileText(file("korvan.map6")).substr(0, 24), "6|2|2|0|0|missing.dds\n0|");
 }
 
 TEST(TextureCache, EachNameIsLoadedOnce) {
