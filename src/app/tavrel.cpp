@@ -85,6 +85,7 @@ void Tavrel::loadRecords() {
 void Tavrel::createMenuBar() {
   createMenuEntries(this);
   createLogMenuEntry(this);
+  createMapsMenuEntry(this);
 }
 
 int Tavrel::openCharacterList(Window* sender) {
@@ -117,6 +118,12 @@ int Tavrel::openLog(Window* sender) {
   shownLog->x = sender != nullptr ? sender->x : kLogMenuEntry.x;
   shownLog->y = sender != nullptr ? sender->y + sender->height : kMenuBarHeight;
   shownLog->onClose = Callback(this, &Tavrel::logClosed);
+  return 0;
+}
+
+int Tavrel::openMaps(Window* sender) {
+  // The combat tool owns the map, and so the list of maps it can switch to.
+  if (combatTool != nullptr) combatTool->mapMaker.openList(sender);
   return 0;
 }
 

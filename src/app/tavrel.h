@@ -55,6 +55,8 @@ class Tavrel : public Window {
   int openSkillList(Window* sender);
   // "Log": the fight log's window, below the entry, or raised when open.
   int openLog(Window* sender);
+  // "Maps": the "Map List" of the campaign's maps, below the entry, or raised when open.
+  int openMaps(Window* sender);
   // The lists' onClose handlers (answer 0): forget the list that closed.
   int characterListClosed(Window* sender);
   int npcListClosed(Window* sender);

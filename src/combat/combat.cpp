@@ -63,6 +63,7 @@ bool switchState(Window* sender) {
 
 Combat::Combat(Window* parent, const Campaign& home)
     : Window(parent, 0, 3, 100, 97, ""),
+      mapMaker(home.directory()),
       campaign(home),
       log(home.file(fight_log::kFightLogFileName).string()) {
   history.file = campaign.file(kFightFileName);
@@ -111,6 +112,11 @@ Combat::Combat(Window* parent, const Campaign& home)
   auto* save = new Button(this, "Save Map", 1, 93, 19, 3);
   save->onClick = Callback(this, &Combat::saveMap);
 
+  mapMaker.dialogueParent = parent;
+  mapMaker.mapParent = this;
+  mapMaker.currentMap = [this]() -> Map* { return map; };
+  mapMaker.fightRunning = [this] { return fight.fighting(); };
+  mapMaker.install = [this](HexMap* next) { installMap(next); };
   setUpMap();
   rollWatcher = Callback(this, &Combat::rollFinished);
 
@@ -131,8 +137,16 @@ Combat::~Combat() {
 }
 
 void Combat::setUpMap() {
+  installMap(mapMaker.loadCurrent(this));
+}
+
+void Combat::installMap(HexMap* next) {
+  // The figures leave with the map; nobody may fight on a map that is gone.
+  const std::list<Character*> leaving = fight.combatants();
+  for (Character* character : leaving) removeCombatant(character);
   delete map;  // its destructor unlinks it from this window
-  map = loadMap(this, campaign.directory());
+  map = next;
+  mapMaker.installed(map);
   if (map == nullptr) return;
   map->setGeometry(kMapX, kMapY, kMapWidth, kMapHeight);
   map->droppedOnCell = Callback(this, &Combat::addCombatant);
@@ -170,7 +184,8 @@ int Combat::wallsSwitched(Window* sender) {
 
 int Combat::saveMap(Window*) {
   if (map == nullptr) return 0;
-  if (WriteResult saved = map->save(campaign.directory()); !saved) {
+  // Under the map's own name in the campaign.
+  if (WriteResult saved = mapMaker.save(); !saved) {
     new MessageBox(this, kSaveFailedTitle, writeFailureText(saved), -1, -1, 0, 0);
   }
   return 0;
@@ -417,7 +432,7 @@ void Combat::keyPressed(int key) {
   const bool ctrl = inputState.keyDown[kKeyLCtrl] || inputState.keyDown[kKeyRCtrl] ||
                     previousKey_ == kKeyLCtrl || previousKey_ == kKeyRCtrl;
   previousKey_ = key;
-  if (key == 'Z' && ctrl) undoStep();
+  if (key == 'Z' && ctrl && !mapMaker.painter.undo()) undoStep();
 }
 
 void Combat::offerSavedFight() {

@@ -35,6 +35,7 @@
 #include "combat/fight_history.h"
 #include "combat/fight_log.h"
 #include "fight/fight.h"
+#include "map/map_maker.h"
 #include "records/campaign.h"
 #include "ui/window.h"
 
@@ -65,10 +66,16 @@ class Combat : public Window, public CharacterWatch {
   // Brings the round and turn lines of the panel up to date, then draws as every window does.
   void draw(float alpha) override;
 
-  // Destroys any map there is, loads the campaign's "korvan.map6" as a child of this window, places
-  // it to the right of the tool and registers the six map event handlers. Without a readable map
-  // file there is no map afterwards.
+  // Destroys any map there is, loads the campaign's current map (the one it last had, else
+  // "korvan.map6") as a child of this window, places it to the right of the tool and registers
+  // the six map event handlers. Without a readable map file there is no map afterwards.
   void setUpMap();
+  // Puts `next` (a child of this window, or none) in place of the map, which is destroyed with the
+  // figures on it: the combatants leave the list as with their "X". The new map gets the event
+  // handlers and its place.
+  void installMap(HexMap* next);
+  // Which map of the campaign is current, painting and its dialogues (map/map_maker.h).
+  MapMaker mapMaker;
 
   // Toolbar handlers (callback form; answer 0). Each display switch copies its state into the
   // process-wide display switch of the same name.

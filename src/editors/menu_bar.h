@@ -59,6 +59,17 @@ void createLogMenuEntry(App* app) {
   menuEntry->onClick = Callback(app, &App::openLog);
 }
 
+// "Maps", right of "Log": the campaign's maps ("Map List"). Like "Log" it only names the
+// application window's `openMaps` operation.
+constexpr MenuBarEntry kMapsMenuEntry = {"Maps", kLogMenuEntry.x + kLogMenuEntry.width, 5.75f};
+
+template <class App>
+void createMapsMenuEntry(App* app) {
+  auto* menuEntry = new MenuEntry(app, kMapsMenuEntry.label, kMapsMenuEntry.x, 0,
+                                  kMapsMenuEntry.width, kMenuBarHeight, "");
+  menuEntry->onClick = Callback(app, &App::openMaps);
+}
+
 // A menu operation: raises the list `shown` when it is open; otherwise creates a ListClass child
 // of `app` directly below `sender` (the menu entry clicked; the top left below the bar without
 // one), binds its onClose to `app`'s `closed` handler and remembers it in `shown`. Returns 0.

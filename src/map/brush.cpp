@@ -292,8 +292,10 @@ StrokeRecord BrushStroke::finish() {
     for (Cell* cell : paintedCells_) {
       for (int side = 0; side < cell->sideCount; ++side) {
         const Cell* across = cell->neighbours[side];
+        // Raising walls the outline; taking down clears every side of the area, so a drag over
+        // a walled place opens it up whatever its walls were.
         const bool outline = across == nullptr || !isPainted(*across);
-        if (outline) setWall(*cell, side, !removing_);
+        if (outline || removing_) setWall(*cell, side, !removing_);
       }
     }
   }

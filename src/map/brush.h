@@ -35,7 +35,7 @@ enum class BrushTool {
   Preset,     // all five terrain values of a palette preset
   Value,      // one terrain value on its own
   Wall,       // the side nearest the pointer; the right button removes
-  Room,       // walls around the outline of the painted area; the right button removes them
+  Room,       // walls around the outline of the painted area; the right button clears its walls
 };
 
 enum class TerrainField { Light, Cover, Protection, Hardness, Difficulty };

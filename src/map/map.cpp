@@ -1,4 +1,5 @@
 #include "map/map.h"
+#include "map/map_painter.h"
 
 #include "map/hex_grid.h"
 
@@ -19,6 +20,8 @@ bool isBuildableMapSize(int64_t columns, int64_t rows) {
 Map::Map(Window* parent) : Window(parent, 0, 0, 1, 1, ""), camera(0, 0, 20) {}
 
 Map::~Map() {
+  // The painter keeps strokes that name this map's cells.
+  if (painter != nullptr) painter->forget(*this);
   releaseCells();
 }
 

@@ -33,6 +33,7 @@
 #include "ui/window.h"
 
 class Character;
+class MapPainter;
 struct MapDrawCache;
 
 // Deletes the drawing state of a map (map_draw.cpp), with its OpenGL buffers.
@@ -210,6 +211,9 @@ class Map : public Window {
   Callback pathRightClicked;
   // The image on the cells' tops and how it lies; kept to be written back (map/map_picture.h).
   MapPicture picture;
+  // While it paints, the painter takes the left button (and for walls the right one); not owned.
+  // The map tells it when it goes.
+  MapPainter* painter = nullptr;
 
   // Gives the map columns x rows new square unit cells with four sides (any earlier cells are
   // deleted): middles, corners at height 0 and neighbour links across the sides top, right,
@@ -245,6 +249,9 @@ class Map : public Window {
   std::vector<uint8_t> blockChanged_;
   void forgetChanges();
   bool isFullGrid() const;
+
+  // The key dispatched before, for Ctrl+Z.
+  int previousKey_ = 0;
 
   // The number of the current path search. Each search takes the next number, and a cell whose
   // searchGeneration differs counts as unvisited, so no search walks over the whole map.

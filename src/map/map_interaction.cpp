@@ -12,6 +12,7 @@
 #include "editors/list_entry.h"
 #include "map/cell_editor.h"
 #include "map/map.h"
+#include "map/map_painter.h"
 #include "platform/window_library.h"
 #include "ui/input_state.h"
 
@@ -143,10 +144,13 @@ void Map::mouseEntered() {
 void Map::mouseMoved(int dx, int dy) {
   const float px = static_cast<float>(inputState.pointerX);
   const float py = static_cast<float>(inputState.pointerY);
-  Vec3 hit;  // the pick's hit point is not needed here
+  Vec3 hit;  // where the brush paints, while it paints
   Cell* cell = pickCell(px, py, hit);
-
-  if (inputState.rightDown) {
+  const bool painted =
+      painter != nullptr &&
+      painter->pointerMoved(*this, cell, hit, inputState.leftDown, inputState.rightDown);
+  // With the wall tools the right button is the brush that takes walls down, not the pan.
+  if (inputState.rightDown && !(painted && painter->takesRightButton())) {
     // Drag the ground: the point that was under the pointer stays under it.
     const Vec3 a = groundPointAt(px - static_cast<float>(dx), py - static_cast<float>(dy));
     Vec3 b;
@@ -170,6 +174,12 @@ void Map::mouseMoved(int dx, int dy) {
 
 void Map::keyPressed(int key) {
   if (key == glfw2::kKeyHome) camera.lookDownFrom(0, 0, kMapStartHeight);
+  // Ctrl+Z takes the last brush stroke back while painting. Ctrl and Z may arrive in one batch,
+  // after Ctrl was let go, so the key before counts as well.
+  const bool ctrl = inputState.keyDown[glfw2::kKeyLCtrl] || inputState.keyDown[glfw2::kKeyRCtrl] ||
+                    previousKey_ == glfw2::kKeyLCtrl || previousKey_ == glfw2::kKeyRCtrl;
+  previousKey_ = key;
+  if (key == 'Z' && ctrl && painter != nullptr && painter->painting()) painter->undo();
 }
 
 void Map::buttonPressed(int) {
@@ -178,6 +188,12 @@ void Map::buttonPressed(int) {
 }
 
 void Map::clicked() {
+  if (painter != nullptr && painter->painting()) {
+    Vec3 hit;
+    Cell* cell = pickCell(static_cast<float>(inputState.pointerX),
+                          static_cast<float>(inputState.pointerY), hit);
+    if (painter->leftClicked(*this, cell, hit)) return;
+  }
   if (hoveredCell == nullptr) return;
   if (glfw2::library().getKey(glfw2::kKeyRShift) == glfw2::kPress) {
     // A leg of a longer move: the tentative way to this cell joins the committed path.
@@ -192,6 +208,12 @@ void Map::clicked() {
 }
 
 void Map::rightClicked() {
+  if (painter != nullptr && painter->painting() && painter->takesRightButton()) {
+    Vec3 hit;
+    Cell* cell = pickCell(static_cast<float>(inputState.pointerX),
+                          static_cast<float>(inputState.pointerY), hit);
+    if (painter->rightClicked(*this, cell, hit)) return;
+  }
   if (hoveredCell != nullptr) {
     // The editors are children of the application window, the root of the tree. Every right
     // click on an occupant opens one more sheet; the cell editor raises an open one itself.
