@@ -1,5 +1,6 @@
 #pragma once
-// The three catalogues of the campaign directory, read once at start and never written back:
+// The three catalogues of the campaign directory, read at start and written back by the "Save" of
+// their lists:
 //
 //   "items.dat"     item records, each a header line and a record line (item_record.h); any
 //                   other line is ignored.
@@ -7,14 +8,19 @@
 //                   The catalogue ends at the first line whose first byte is "0" (48) or below
 //                   (an empty line, a space, most punctuation), so free text may follow it.
 //   "factions.dat"  faction blocks: a header line beginning with '[' (its text is not used), a
-//                   line name|red|green|blue, then member lines naming player characters, up to
-//                   the next line beginning with '['.
+//                   line name|red|green|blue|initiative, then member lines naming player
+//                   characters, and NPCs as "npc:" and the name, up to the next line beginning
+//                   with '['. The initiative may be missing (0); readers that know only the four
+//                   fields take the colour as it is and give a line naming an NPC nobody.
 //
 // Each loader appends to its collection; a missing or unreadable file leaves it as it is, without
 // a message. The readers take the bytes of a file, so that they can be used without files.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+
+#include "records/atomic_file.h"
 
 // Appends the items of "items.dat" to itemCatalogue, in file order.
 void loadItemCatalogue(const std::filesystem::path& directory);
@@ -30,3 +36,38 @@ void readSkillCatalogue(std::string_view bytes);
 // player characters loaded.
 void loadFactionCatalogue(const std::filesystem::path& directory);
 void readFactionCatalogue(std::string_view bytes);
+
+// What became of saving a catalogue: refused with a reason (a record the file cannot hold, which
+// would be lost or would corrupt the records after it on reading), or written, or not written
+// with the error of `write`.
+struct CatalogueSaveResult {
+  std::string refusal;
+  WriteResult write;
+
+  explicit operator bool() const { return refusal.empty() && write; }
+};
+
+// The bytes of each catalogue as its loader reads them back. An empty result's `refusal` is set
+// instead when a record cannot be written (writeCatalogueRefusal).
+std::string writeItemCatalogue();
+std::string writeSkillCatalogue();
+std::string writeFactionCatalogue();
+
+// Why the catalogue cannot be written as it is, or nothing: a name or text holding '|' or a line
+// break, a skill name the reader would take for the catalogue's end, a faction member line the
+// reader would take for a block header.
+std::string itemCatalogueRefusal();
+std::string skillCatalogueRefusal();
+std::string factionCatalogueRefusal();
+
+// Writes the catalogue to its file in `directory` by atomic replacement: a refused or failed save
+// leaves the old file as it was.
+CatalogueSaveResult saveItemCatalogue(const std::filesystem::path& directory = ".");
+CatalogueSaveResult saveSkillCatalogue(const std::filesystem::path& directory = ".");
+CatalogueSaveResult saveFactionCatalogue(const std::filesystem::path& directory = ".");
+
+// The message box text of a save that failed or was refused.
+std::string catalogueSaveFailureText(const CatalogueSaveResult& result);
+
+// The member line prefix that marks an NPC.
+inline constexpr std::string_view kNpcMemberPrefix = "npc:";
