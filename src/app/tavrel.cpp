@@ -11,6 +11,7 @@
 #include "editors/item_list.h"
 #include "editors/menu_bar.h"
 #include "editors/skill_list.h"
+#include "editors/unsaved_changes.h"
 #include "platform/window_library.h"
 #include "records/atomic_file.h"
 #include "records/campaign.h"
@@ -80,6 +81,8 @@ void Tavrel::loadRecords() {
   // Items and skills first, so that characters can refer to them; factions last, since they
   // name their members.
   loadAllRecords(campaign);
+  // What the files hold, so that the lists can mark characters changed since.
+  rememberAllAsSaved();
 }
 
 void Tavrel::createMenuBar() {

@@ -10,6 +10,7 @@
 #include "editors/delete_button.h"
 #include "editors/item_list.h"
 #include "editors/list_entry.h"
+#include "editors/unsaved_changes.h"
 #include "records/campaign.h"
 #include "records/character_file.h"
 #include "records/save_report.h"
@@ -120,20 +121,20 @@ bool inInventory(const Character& character, const Item* item) {
   return std::find(inventory.begin(), inventory.end(), item) != inventory.end();
 }
 
-// Into the campaign the records came from. With none loaded there is nowhere the file belongs:
-// the save fails as one into a missing directory would, rather than land in some other place.
+}  // namespace
+
 CharacterSaveResult saveToCampaign(Character& character) {
   if (const Campaign* campaign = recordsCampaign()) {
     return saveCharacter(character, campaign->directory());
   }
+  // With no campaign loaded there is nowhere the file belongs: the save fails as one into a
+  // missing directory would, rather than land in some other place.
   CharacterSaveResult result;
   result.outcome = CharacterSaveResult::Outcome::WriteFailed;
   result.write.file = characterFilePath("", character.isNPC, character.name);
   result.write.error = ENOENT;
   return result;
 }
-
-}  // namespace
 
 std::string equipmentKey(const Item* item) {
   return std::to_string(reinterpret_cast<std::uintptr_t>(item));
@@ -381,7 +382,10 @@ int EditWindow<Character>::newPenalty(Window*) {
 int EditWindow<Character>::save(Window*) {
   if (record == nullptr) return 0;
   // Beside the sheet, like the dice roller: the sheet may be closed while the box is open.
-  if (CharacterSaveResult saved = saveToCampaign(*record); !saved && parent != nullptr) {
+  CharacterSaveResult saved = saveToCampaign(*record);
+  if (saved) {
+    rememberAsSaved(*record);
+  } else if (parent != nullptr) {
     new MessageBox(parent, kSaveFailedTitle, saveFailureText(*record, saved), kCentred, kCentred, 0,
                    0);
   }

@@ -30,6 +30,7 @@
 #include <string>
 
 #include "editors/edit_window.h"
+#include "records/character_file.h"
 
 class Character;
 class Item;
@@ -86,3 +87,7 @@ class EditWindow<Character> : public _EditWindow<Character> {
 // no other live item shares. It is only compared with the names of the items the character can
 // choose from, never turned back into a pointer.
 std::string equipmentKey(const Item* item);
+
+// Saves the character into the campaign the records came from (records/campaign.h), as the
+// sheet's "Save" does; fails as a save into a missing directory would when none is loaded.
+CharacterSaveResult saveToCampaign(Character& character);

@@ -1,7 +1,8 @@
 #pragma once
-// "Edit Skill": shows a catalogue skill's name, group and duration. The skill catalogue is fixed
-// for the run, so the editor changes nothing: its three fields hold copies of the values, and
-// typing into them leaves the skill and the catalogue as they were.
+// "Edit Skill": shows a catalogue skill's name, group and duration in fields of their own. What is
+// typed changes the catalogue only when Enter commits it, since the catalogue can be saved and
+// characters find their skills' groups by name: a half-typed name must never count. A name that
+// another catalogue skill has, or an empty one, is not taken; the field shows the old name again.
 //
 // The skill is not owned; the editor closes when the skill is destroyed
 // (editors/edit_window.h).
@@ -19,4 +20,10 @@ class EditWindow<Skill> : public _EditWindow<Skill> {
 
   // Replaces all children with fresh copies of the name, the group and the duration; 22.5 x 10.
   void build() override;
+
+  // Enter in a field: the skill renamed (its group goes with it), its group or its duration set;
+  // the catalogue notifies, and the editor rebuilds.
+  int nameCommitted(Window* sender);
+  int groupCommitted(Window* sender);
+  int durationCommitted(Window* sender);
 };

@@ -57,5 +57,6 @@ void SkillList::build() {
   }
   // The margin below the tallest column is the one every list keeps (List::kBottomMargin).
   setSize(kSkillListWidth, *std::max_element(bottom.begin(), bottom.end()) + kBottomMargin);
+  addButtons();
   fitToScreen();
 }

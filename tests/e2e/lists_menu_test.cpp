@@ -1,6 +1,8 @@
 // The record lists in the real program: "Characters" on the menu bar opens the character list
 // below itself, its rows light up under the pointer and show a balloon, a right click on the list
-// closes it, and an NPC dragged onto the character list becomes a player character.
+// closes it, and an NPC dragged onto the character list becomes a player character. "New" in the
+// item list makes an item, renamed in its editor, and "Save" writes the catalogue with it, which
+// the next start shows.
 //
 // The demo campaign has four player characters: the character list is 21 x 11.6 at (0, 3), its
 // rows at y 6.5, 8.5, 10.5 and 12.5. Below it lies the combat tool with its action window, whose
@@ -8,6 +10,9 @@
 // before the list opened.
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 #include "e2e_helper.h"
 
@@ -144,6 +149,48 @@ TEST(ListsMenu, AnNpcDraggedOntoTheCharacterListBecomesAPlayerCharacter) {
   program.settle();
   EXPECT_EQ(newDarkPixels(program.capture(), initial, 0.5, 16.7, 12, 2), 0);
   EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+// The item list opens below "Items" at (15.75, 3); its title bar's "New" lies at 6.75..9.75 and
+// "Save" at 13.75..17.25 of the list, 1.5 below its top. The item editor opens at the screen's
+// origin, its name field at (0.5, 3.5, 20 x 1.5).
+TEST(ListsMenu, ANewItemRenamedAndSavedIsInTheCatalogueAtTheNextStart) {
+  e2e::Campaign campaign;
+  const std::string before = campaign.read("items.dat").value_or("");
+  ASSERT_FALSE(before.empty());
+  {
+    e2e::Program program(campaign);
+    ASSERT_TRUE(program.started());
+    program.click(18, 1.5);  // "Items"
+    ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(34, 4.5).near(e2e::kBlack); }));
+    program.click(15.75 + 8.25, 4.5);  // "New"
+    // The editor "Edit Item" over the screen's top left corner.
+    ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(1, 1.5).near(e2e::kBlack); }));
+    program.click(5, 4.25);
+    for (int i = 0; i < 8; ++i) program.key(XK_BackSpace);  // "New Item"
+    program.typeText("Torch\n");       // no key twice: presses of one key in one millisecond merge
+    program.click(15.75 + 15.5, 4.5);  // "Save"
+    ASSERT_TRUE(program.waitUntil([&] {
+      const auto file = campaign.read("items.dat");
+      return file && *file != before;
+    }));
+    EXPECT_EQ(*campaign.read("items.dat"), before + "[Item]\nTorch|0\n");
+    EXPECT_EQ(program.closeAndWait(), 0);
+  }
+  e2e::Program again(campaign);
+  ASSERT_TRUE(again.started());
+  const e2e::Image initial = again.capture();
+  again.click(18, 1.5);
+  ASSERT_TRUE(again.waitUntil([&] { return again.pixelAt(34, 4.5).near(e2e::kBlack); }));
+  again.moveTo(90, 50);
+  again.settle();
+  // The catalogue's rows from y 6.5, 2 apart: the new item is the last one.
+  int rows = 0;
+  for (const char* c = before.c_str(); (c = std::strchr(c, '[')) != nullptr; ++c) ++rows;
+  const e2e::Image open = again.capture();
+  EXPECT_GT(newDarkPixels(open, initial, 16.25, 6.5 + 2 * rows, 12, 2), 15) << "the new row";
+  EXPECT_EQ(newDarkPixels(open, initial, 16.25, 6.5 + 2 * (rows + 1) + 0.2, 12, 1.5), 0);
+  EXPECT_EQ(again.closeAndWait(), 0);
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 // record that is gone.
 
 #include <string>
+#include <vector>
 
 #include "rules/character.h"
 #include "rules/faction.h"
 #include "rules/item.h"
 #include "rules/skill.h"
 #include "text_font_fixture.h"
+#include "ui/menu_entry.h"
 #include "widget_fixture.h"
 
 namespace editors_test {
@@ -61,6 +63,15 @@ class ListsTest : public ui_test::WidgetTest {
     release();
   }
   void dragWindow(const Window* w, UnitPoint to) { drag(centreOf(w), to); }
+
+  // The rows of a list, in child order, without the title bar's buttons.
+  static std::vector<Window*> rowsIn(const Window& list) {
+    std::vector<Window*> rows;
+    for (Window* child : list.children) {
+      if (dynamic_cast<MenuEntry*>(child) != nullptr) rows.push_back(child);
+    }
+    return rows;
+  }
 
   ui_test::TestFont font;
 };

@@ -60,7 +60,7 @@ TEST_F(ListLayoutTest, EmptyListsAre21By3Point6) {
     SCOPED_TRACE(list->title);
     EXPECT_FLOAT_EQ(list->width, 21);
     EXPECT_FLOAT_EQ(list->height, 3.6f);
-    EXPECT_TRUE(list->children.empty());
+    EXPECT_TRUE(rowsIn(*list).empty());
   }
 }
 
@@ -151,7 +151,7 @@ TEST_F(ListLayoutTest, ASkillListWhoseMiddleColumnIsLongestIsTallEnoughForIt) {
 
 TEST_F(ListLayoutTest, AnEmptySkillListKeepsTheColumnStart) {
   auto* list = new SkillList(&root);
-  EXPECT_TRUE(list->children.empty());
+  EXPECT_TRUE(rowsIn(*list).empty());
   EXPECT_FLOAT_EQ(list->width, 63);
   EXPECT_FLOAT_EQ(list->height, -0.5f + 2.1f);
 }
@@ -160,12 +160,12 @@ TEST_F(ListLayoutTest, HundredsOfRecordsWithLongNamesAreCutToTheScreenAndScroll)
   const std::string longName(3000, 'x');
   for (int i = 0; i < 400; ++i) catalogueItem(longName + std::to_string(i));
   auto* list = new ItemList(&root);
-  EXPECT_EQ(list->children.size(), 400u);
+  EXPECT_EQ(rowsIn(*list).size(), 400u);
   // The list would be 1.5 + 400 * 2 + 2.1 tall; it stops at the screen's bottom and scrolls.
   EXPECT_FLOAT_EQ(list->height, 97);
   EXPECT_TRUE(list->rowScroll.scrolls());
   // The rows stick out of the list to the right; no name is cut.
-  EXPECT_GT(list->children.back()->width, 2000);
+  EXPECT_GT(rowsIn(*list).back()->width, 2000);
   // Drawing (no OpenGL context here: the calls do nothing) walks every row without trouble.
   drawTree(&root, 1);
 }

@@ -18,7 +18,7 @@ class ListsScrollTest : public editors_test::ListsTest {
   // The captions of the rows in view, in child order.
   static std::vector<std::string> shown(const Window& list) {
     std::vector<std::string> captions;
-    for (const Window* row : list.children) {
+    for (const Window* row : rowsIn(list)) {
       if (row->visible) captions.push_back(static_cast<const MenuEntry*>(row)->caption);
     }
     return captions;
@@ -40,12 +40,12 @@ TEST_F(ListsScrollTest, AFourHundredItemCatalogueShowsTheRowsThatFitAndScrollsTh
   for (int i = 0; i < 400; ++i) catalogueItem("Item " + std::to_string(i));
   auto* list = new ItemList(&root);
   list->y = 3;
-  ASSERT_EQ(list->children.size(), 400u);
+  ASSERT_EQ(rowsIn(*list).size(), 400u);
   EXPECT_FLOAT_EQ(list->width, 21);
   EXPECT_FLOAT_EQ(list->height, 97);
   // Rows at 3.5, 5.5, ... while they end above 96.9: 46 of them.
   EXPECT_EQ(shown(*list), items(0, 45));
-  EXPECT_FLOAT_EQ(list->children.front()->y, 3.5f);
+  EXPECT_FLOAT_EQ(rowsIn(*list).front()->y, 3.5f);
 
   struct Step {
     const char* what;
@@ -68,9 +68,9 @@ TEST_F(ListsScrollTest, AFourHundredItemCatalogueShowsTheRowsThatFitAndScrollsTh
   }
 
   // The last row ends just above the list's bottom edge; every shown row lies below the title.
-  const Window* last = list->children.back();
+  const Window* last = rowsIn(*list).back();
   EXPECT_NEAR(last->y + last->height, 96.9f, 0.01f);
-  for (const Window* row : list->children) {
+  for (const Window* row : rowsIn(*list)) {
     if (row->visible) {
       EXPECT_GE(row->y, 3.5f - 0.01f);
       EXPECT_LE(row->y + row->height, 96.9f + 0.01f);
@@ -83,7 +83,7 @@ TEST_F(ListsScrollTest, AFourHundredItemCatalogueShowsTheRowsThatFitAndScrollsTh
   ASSERT_NE(inputState.hovered, nullptr);
   auto* before = static_cast<MenuEntry*>(inputState.hovered);
   EXPECT_EQ(before->caption, "Item 1");
-  const Colour plain = list->children.back()->background;
+  const Colour plain = rowsIn(*list).back()->background;
   EXPECT_NE(before->background, plain) << "highlighted";
   library.scrollWheel(-1);
   frame();
@@ -102,7 +102,7 @@ TEST_F(ListsScrollTest, ARowInViewIsHitWhereItIsShownAndAHiddenOneNowhere) {
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(static_cast<MenuEntry*>(top)->caption, "Item 6");
   // "Item 0" lay here before; now it is hidden and the title bar is what lies under the point.
-  EXPECT_FALSE(list->children.front()->visible);
+  EXPECT_FALSE(rowsIn(*list).front()->visible);
   EXPECT_EQ(windowAt(&root, 5, 3 + 1.5f), list);
 }
 
@@ -114,7 +114,7 @@ TEST_F(ListsScrollTest, AListThatFitsKeepsItsSizeAndRowsAndIgnoresTheWheel) {
   wheelAt(5, 7, -3);
   EXPECT_EQ(shown(*list), items(0, 2));
   std::vector<float> ys;
-  for (const Window* row : list->children) ys.push_back(row->y);
+  for (const Window* row : rowsIn(*list)) ys.push_back(row->y);
   EXPECT_EQ(ys, (std::vector<float>{3.5f, 5.5f, 7.5f}));
 }
 

@@ -1,0 +1,395 @@
+// Making records from the lists: "New" in every list and "Copy" in the character, NPC and item
+// lists, each record under a free name and opened in its editor; names and unsaved changes of
+// characters shown in their lists at once; "Save" in the catalogue lists writing the catalogue or
+// saying why not; and the skill editor taking a name, group and duration on Enter.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editors/character_list.h"
+#include "editors/character_sheet.h"
+#include "editors/faction_editor.h"
+#include "editors/faction_list.h"
+#include "editors/item_editor.h"
+#include "editors/item_list.h"
+#include "editors/skill_editor.h"
+#include "editors/skill_list.h"
+#include "editors/unsaved_changes.h"
+#include "lists_fixture.h"
+#include "records/atomic_file.h"
+#include "records/campaign.h"
+#include "scratch_campaign.h"
+#include "ui/message_box.h"
+#include "ui/num_edit.h"
+
+namespace {
+
+class ListsNewTest : public editors_test::ListsTest {
+ protected:
+  ~ListsNewTest() override { forgetSavedStates(); }
+
+  void draw() { drawTree(&root, 1); }
+
+  template <class T>
+  static std::vector<std::string> captionsOf(const Window& list) {
+    std::vector<std::string> captions;
+    for (Window* row : rowsIn(list)) captions.push_back(static_cast<MenuEntry*>(row)->caption);
+    return captions;
+  }
+  template <class T>
+  static ListEntry<T>* rowOf(const Window& list, const T* record) {
+    for (Window* child : list.children) {
+      if (auto* row = dynamic_cast<ListEntry<T>*>(child); row != nullptr && row->record == record)
+        return row;
+    }
+    return nullptr;
+  }
+  // The editor of `record` among the root's children, or none.
+  template <class T>
+  EditWindow<T>* editorOf(const T* record) {
+    for (Window* child : root.children) {
+      if (auto* editor = dynamic_cast<EditWindow<T>*>(child); editor && editor->record == record)
+        return editor;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(ListsNewTest, NewMakesARecordWithAFreeNameAndOpensItsEditor) {
+  catalogueSkill("Dexterity", "");
+  catalogueSkill("Rifles", "Dexterity");
+  catalogueSkill("Strength", "");
+  character("New Character");
+  catalogueItem("New Item");
+
+  auto* characters = new CharacterList(&root);
+  clickOn(characters->newButton);
+  ASSERT_EQ(playerCharacters.size(), 2u);
+  Character* made = playerCharacters.back();
+  EXPECT_EQ(made->name, "New Character 2");
+  EXPECT_FALSE(made->isNPC);
+  // Every attribute of the catalogue, and no skill.
+  ASSERT_EQ(made->skills.size(), 2u);
+  EXPECT_EQ(made->skills.front()->name, "Dexterity");
+  EXPECT_EQ(made->skills.back()->name, "Strength");
+  EXPECT_NE(editorOf(made), nullptr);
+  draw();
+  EXPECT_EQ(captionsOf<Character>(*characters),
+            (std::vector<std::string>{"New Character *", "New Character 2 *"}));
+  EXPECT_FLOAT_EQ(characters->height, 3.6f + 2 * 2);
+
+  auto* npcs = new NPCList(&root);
+  clickOn(npcs->newButton);
+  clickOn(npcs->newButton);
+  ASSERT_EQ(nonPlayerCharacters.size(), 2u);
+  EXPECT_EQ(nonPlayerCharacters.front()->name, "New NPC");
+  EXPECT_EQ(nonPlayerCharacters.back()->name, "New NPC 2");
+  EXPECT_TRUE(nonPlayerCharacters.back()->isNPC);
+  EXPECT_EQ(playerCharacters.size(), 2u);
+
+  auto* items = new ItemList(&root);
+  clickOn(items->newButton);
+  EXPECT_EQ(itemCatalogue.back()->name, "New Item 2");
+  EXPECT_NE(editorOf(itemCatalogue.back()), nullptr);
+
+  auto* skills = new SkillList(&root);
+  clickOn(skills->newButton);
+  EXPECT_EQ(skillCatalogue.back()->name, "New Skill");
+  EXPECT_EQ(groupOf("New Skill"), "") << "an attribute until it is given a group";
+  EXPECT_NE(editorOf(skillCatalogue.back()), nullptr);
+
+  auto* factions = new FactionList(&root);
+  clickOn(factions->newButton);
+  ASSERT_EQ(factionList.size(), 1u);
+  EXPECT_EQ(factionList.front()->name, "New Faction");
+  EXPECT_NE(editorOf(factionList.front()), nullptr);
+  draw();
+  EXPECT_EQ(captionsOf<Faction>(*factions), (std::vector<std::string>{"New Faction"}));
+  EXPECT_EQ(captionsOf<Skill>(*skills),
+            (std::vector<std::string>{"Dexterity", "Rifles", "Strength", "New Skill"}));
+}
+
+TEST_F(ListsNewTest, ListsHaveTheButtonsOfTheirKindInTheTitleBar) {
+  struct Case {
+    Dialogue* list;
+    Button* newButton;
+    Switch* copy;
+    Button* save;
+  };
+  auto* characters = new CharacterList(&root);
+  auto* npcs = new NPCList(&root);
+  auto* items = new ItemList(&root);
+  auto* skills = new SkillList(&root);
+  auto* factions = new FactionList(&root);
+  const Case cases[] = {
+      {characters, characters->newButton, characters->copySwitch, characters->saveButton},
+      {npcs, npcs->newButton, npcs->copySwitch, npcs->saveButton},
+      {items, items->newButton, items->copySwitch, items->saveButton},
+      {skills, skills->newButton, skills->copySwitch, skills->saveButton},
+      {factions, factions->newButton, factions->copySwitch, factions->saveButton},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list->title);
+    ASSERT_NE(c.newButton, nullptr);
+    EXPECT_EQ(c.newButton->caption, "New");
+    const bool copies = c.list == characters || c.list == npcs || c.list == items;
+    EXPECT_EQ(c.copy != nullptr, copies);
+    EXPECT_EQ(c.save != nullptr, c.list == items || c.list == skills || c.list == factions);
+    // Within the title bar, side by side, and clear of the bar's last units, which stay to take
+    // hold of the list by.
+    float end = 17.25f;
+    for (const Window* w : {static_cast<const Window*>(c.save), static_cast<const Window*>(c.copy),
+                            static_cast<const Window*>(c.newButton)}) {
+      if (w == nullptr) continue;
+      EXPECT_GE(w->y, 0);
+      EXPECT_LE(w->y + w->height, 3);
+      EXPECT_GT(w->x, 0);
+      EXPECT_LE(w->x + w->width, end);
+      end = w->x;
+    }
+  }
+}
+
+TEST_F(ListsNewTest, CopyMakesTheNextRowClickedACopyUnderAFreeName) {
+  Character* mira = character("Mira");
+  mira->characterPoints = 4;
+  Faction* lantern = faction("Lantern");
+  addMember(*lantern, mira);
+  character("Mira 2");
+  auto* carbine = new RangedWeapon("Carbine", "Rifles", DiceCode(4, 0), 1, 5, 25, 50, 100, 12);
+  itemCatalogue.push_back(carbine);
+
+  auto* characters = new CharacterList(&root);
+  // Without "Copy" a click on a row makes nothing.
+  clickOn(rowOf(*characters, mira));
+  EXPECT_EQ(playerCharacters.size(), 2u);
+
+  clickOn(characters->copySwitch);
+  ASSERT_TRUE(characters->copySwitch->state);
+  clickOn(rowOf(*characters, mira));
+  ASSERT_EQ(playerCharacters.size(), 3u);
+  Character* copy = playerCharacters.back();
+  EXPECT_EQ(copy->name, "Mira 3");
+  EXPECT_EQ(copy->characterPoints, 4);
+  EXPECT_EQ(copy->faction, lantern);
+  EXPECT_EQ(copy->cell, nullptr);
+  EXPECT_FALSE(characters->copySwitch->state) << "one copy per press";
+  EXPECT_NE(editorOf(copy), nullptr);
+  draw();
+  EXPECT_EQ(rowsIn(*characters).size(), 3u);
+
+  auto* items = new ItemList(&root);
+  items->x = 40;
+  clickOn(items->copySwitch);
+  clickOn(rowOf(*items, static_cast<Item*>(carbine)));
+  ASSERT_EQ(itemCatalogue.size(), 2u);
+  auto* copied = dynamic_cast<RangedWeapon*>(itemCatalogue.back());
+  ASSERT_NE(copied, nullptr) << "the copy keeps the item's kind";
+  EXPECT_EQ(copied->name, "Carbine 2");
+  EXPECT_EQ(copied->ammoMax, 12);
+  EXPECT_NE(editorOf(static_cast<Item*>(copied)), nullptr);
+}
+
+// A character's row shows its name as it is now, and " *" while it has changes its file does not
+// hold; fields the file does not keep are no such change.
+TEST_F(ListsNewTest, RowsShowTheNameNowAndMarkUnsavedChanges) {
+  Character* mira = character("Mira");
+  mira->addSkill(new Skill("Dexterity", DiceCode(3, 0)));
+  Character* brask = character("Brask", true);
+  rememberAllAsSaved();
+  auto* characters = new CharacterList(&root);
+  auto* npcs = new NPCList(&root);
+  draw();
+  EXPECT_EQ(captionsOf<Character>(*characters), (std::vector<std::string>{"Mira"}));
+  EXPECT_EQ(captionsOf<Character>(*npcs), (std::vector<std::string>{"Brask (npc)"}));
+
+  struct Change {
+    const char* what;
+    void (*change)(Character&);
+    bool marked;
+  };
+  const Change changes[] = {
+      {"renamed", [](Character& c) { c.name = "Mira Vale"; }, true},
+      {"wounded", [](Character& c) { c.setWoundLevel(2); }, true},
+      {"a point spent", [](Character& c) { c.characterPoints -= 1; }, true},
+      {"a skill raised", [](Character& c) { c.skills.front()->code.pips += 1; }, true},
+      {"an item given", [](Character& c) { c.addItem(new Item("Rope")); }, true},
+      {"a penalty added",
+       [](Character& c) {
+         c.addPenalty(new Penalty("Fall", {1, 0}, 2, "All"));
+       },
+       true},
+      {"Move changed", [](Character& c) { c.move = 4; }, false},
+      {"a round's dodge and actions",
+       [](Character& c) {
+         c.dodgeRoll = 12;
+         c.actionsLeft = 1;
+       },
+       false},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    rememberAsSaved(*mira);
+    c.change(*mira);
+    draw();
+    ListEntry<Character>* row = rowOf(*characters, mira);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->caption, mira->name + (c.marked ? " *" : ""));
+    EXPECT_EQ(row->name, mira->name);
+    EXPECT_FLOAT_EQ(row->width, textFont.textWidth(row->caption, 1.5f) + 0.75f);
+    EXPECT_EQ(hasUnsavedChanges(*mira), c.marked);
+    // Saved: the mark goes.
+    rememberAsSaved(*mira);
+    draw();
+    EXPECT_EQ(row->caption, mira->name);
+  }
+  brask->characterPoints = 3;
+  draw();
+  EXPECT_EQ(captionsOf<Character>(*npcs), (std::vector<std::string>{"Brask (npc) *"}));
+}
+
+// "Save" writes into the records' campaign, as a sheet's does: a scratch one of the test's own.
+class ListsSaveTest : public ListsNewTest {
+ protected:
+  ListsSaveTest() { loadAllRecords(Campaign(scratch_.dir())); }
+  ~ListsSaveTest() override {
+    setAtomicWriteFault(std::nullopt);
+    // The campaign goes with its directory.
+    clearAllRecords();
+  }
+  std::string read(const std::string& name) const { return scratch_.read(name).value_or(""); }
+  std::filesystem::path at(const std::string& name) const { return scratch_.file(name); }
+
+ private:
+  test_support::ScratchCampaign scratch_;
+};
+
+TEST_F(ListsSaveTest, SaveWritesTheCatalogueOrSaysWhyNotBesideTheList) {
+  catalogueItem("Rope");
+  catalogueSkill("Dexterity", "");
+  Faction* lantern = faction("Lantern");
+  addMember(*lantern, character("Mira"));
+  auto* items = new ItemList(&root);
+  auto* skills = new SkillList(&root);
+  auto* factions = new FactionList(&root);
+  skills->y = 30;
+  factions->y = 60;
+  struct Case {
+    Button* save;
+    const char* file;
+    const char* written;
+  };
+  const Case cases[] = {
+      {items->saveButton, "items.dat", "[Item]\nRope|0\n"},
+      {skills->saveButton, "skills.dat", "Dexterity||0\n"},
+      {factions->saveButton, "factions.dat", "[Faction]\nLantern|0.5|0.5|0.5|0\nMira\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(at(c.file)) << "old\n";
+    // A full disk: the old file stays, and a box beside the list says which file and why.
+    setAtomicWriteFault(AtomicWriteFault(AtomicWriteFault::Step::Write, 1));
+    clickOn(c.save);
+    setAtomicWriteFault(std::nullopt);
+    EXPECT_EQ(read(c.file), "old\n");
+    auto* box = dynamic_cast<MessageBox*>(root.children.back());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title, "Not Saved");
+    EXPECT_EQ(box->parent, &root);
+    box->close(box);
+
+    clickOn(c.save);
+    EXPECT_EQ(read(c.file), c.written);
+    EXPECT_EQ(dynamic_cast<MessageBox*>(root.children.back()), nullptr);
+  }
+}
+
+TEST_F(ListsNewTest, TheSkillEditorTakesANameGroupAndDurationOnEnter) {
+  // In lower case: the keys typed come without Shift.
+  catalogueSkill("dexterity", "");
+  catalogueSkill("rifles", "dexterity");
+  Skill* made = catalogueSkill("New Skill", "");
+  auto* editor = new EditWindow<Skill>(&root, *made);
+  draw();
+  const auto field = [&](float y) {
+    for (Window* child : editor->children) {
+      if (child->y == y && dynamic_cast<Edit*>(child) != nullptr) return child;
+    }
+    return static_cast<Window*>(nullptr);
+  };
+  // Typed without Enter: nothing changes.
+  clickOn(field(3.5f));
+  typeKeys({glfw2::kKeyBackspace, glfw2::kKeyBackspace});
+  EXPECT_EQ(made->name, "New Skill");
+
+  struct Step {
+    float y;
+    std::vector<int> keys;
+    std::string name, group;
+    int duration;
+  };
+  const int enter = glfw2::kKeyEnter, back = glfw2::kKeyBackspace;
+  const Step steps[] = {
+      // "New Ski" + "ll" is the old name again; then a whole new one.
+      {3.5f, {'L', 'L', enter}, "New Skill", "", 0},
+      {3.5f,
+       {back, back, back, back, back, back, back, back, back, 'D', 'O', 'D', 'G', 'E', enter},
+       "dodge",
+       "",
+       0},
+      {5.5f, {'D', 'E', 'X', 'T', 'E', 'R', 'I', 'T', 'Y', enter}, "dodge", "dexterity", 0},
+      {7.5f, {'4', enter}, "dodge", "dexterity", 4},
+      // A name another skill has, and no name, are not taken.
+      {3.5f,
+       {back, back, back, back, back, 'R', 'I', 'F', 'L', 'E', 'S', enter},
+       "dodge",
+       "dexterity",
+       4},
+      {3.5f, {back, back, back, back, back, enter}, "dodge", "dexterity", 4},
+      // A skill is not its own group.
+      {5.5f,
+       {back, back, back, back, back, back, back, back, back, 'D', 'O', 'D', 'G', 'E', enter},
+       "dodge",
+       "dexterity",
+       4},
+  };
+  // The name typed first was cut to "New Ski": so it is, to begin with.
+  made->name = "New Ski";
+  skillGroups.erase("New Skill");
+  skillGroups["New Ski"] = "";
+  draw();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name + " / " + s.group);
+    clickOn(field(s.y) != nullptr ? field(s.y) : editor);
+    typeKeys(s.keys);
+    draw();
+    EXPECT_EQ(made->name, s.name);
+    EXPECT_EQ(groupOf(made->name), s.group);
+    EXPECT_EQ(made->duration, s.duration);
+    EXPECT_EQ(skillGroups.count("New Skill") + skillGroups.count("New Ski"),
+              s.name == "New Skill" ? 1u : 0u);
+  }
+  EXPECT_EQ(groupOf("rifles"), "dexterity");
+}
+
+// Renaming an attribute takes its skills along.
+TEST_F(ListsNewTest, ARenamedAttributeKeepsItsSkills) {
+  Skill* dexterity = catalogueSkill("Dexterity", "");
+  catalogueSkill("Rifles", "Dexterity");
+  auto* editor = new EditWindow<Skill>(&root, *dexterity);
+  draw();
+  for (Window* child : editor->children) {
+    if (child->y == 3.5f && dynamic_cast<Edit*>(child) != nullptr) clickOn(child);
+  }
+  typeKeys({glfw2::kKeyBackspace, glfw2::kKeyBackspace, glfw2::kKeyBackspace, glfw2::kKeyEnter});
+  EXPECT_EQ(dexterity->name, "Dexter");
+  EXPECT_EQ(groupOf("Rifles"), "Dexter");
+  EXPECT_EQ(skillGroups.count("Dexterity"), 0u);
+}
+
+}  // namespace
