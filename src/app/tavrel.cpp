@@ -10,6 +10,7 @@
 #include "editors/faction_list.h"
 #include "editors/item_list.h"
 #include "editors/menu_bar.h"
+#include "editors/save_offer.h"
 #include "editors/skill_list.h"
 #include "editors/unsaved_changes.h"
 #include "platform/window_library.h"
@@ -171,18 +172,29 @@ namespace {
 // the loop sleeps once the picture has settled (ui/frame_pacer.h).
 FramePacer framePacer;
 
+// Whether the program goes on. A close request while characters have unsaved changes is taken
+// back, and the offer to save them opened (editors/save_offer.h); its answer, or a second close,
+// ends the program.
+bool keepsRunning(glfw2::WindowLibrary& library, Tavrel& tavrel) {
+  if (closeAnswered()) return false;
+  if (library.getWindowParam(glfw2::kOpened) != 0) return true;
+  if (mayCloseNow(&tavrel)) return false;
+  library.keepOpen();
+  return true;
+}
+
 }  // namespace
 
 bool runFrame(Tavrel& tavrel) {
   glfw2::WindowLibrary& library = glfw2::library();
-  if (library.getWindowParam(glfw2::kOpened) == 0) return false;
+  if (!keepsRunning(library, tavrel)) return false;
 
   // Dispatch, then the swap (which polls, or waits once nothing has changed for a few frames).
   framePacer.dispatchAndSwap(&tavrel);
   // The swap polled the window system. A window closed by that poll shows nothing more, so the
   // frame ends here: drawing it would keep the user waiting for a picture nobody sees, which on a
   // large map takes as long as a whole frame.
-  if (library.getWindowParam(glfw2::kOpened) == 0) return false;
+  if (!keepsRunning(library, tavrel)) return false;
 
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);

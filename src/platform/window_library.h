@@ -87,6 +87,9 @@ class WindowLibrary {
   virtual void swapBuffersAndWait() = 0;
   // Whether the last swap's poll or wait handled any window-system event at all, input or not.
   virtual bool eventsHandled() = 0;
+  // Takes back the user's request to close the window (the program asks something first): the
+  // window stays open. Libraries without such requests do nothing.
+  virtual void keepOpen() {}
 };
 
 // The process-wide instance. Never null: before one is installed it is an inert library that

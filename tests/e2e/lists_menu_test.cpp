@@ -2,7 +2,8 @@
 // below itself, its rows light up under the pointer and show a balloon, a right click on the list
 // closes it, and an NPC dragged onto the character list becomes a player character. "New" in the
 // item list makes an item, renamed in its editor, and "Save" writes the catalogue with it, which
-// the next start shows.
+// the next start shows. Closing the window with a new character unsaved offers to save it, and
+// "Save All" writes its file before the program ends.
 //
 // The demo campaign has four player characters: the character list is 21 x 11.6 at (0, 3), its
 // rows at y 6.5, 8.5, 10.5 and 12.5. Below it lies the combat tool with its action window, whose
@@ -191,6 +192,30 @@ TEST(ListsMenu, ANewItemRenamedAndSavedIsInTheCatalogueAtTheNextStart) {
   EXPECT_GT(newDarkPixels(open, initial, 16.25, 6.5 + 2 * rows, 12, 2), 15) << "the new row";
   EXPECT_EQ(newDarkPixels(open, initial, 16.25, 6.5 + 2 * (rows + 1) + 0.2, 12, 1.5), 0);
   EXPECT_EQ(again.closeAndWait(), 0);
+}
+
+// The character list's "New" lies at 10.5..13.5 of its title bar. The offer to save is centred:
+// 35 x 15 at (32.5, 42.5), its title bar to y 45.5, "Save All" at (36.5, 53.5, 11 x 3).
+TEST(ListsMenu, ClosingWithANewCharacterUnsavedOffersToSaveItFirst) {
+  e2e::Campaign campaign;
+  e2e::Program program(campaign);
+  ASSERT_TRUE(program.started());
+  program.click(5, 1.5);  // "Characters"
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+  program.click(12, 4.5);  // "New": "New Character" and its sheet
+  program.settle();
+  ASSERT_FALSE(program.pixelAt(60, 44).near(e2e::kBlack));
+
+  program.sendClose();
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(60, 44).near(e2e::kBlack); }))
+      << "the offer";
+  EXPECT_TRUE(program.running());
+  EXPECT_FALSE(campaign.exists("New Character.chr"));
+  program.click(42, 55);  // "Save All"
+  EXPECT_EQ(program.waitForExit(), 0);
+  EXPECT_TRUE(campaign.exists("New Character.chr"));
+  EXPECT_NE(campaign.read("characters.idx").value_or("").find("\nNew Character\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -756,8 +756,13 @@ class Program : private detail::ServerHolder, public XClient {
   // 128 + the signal if a signal ended it).
   int closeAndWait(Milliseconds timeout = kTimeout) {
     sendClose();
+    // With characters unsaved the program answers the first request with its offer to save
+    // them; a second request ends it without saving.
+    if (const int code = waitForExit(kOfferAnswered); code >= 0) return code;
+    sendClose();
     return waitForExit(timeout);
   }
+  static constexpr Milliseconds kOfferAnswered{1500};
   // The exit code once the program has ended, or -1 if it is still running after `timeout`.
   int waitForExit(Milliseconds timeout = kTimeout) {
     if (exited_) return exitCode_;

@@ -196,6 +196,10 @@ int Glfw3Library::openWindow(int width, int height, int redBits, int greenBits, 
   return kTrue;
 }
 
+void Glfw3Library::keepOpen() {
+  if (window_ != nullptr) glfwSetWindowShouldClose(window_, GLFW_FALSE);
+}
+
 int Glfw3Library::getWindowParam(int param) {
   if (param == kOpened) return window_ != nullptr && !glfwWindowShouldClose(window_);
   return 0;

@@ -77,6 +77,7 @@ class Glfw3Library final : public WindowLibrary {
   void swapBuffers() override;
   void swapBuffersAndWait() override;
   bool eventsHandled() override { return eventsHandled_; }
+  void keepOpen() override;
 
  private:
   static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);

@@ -17,6 +17,7 @@
 #include "editors/faction_list.h"
 #include "editors/item_editor.h"
 #include "editors/item_list.h"
+#include "editors/save_offer.h"
 #include "editors/skill_editor.h"
 #include "editors/skill_list.h"
 #include "editors/unsaved_changes.h"
@@ -26,6 +27,7 @@
 #include "scratch_campaign.h"
 #include "ui/message_box.h"
 #include "ui/num_edit.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -390,6 +392,105 @@ TEST_F(ListsNewTest, ARenamedAttributeKeepsItsSkills) {
   EXPECT_EQ(dexterity->name, "Dexter");
   EXPECT_EQ(groupOf("Rifles"), "Dexter");
   EXPECT_EQ(skillGroups.count("Dexterity"), 0u);
+}
+
+// Closing the main window with characters unsaved: the offer, and what each answer does.
+class SaveOfferTest : public ListsSaveTest {
+ protected:
+  ~SaveOfferTest() override { resetSaveOffer(); }
+  SaveOffer* offer() {
+    for (Window* child : root.children) {
+      if (auto* o = dynamic_cast<SaveOffer*>(child)) return o;
+    }
+    return nullptr;
+  }
+  Button* buttonOf(const Window* w, const std::string& caption) {
+    for (Window* child : w->children) {
+      if (auto* b = dynamic_cast<Button*>(child); b != nullptr && b->caption == caption) return b;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(SaveOfferTest, NothingUnsavedClosesAtOnce) {
+  character("Ann");
+  rememberAllAsSaved();
+  EXPECT_TRUE(mayCloseNow(&root));
+  EXPECT_EQ(offer(), nullptr);
+}
+
+TEST_F(SaveOfferTest, UnsavedCharactersAreOfferedAndNotNowClosesWithoutSaving) {
+  Character* ann = character("Ann");
+  character("Brask", true);
+  rememberAllAsSaved();
+  ann->setWoundLevel(2);
+  character("New NPC", true);  // never saved
+  ASSERT_FALSE(mayCloseNow(&root));
+  SaveOffer* open = offer();
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->title, "Save the characters?");
+  EXPECT_EQ(dynamic_cast<Text*>(open->children.front())->text,
+            "2 characters have changes that are not saved.");
+  ASSERT_NE(buttonOf(open, "Save All"), nullptr);
+  // Closing again while the offer is open ends the program as it is.
+  EXPECT_TRUE(mayCloseNow(&root));
+  EXPECT_FALSE(closeAnswered());
+
+  clickOn(buttonOf(open, "Not Now"));
+  EXPECT_EQ(offer(), nullptr);
+  EXPECT_TRUE(closeAnswered());
+  EXPECT_FALSE(std::filesystem::exists(at("Ann.chr")));
+}
+
+TEST_F(SaveOfferTest, SaveAllSavesEveryUnsavedCharacterOrSaysHowManyAndWhyNot) {
+  Character* ann = character("Ann");
+  Character* cyd = character("Cyd");
+  rememberAllAsSaved();
+  ann->characterPoints = 3;
+  cyd->characterPoints = 1;
+
+  // The first try fails for Cyd's file: one of two is saved, the program stays open.
+  setAtomicWriteFault(AtomicWriteFault(AtomicWriteFault::Step::Write, 0, 0, "Cyd.chr"));
+  ASSERT_FALSE(mayCloseNow(&root));
+  clickOn(buttonOf(offer(), "Save All"));
+  setAtomicWriteFault(std::nullopt);
+  EXPECT_FALSE(closeAnswered());
+  EXPECT_EQ(offer(), nullptr);
+  auto* box = dynamic_cast<MessageBox*>(root.children.back());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->title, "Not Saved");
+  EXPECT_EQ(box->messageText->text,
+            "Saved 1 of 2. Could not save \"Cyd.chr\": No space left on device. Nothing on disk "
+            "was changed.");
+  EXPECT_FALSE(hasUnsavedChanges(*ann));
+  EXPECT_TRUE(hasUnsavedChanges(*cyd));
+  box->close(box);
+
+  // Closed again: only Cyd is offered, and saved.
+  ASSERT_FALSE(mayCloseNow(&root));
+  EXPECT_EQ(dynamic_cast<Text*>(offer()->children.front())->text,
+            "1 character has changes that are not saved.");
+  clickOn(buttonOf(offer(), "Save All"));
+  EXPECT_TRUE(closeAnswered());
+  EXPECT_EQ(read("characters.idx"), "Ann\nCyd\n");
+  EXPECT_NE(read("Cyd.chr").find("[Points]\n1|0|0\n"), std::string::npos);
+  EXPECT_TRUE(mayCloseNow(&root));
+}
+
+// Refusals are the sheet's: a second character of one name is not saved over the first.
+TEST_F(SaveOfferTest, ANameTakenIsRefusedAsOnTheSheet) {
+  character("Ann");
+  character("Ann");
+  ASSERT_FALSE(mayCloseNow(&root));
+  clickOn(buttonOf(offer(), "Save All"));
+  auto* box = dynamic_cast<MessageBox*>(root.children.back());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->messageText->text.rfind("Saved 0 of 2. Another player character is already named "
+                                         "\"Ann\"",
+                                         0),
+            0u)
+      << box->messageText->text;
+  EXPECT_FALSE(closeAnswered());
 }
 
 }  // namespace
