@@ -3,7 +3,10 @@
 // Like every dialogue it is not modal. The rules of the combat tool report refusals with one.
 //
 // The children sit at fixed places made for the standard size of 35 x 15; a box given another
-// size keeps them there.
+// size keeps them there. A message that needs more lines than the text's place holds (measured
+// with the font) makes the box taller by what is missing, the "OK" button moving down with it, and
+// a word wider than the text's place (a long file name) is broken where it reaches the edge:
+// every message is shown whole.
 
 #include <string>
 
