@@ -737,6 +737,11 @@ fight_log::Spot Combat::spotOf(const Cell* cell) {
 
 void Combat::logEvent(const fight_log::Event& event) {
   log.add(event, fight.round());
+  // The log file failing, or working again: the game master would otherwise not know that the
+  // fight is no longer kept on disk.
+  if (std::optional<fight_log::FightLog::Notice> notice = log.takeNotice()) {
+    new MessageBox(this, notice->title, notice->text, -1, -1, 0, 0);
+  }
 }
 
 std::string Combat::purposeOf(const Roll& roll) const {

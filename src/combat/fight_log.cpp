@@ -1,8 +1,19 @@
 #include "combat/fight_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <string_view>
 #include <utility>
+
+#include "base/regular_file.h"
+#include "records/atomic_file.h"
+#include "records/save_report.h"
 
 namespace fight_log {
 
@@ -152,14 +163,21 @@ std::string describe(const Event& event) {
             return e.holder + " makes way for " + e.who + " at " + spotText(e.at) + ", to " +
                    spotText(e.to);
           },
+          [](const FightResumed& e) {
+            return "--- Resumed after round " + std::to_string(e.round) + ", step " +
+                   std::to_string(e.step) + (e.kind.empty() ? std::string() : " (" + e.kind + ")") +
+                   " ---";
+          },
+          [](const EarlierLine& e) { return e.line; },
       },
       event);
 }
 
 std::string FightLog::lineFor(const Event& event, int round) {
-  const bool boundary = std::holds_alternative<FightBegan>(event) ||
-                        std::holds_alternative<FightEnded>(event) ||
-                        std::holds_alternative<RoundBegan>(event);
+  const bool boundary =
+      std::holds_alternative<FightBegan>(event) || std::holds_alternative<FightEnded>(event) ||
+      std::holds_alternative<RoundBegan>(event) || std::holds_alternative<FightResumed>(event) ||
+      std::holds_alternative<EarlierLine>(event);
   std::string line = describe(event);
   // A line is one line of the file whatever the names hold.
   for (char& c : line) {
@@ -172,22 +190,143 @@ std::string FightLog::lineFor(const Event& event, int round) {
 FightLog::FightLog(std::string path) : path_(std::move(path)) {}
 
 FightLog::~FightLog() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void FightLog::add(const Event& event, int round) {
   std::string line = lineFor(event, round);
-  if (file_ == nullptr && !openFailed_ && !path_.empty()) {
-    // Opened at the first event, so that a run without a fight leaves no file behind.
-    file_ = std::fopen(path_.c_str(), "a");
-    openFailed_ = file_ == nullptr;
-  }
-  if (file_ != nullptr) {
-    std::fputs(line.c_str(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
-  }
   entries_.push_back({event, round, std::move(line)});
+  if (path_.empty()) return;
+  const bool hadFailed = !problem_.empty();
+  if (writePending()) {
+    if (hadFailed && failureTold_) {
+      char text[512];
+      std::snprintf(text, sizeof text,
+                    "The fight log is written again: the lines it missed are in %s now.",
+                    std::filesystem::path(path_).filename().c_str());
+      notice_ = Notice{kWorksAgainTitle, text};
+    }
+    failureTold_ = false;
+  } else if (!failureTold_) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "The fight log cannot be written: %s. The fight goes on; its lines are kept in "
+                  "the Log window.",
+                  problem_.c_str());
+    notice_ = Notice{kFailedTitle, text};
+    failureTold_ = true;
+  }
+  // The next fight (and what is done before it begins) is told of a file that still fails.
+  if (std::holds_alternative<FightEnded>(event)) failureTold_ = false;
+}
+
+void FightLog::fail(const std::string& problem) {
+  problem_ = problem;
+  if (fd_ >= 0) ::close(fd_);
+  // Opened afresh next time: whatever is under the name may have been mended meanwhile.
+  fd_ = -1;
+  checkedEnd_ = false;
+}
+
+bool FightLog::writePending() {
+  if (fd_ < 0) {
+    // Opened at the first event, so that a run without a fight leaves no file behind.
+    fd_ = openForAppending(path_);
+    if (fd_ < 0) {
+      fail(fileProblemText(path_, errno));
+      return false;
+    }
+  }
+  std::string bytes;
+  if (!checkedEnd_) {
+    // A file whose last line was cut off (a stop mid-write, an edit by hand) must not have the
+    // next line run into it.
+    struct stat info;
+    char last = '\n';
+    if (::fstat(fd_, &info) == 0 && info.st_size > 0 &&
+        ::pread(fd_, &last, 1, info.st_size - 1) == 1 && last != '\n') {
+      bytes += '\n';
+    }
+  }
+  for (std::size_t i = written_; i < entries_.size(); ++i) {
+    if (std::holds_alternative<EarlierLine>(entries_[i].event)) continue;
+    bytes += entries_[i].line;
+    bytes += '\n';
+  }
+  if (!bytes.empty()) {
+    if (WriteResult result = appendToFile(fd_, path_, bytes); !result) {
+      fail(fileProblemText(path_, result.error));
+      return false;
+    }
+  }
+  written_ = entries_.size();
+  checkedEnd_ = true;
+  problem_.clear();
+  return true;
+}
+
+std::optional<FightLog::Notice> FightLog::takeNotice() {
+  std::optional<Notice> notice = std::move(notice_);
+  notice_.reset();
+  return notice;
+}
+
+void FightLog::readBackCurrentFight() {
+  if (path_.empty()) return;
+  const int fd = openRegularFile(path_.c_str());
+  if (fd < 0) return;
+  struct stat info;
+  std::string bytes;
+  off_t start = 0;
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    const auto limit = static_cast<off_t>(kReadBackBytes);
+    start = info.st_size > limit ? info.st_size - limit : 0;
+    bytes.resize(static_cast<std::size_t>(info.st_size - start));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n =
+          ::pread(fd, bytes.data() + got, bytes.size() - got, start + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+  }
+  ::close(fd);
+
+  std::vector<std::string> lines;
+  std::string_view rest(bytes);
+  // Read from the middle of the file, the first line is only the end of one.
+  bool cut = start > 0;
+  if (cut) {
+    const std::size_t firstBreak = rest.find('\n');
+    rest = firstBreak == std::string_view::npos ? std::string_view() : rest.substr(firstBreak + 1);
+  }
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (line.rfind("--- Combat begins", 0) == 0) {
+      lines.clear();
+      cut = false;
+    } else if (line.rfind("--- Combat ends", 0) == 0) {
+      lines.clear();
+      cut = false;
+      continue;
+    }
+    lines.emplace_back(line);
+  }
+  if (cut) {
+    lines.insert(lines.begin(), "... the beginning of this fight is further up in " +
+                                    std::filesystem::path(path_).filename().string());
+  }
+  // None of it is written again (writePending passes over it).
+  for (std::string& line : lines) {
+    for (char& c : line) {
+      if (c == '\r') c = ' ';
+    }
+    entries_.push_back({EarlierLine{line}, 0, line});
+  }
 }
 
 }  // namespace fight_log

@@ -4,14 +4,21 @@
 // each with the plain text line that tells it.
 //
 // Every line is kept in memory, for the log window, and appended to the log file ("combat.log"
-// in the campaign directory) as soon as it is added, one line per event, and flushed at once: a
-// crash loses nothing that happened before it. A file that cannot be opened leaves only the
-// memory log; failures are silent, as everywhere in the program.
+// in the campaign directory) as soon as it is added, one line per event, written through at once:
+// a crash loses nothing that happened before it. The file is opened as every file from outside
+// is: without waiting, never through a symbolic link, and only when it is a regular file.
+//
+// A file that cannot be written (something else under its name, a full disk, a file that may not
+// be changed) keeps the lines in memory only, and every later event tries again; once the file
+// takes lines again, the ones it missed are written first, in order, so that it ends up whole.
+// The game master is told both: the log hands out a notice (takeNotice) when the file fails, once
+// per fight however many lines fail (the lines before a fight begins belong to it), and when it
+// works again.
 //
 // The records hold names and positions, never pointers: a character may be deleted while the log
 // still tells of it.
 
-#include <cstdio>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -152,6 +159,20 @@ struct GrenadeDiscarded {
 struct StepUndone {
   std::string step;
 };
+// "--- Resumed after round <round>, step <step> (<kind>) ---": the program stopped and the fight
+// goes on from its saved state, after its step number `step` (counted from "Begin Combat", 0)
+// whose kind was `kind` (empty: none said). Lines above this one that came after that step tell
+// of a step the stop cut off, which never happened.
+struct FightResumed {
+  int round = 0;
+  int step = 0;
+  std::string kind;
+};
+// A line of the current fight read back from the file when the fight is resumed: the file holds
+// it already, so it is shown and never written again.
+struct EarlierLine {
+  std::string line;
+};
 
 // "<holder> makes way for <who> at <at>, to <to>": taking a step back (or resuming a saved fight)
 // puts `who` back on a cell where the game master has put `holder` since; `holder` stays on the
@@ -165,7 +186,8 @@ struct MadeWay {
 
 using Event = std::variant<FightBegan, FightEnded, RoundBegan, Rolled, TurnPassed, ActionsDeclared,
                            CombatantAdded, CombatantRemoved, Moved, Attacked, Tumbled, Thrown,
-                           Detonated, BlastHit, BlastEmpty, GrenadeDiscarded, StepUndone, MadeWay>;
+                           Detonated, BlastHit, BlastEmpty, GrenadeDiscarded, StepUndone, MadeWay,
+                           FightResumed, EarlierLine>;
 
 // The text of an event, without the round prefix and without a line break.
 std::string describe(const Event& event);
@@ -184,8 +206,8 @@ class FightLog {
   FightLog& operator=(const FightLog&) = delete;
   ~FightLog();
 
-  // Records `event` during `round` (0: outside the rounds, no prefix), appends its line to the
-  // file and flushes it.
+  // Records `event` during `round` (0: outside the rounds, no prefix) and appends its line to
+  // the file, after any lines the file missed.
   void add(const Event& event, int round);
 
   struct Entry {
@@ -199,11 +221,44 @@ class FightLog {
   // itself a round or fight boundary.
   static std::string lineFor(const Event& event, int round);
 
+  // A change in whether the file takes the lines, for a message box: the title and text.
+  struct Notice {
+    std::string title;
+    std::string text;
+  };
+  // The notice of the last change not yet taken, if any.
+  std::optional<Notice> takeNotice();
+  // Why the file does not take the lines now; empty while it does (or before the first line).
+  const std::string& fileProblem() const { return problem_; }
+
+  // For a fight resumed after the program stopped: the lines of the fight that the file holds
+  // (from its last "--- Combat begins" line, or after its last "--- Combat ends" line), read back
+  // as EarlierLine entries after those logged so far, so that the log window shows the whole
+  // fight. Only the last kReadBackBytes of the file are read; when the fight began before them, a
+  // first line says that its beginning is further up in the file. Nothing when the file cannot be
+  // read.
+  void readBackCurrentFight();
+  static constexpr std::size_t kReadBackBytes = 4u << 20;
+
+  static constexpr const char* kFailedTitle = "Log Not Written";
+  static constexpr const char* kWorksAgainTitle = "Log Written Again";
+
  private:
+  // Writes the lines the file has not taken yet; false (with problem_ set) when it fails.
+  bool writePending();
+  void fail(const std::string& problem);
+
   std::string path_;
-  std::FILE* file_ = nullptr;
-  bool openFailed_ = false;
+  int fd_ = -1;
   std::vector<Entry> entries_;
+  // The entries before this one are in the file (EarlierLine entries never go there again).
+  std::size_t written_ = 0;
+  // Whether the open file is known to end with a whole line.
+  bool checkedEnd_ = false;
+  std::string problem_;
+  // A failure has been told and not yet its end.
+  bool failureTold_ = false;
+  std::optional<Notice> notice_;
 };
 
 }  // namespace fight_log

@@ -14,27 +14,32 @@
 
 namespace {
 
-std::optional<AtomicWriteFault> injectedFault;
+std::vector<AtomicWriteFault> injectedFaults;
 
 constexpr std::string_view kTemporaryPrefix = ".tavrel-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr std::size_t kTemporaryRandomLength = 6;
 
-bool faultAt(AtomicWriteFault::Step step, const std::filesystem::path& target) {
-  return injectedFault && injectedFault->step == step &&
-         (injectedFault->fileName.empty() || injectedFault->fileName == target.filename());
+const AtomicWriteFault* faultAt(AtomicWriteFault::Step step, const std::filesystem::path& target) {
+  for (const AtomicWriteFault& fault : injectedFaults) {
+    if (fault.step == step && (fault.fileName.empty() || fault.fileName == target.filename())) {
+      return &fault;
+    }
+  }
+  return nullptr;
 }
 
-int faultError(int standard) {
-  return injectedFault && injectedFault->error != 0 ? injectedFault->error : standard;
+int faultError(const AtomicWriteFault* fault, int standard) {
+  return fault != nullptr && fault->error != 0 ? fault->error : standard;
 }
 
-// Writes all of `bytes`, resuming after short writes and interruptions. A Write fault lets
+// Writes all of `bytes`, resuming after short writes and interruptions. A fault of `step` lets
 // through the bytes it allows and then fails the way a full disk does.
-bool writeAll(int fd, std::string_view bytes, const std::filesystem::path& target) {
+bool writeAll(int fd, std::string_view bytes, const std::filesystem::path& target,
+              AtomicWriteFault::Step step = AtomicWriteFault::Step::Write) {
   size_t allowed = bytes.size();
-  const bool faulty = faultAt(AtomicWriteFault::Step::Write, target);
-  if (faulty && injectedFault->bytes < allowed) allowed = injectedFault->bytes;
+  const AtomicWriteFault* faulty = faultAt(step, target);
+  if (faulty != nullptr && faulty->bytes < allowed) allowed = faulty->bytes;
   size_t done = 0;
   while (done < allowed) {
     ssize_t n = ::write(fd, bytes.data() + done, allowed - done);
@@ -44,8 +49,8 @@ bool writeAll(int fd, std::string_view bytes, const std::filesystem::path& targe
     }
     done += static_cast<size_t>(n);
   }
-  if (faulty) {
-    errno = faultError(ENOSPC);
+  if (faulty != nullptr) {
+    errno = faultError(faulty, ENOSPC);
     return false;
   }
   return true;
@@ -109,15 +114,36 @@ bool linkUnderTemporaryName(const std::filesystem::path& target,
 }  // namespace
 
 void setAtomicWriteFault(std::optional<AtomicWriteFault> fault) {
-  injectedFault = std::move(fault);
+  injectedFaults.clear();
+  if (fault) injectedFaults.push_back(std::move(*fault));
+}
+
+void setAtomicWriteFaults(std::vector<AtomicWriteFault> faults) {
+  injectedFaults = std::move(faults);
 }
 
 FileReadResult readWholeFile(const std::filesystem::path& path, std::string& contents) {
+  return readWholeFile(path, contents, static_cast<size_t>(-1));
+}
+
+FileReadResult readWholeFile(const std::filesystem::path& path, std::string& contents,
+                             size_t maxBytes) {
   contents.clear();
   const int fd = openRegularFile(path.c_str());
   if (fd < 0)
     return errno == ENOENT || errno == ENOTDIR ? FileReadResult::Missing : FileReadResult::Failed;
   int error = 0;
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    error = EFBIG;
+  }
+  if (error != 0) {
+    ::close(fd);
+    errno = error;
+    return FileReadResult::Failed;
+  }
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     ssize_t n = ::read(fd, buffer.data(), buffer.size());
@@ -130,6 +156,13 @@ FileReadResult readWholeFile(const std::filesystem::path& path, std::string& con
       return FileReadResult::Failed;
     }
     if (n == 0) break;
+    // A file that grows while it is read is bounded all the same.
+    if (static_cast<size_t>(n) > maxBytes - contents.size()) {
+      ::close(fd);
+      contents.clear();
+      errno = EFBIG;
+      return FileReadResult::Failed;
+    }
     contents.append(buffer.data(), static_cast<size_t>(n));
   }
   ::close(fd);
@@ -170,8 +203,9 @@ WriteResult FileReplacement::prepare(std::string_view contents) {
     return result;
   }
   bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, contents, target_);
-  if (ok && faultAt(AtomicWriteFault::Step::Sync, target_)) {
-    errno = faultError(EIO);
+  if (const AtomicWriteFault* fault = faultAt(AtomicWriteFault::Step::Sync, target_);
+      ok && fault != nullptr) {
+    errno = faultError(fault, EIO);
     ok = false;
   }
   if (ok && ::fsync(fd) != 0) ok = false;
@@ -204,8 +238,8 @@ WriteResult FileReplacement::commit(bool revertible) {
     }
     keepsOldContents_ = true;
   }
-  if (faultAt(AtomicWriteFault::Step::Rename, target_)) {
-    result.error = faultError(EIO);
+  if (const AtomicWriteFault* fault = faultAt(AtomicWriteFault::Step::Rename, target_)) {
+    result.error = faultError(fault, EIO);
   } else if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     result.error = errno;
   }
@@ -219,21 +253,63 @@ WriteResult FileReplacement::commit(bool revertible) {
   return result;
 }
 
-void FileReplacement::revert() {
-  if (!committed_) return;
-  if (!backup_.empty()) {
-    if (std::rename(backup_.c_str(), target_.c_str()) == 0) backup_.clear();
-  } else if (keepsOldContents_) {
-    replaceFileAtomically(target_, oldContents_);
-  } else if (!hadOld_) {
-    ::unlink(target_.c_str());
+WriteResult FileReplacement::revert() {
+  WriteResult result{target_, 0};
+  if (!committed_) {
+    result.error = EINVAL;
+    return result;
   }
+  if (const AtomicWriteFault* fault = faultAt(AtomicWriteFault::Step::Revert, target_)) {
+    result.error = faultError(fault, EIO);
+  } else if (!backup_.empty()) {
+    if (std::rename(backup_.c_str(), target_.c_str()) == 0) {
+      backup_.clear();
+    } else {
+      result.error = errno;
+    }
+  } else if (keepsOldContents_) {
+    result = replaceFileAtomically(target_, oldContents_);
+  } else if (!hadOld_) {
+    if (::unlink(target_.c_str()) != 0 && errno != ENOENT) result.error = errno;
+  }
+  return result;
 }
 
 WriteResult replaceFileAtomically(const std::filesystem::path& target, std::string_view contents) {
   FileReplacement replacement(target);
   WriteResult result = replacement.prepare(contents);
   if (result) result = replacement.commit();
+  return result;
+}
+
+int openForAppending(const std::filesystem::path& path) {
+  const int fd =
+      ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat info;
+  int error = ::fstat(fd, &info) != 0 ? errno : 0;
+  // A FIFO with a reader opens; it is refused all the same, as is a device.
+  if (error == 0 && !S_ISREG(info.st_mode)) error = notRegularError(info.st_mode);
+  // Appends to a regular file never wait; clearing the flag only keeps the descriptor ordinary.
+  if (error == 0 && ::fcntl(fd, F_SETFL, O_APPEND) != 0) error = errno;
+  if (error != 0) {
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+WriteResult appendToFile(int fd, const std::filesystem::path& target, std::string_view bytes) {
+  WriteResult result{target, 0};
+  struct stat before;
+  const bool sized = ::fstat(fd, &before) == 0;
+  if (writeAll(fd, bytes, target, AtomicWriteFault::Step::Append)) return result;
+  result.error = errno != 0 ? errno : EIO;
+  // Best effort: a line cut short by a full disk would run into the next one written.
+  if (sized && ::ftruncate(fd, before.st_size) != 0) {
+    // The cut-off part stays; the next whole write still starts after it.
+  }
   return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Reading record files whole, and replacing them so that a failed save never loses the old file.
+// Reading record files whole, replacing them so that a failed save never loses the old file, and
+// appending to the one file the program keeps open and adds to (the fight log).
 
 #include <cstddef>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 enum class FileReadResult {
   Read,     // `contents` holds the whole file.
@@ -19,6 +21,11 @@ enum class FileReadResult {
 // happens to carry a record file's name must not block or stream endlessly. On failure `errno`
 // says why (EISDIR for a directory, EEXIST for any other file that is not a regular file).
 FileReadResult readWholeFile(const std::filesystem::path& path, std::string& contents);
+// The same with a bound: a file larger than `maxBytes` is refused by its size, before a byte of
+// it is read (Failed, errno EFBIG), so that a huge file costs neither the time nor the memory of
+// reading it.
+FileReadResult readWholeFile(const std::filesystem::path& path, std::string& contents,
+                             size_t maxBytes);
 
 // What became of writing a file: written, or the errno value of the step that failed.
 struct WriteResult {
@@ -54,8 +61,9 @@ class FileReplacement {
   // With `revertible`, the old target is kept under a hidden name until the replacement is
   // destroyed, so that `revert` can bring it back.
   WriteResult commit(bool revertible = false);
-  // Only after a revertible commit. Best effort: it cannot be retried, and reports nothing.
-  void revert();
+  // Only after a revertible commit: puts the old target back, or removes the new file when there
+  // was none. It cannot be retried; a failure (the new file stays) is reported with its errno.
+  WriteResult revert();
 
  private:
   std::filesystem::path target_;
@@ -67,6 +75,18 @@ class FileReplacement {
   bool committed_ = false;
   bool keepsOldContents_ = false;
 };
+
+// Opens the regular file at `path` for appending, creating it (0666 less the umask) when there is
+// none: as every file from outside is opened, without waiting (a FIFO under the name must not
+// block the program), never through a symbolic link, and only when what it finds is a regular
+// file. A descriptor, or -1 with errno set (ELOOP for a link, EEXIST for any other file that is
+// not a regular file, as the open says otherwise).
+int openForAppending(const std::filesystem::path& path);
+
+// Appends all of `bytes` to the file open at `fd` (from openForAppending), which is `target`. On a
+// failure nothing of the bytes is left in the file (a short write is cut off again, so that the
+// file holds whole lines only) and the result holds the errno value.
+WriteResult appendToFile(int fd, const std::filesystem::path& target, std::string_view bytes);
 
 // The form of every temporary file name the writer makes: ".tavrel-", six letters or digits and
 // ".tmp", 18 bytes whatever the target's name is, so that a target whose name is as long as the
@@ -80,11 +100,13 @@ void removeLeftoverTemporaries(const std::filesystem::path& directory);
 // A test seam: makes atomic replacements fail at a chosen step, as a full disk or an I/O error
 // would, after the temporary file has been created. `Write` fails once `bytes` bytes of the
 // contents have been written (a partial write, errno ENOSPC); `Sync` fails the flush to disk and
-// `Rename` the final rename (errno EIO). `error`, when not 0, is the errno value given instead.
-// With a `fileName`, only replacements of targets of that file name fail. The fault stays in
-// force until cleared with std::nullopt.
+// `Rename` the final rename (errno EIO); `Revert` fails the putting back of the old file after a
+// revertible commit (errno EIO). `Append` fails appendToFile once `bytes` bytes of one append
+// have been written (errno ENOSPC), as a disk filling up under the fight log would. `error`, when
+// not 0, is the errno value given instead. With a `fileName`, only files of that file name fail.
+// The fault stays in force until cleared with std::nullopt.
 struct AtomicWriteFault {
-  enum class Step { Write, Sync, Rename };
+  enum class Step { Write, Sync, Rename, Revert, Append };
   AtomicWriteFault(Step step = Step::Write, size_t bytes = 0, int error = 0,
                    std::string fileName = std::string())
       : step(step), bytes(bytes), error(error), fileName(std::move(fileName)) {}
@@ -94,3 +116,5 @@ struct AtomicWriteFault {
   std::string fileName;
 };
 void setAtomicWriteFault(std::optional<AtomicWriteFault> fault);
+// Several faults at once (for a failure followed by a failing repair); an empty list clears them.
+void setAtomicWriteFaults(std::vector<AtomicWriteFault> faults);

@@ -8,7 +8,12 @@
 // at (1, 46.25, 19 x 2.5); the round line at (1, 7.25); "Log" at (36, 0, 4.5 x 3), its window
 // below it with the title bar from y 3 to 6 and the lines from y 6.5.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <sstream>
 #include <string>
@@ -143,6 +148,59 @@ TEST(FightLog, OneRoundFoughtIsWrittenToCombatLogLineByLine) {
   ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(90, 4.5).near(e2e::kBlack); }));
 
   EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+// A FIFO under the log's name must not freeze the program: the fight is told that its log cannot
+// be written, runs to its end all the same with its lines in the Log window, and the program
+// closes with status 0. Nothing is ever written into the FIFO.
+TEST(FightLog, AFightWithAFifoForItsLogRunsToItsEndAndTheProgramCloses) {
+  e2e::Campaign campaign;
+  writeFighters(campaign, {{"Ann", character("3")}, {"Bob", character("2")}}, flatMap());
+  campaign.remove("combat.log");
+  const std::filesystem::path fifo = std::filesystem::path(campaign.dir()) / "combat.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A reader that never reads: were the log written into the FIFO, it would hold the bytes.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  e2e::Program program(campaign);
+  ASSERT_TRUE(program.started());
+
+  program.click(5, 1.5);
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+  program.drag(1.5, 7.5, unitX(1), unitY(1));
+  // The first line fails and a box says so: 35 wide at (35, 39.5), its title bar at its top, grown
+  // by half a unit for its third line, with "OK" at (48, 51), 7 x 3.
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(68.5, 40.5).near(e2e::kBlack); }));
+  program.click(51.5, 52.5);
+  ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(68.5, 40.5).near(e2e::kBlack); }));
+  program.drag(1.5, 9.5, unitX(3.5), unitY(1));
+  program.rightClick(15, 8);
+  ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(19, 4.5).near(e2e::kBlack); }));
+
+  program.click(10.5, 44.5);  // "Begin Combat"
+  ASSERT_TRUE(program.waitUntil([&] { return rollerOpen(program); }));
+  typeRoll(program, "14");
+  typeRoll(program, "9");
+  declare(program, "1");
+  program.click(16, 30.5);  // Ann: "Other"
+  declare(program, "1");
+  program.moveTo(50, 20);
+  program.settle();
+  program.click(16, 30.5);  // Bob: "Other"; the round is over
+  ASSERT_TRUE(program.waitUntil([&] { return rollerOpen(program); })) << "round 2's initiative";
+  program.click(10.5, 47.5);  // "End Combat"
+  ASSERT_TRUE(program.waitUntil([&] { return !rollerOpen(program); }));
+  program.settle();
+  // The lines are in the Log window.
+  program.click(38, 1.5);
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(90, 4.5).near(e2e::kBlack); }));
+  program.settle();
+  EXPECT_GT(darkIn(program.capture(), 37, 6.5, 40, 18), 200) << "the log's lines";
+
+  EXPECT_EQ(program.closeAndWait(), 0);
+  char byte;
+  EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing went into the FIFO";
+  ::close(reader);
 }
 
 }  // namespace
