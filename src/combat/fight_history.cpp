@@ -1,5 +1,8 @@
 #include "combat/fight_history.h"
 
+#include <cerrno>
+#include <filesystem>
+
 #include "combat/combat.h"
 #include "records/atomic_file.h"
 #include "records/save_report.h"
@@ -93,15 +96,18 @@ void FightHistory::end() {
 bool FightHistory::readSaved(LoadedFight& fight, std::string& reason) const {
   reason.clear();
   std::string bytes;
-  switch (readWholeFile(file, bytes)) {
-    case FileReadResult::Missing:
-      return false;
-    case FileReadResult::Failed:
-      reason = "The saved fight " + file.filename().string() + " cannot be read.";
-      return false;
-    case FileReadResult::Read:
-      break;
+  // The size is checked before a byte is read: a huge file must not cost its reading.
+  const FileReadResult read = readWholeFile(file, bytes, kFightFileMaxBytes);
+  const int error = errno;
+  std::error_code ignored;
+  // A link to nothing is named, not taken for no saved fight at all.
+  if (read == FileReadResult::Failed ||
+      (read == FileReadResult::Missing && std::filesystem::is_symlink(file, ignored))) {
+    reason = "The saved fight " + file.filename().string() +
+             " cannot be read: " + fileProblemText(file, error) + ".";
+    return false;
   }
+  if (read == FileReadResult::Missing) return false;
   if (readFightFile(bytes, programContext(combat_), fight, reason) != FightReadResult::Read) {
     return false;
   }
