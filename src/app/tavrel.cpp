@@ -16,8 +16,10 @@
 #include "platform/window_library.h"
 #include "records/atomic_file.h"
 #include "records/campaign.h"
+#include "records/character_file.h"
 #include "ui/frame_pacer.h"
 #include "ui/input_state.h"
+#include "ui/message_box.h"
 #include "ui/screen_state.h"
 #include "ui/text_font.h"
 
@@ -32,6 +34,10 @@ Tavrel::Tavrel(const Campaign& home) : Window(nullptr, 0, 0, 1, 1, ""), campaign
   height = 100;
   createMenuBar();
   createCombatTool();
+  // Index lines that loaded nothing are told once, over everything else.
+  if (const std::string problems = takeCharacterLoadProblems(); !problems.empty()) {
+    new MessageBox(this, kCharactersNotLoadedTitle, problems, kCentred, kCentred, 0, 0);
+  }
 }
 
 Tavrel::~Tavrel() = default;

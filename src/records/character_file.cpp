@@ -1,7 +1,9 @@
 #include "records/character_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -132,18 +134,89 @@ std::filesystem::path characterFilePath(const std::filesystem::path& directory, 
   return directory / (name + (isNPC ? ".npc" : ".chr"));
 }
 
+namespace {
+
+std::vector<std::string>& loadProblems() {
+  static std::vector<std::string> problems;
+  return problems;
+}
+
+std::string quotedList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) {
+    if (!list.empty()) list += ", ";
+    list += '"' + name + '"';
+  }
+  return list;
+}
+
+}  // namespace
+
 void loadAllCharacters(const std::filesystem::path& directory) {
   const SkillCatalogueIndex catalogue;
   for (bool isNPC : {false, true}) {
+    const char* indexName = isNPC ? npcIndex : playerIndex;
+    const std::filesystem::path indexPath = directory / indexName;
     std::string index;
-    if (readWholeFile(directory / (isNPC ? npcIndex : playerIndex), index) !=
-        FileReadResult::Read) {
-      continue;
-    }
+    if (readWholeFile(indexPath, index) != FileReadResult::Read) continue;
     RecordReader in(index);
+    // The index as it stays: every line but those naming a file that does not exist.
+    std::string kept;
+    std::vector<std::string> missing;
+    std::vector<std::string> unsafe;
+    size_t lineStart = 0;
     // Every line counts, an empty one too (it names the file ".chr" or ".npc").
-    while (!in.atEnd()) loadCharacter(isNPC, in.readLine(), directory, &catalogue);
+    while (!in.atEnd()) {
+      const std::string name = in.readLine();
+      const size_t lineEnd = index.find('\n', lineStart);
+      const std::string_view raw = std::string_view(index).substr(
+          lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd + 1 - lineStart);
+      lineStart = lineEnd == std::string::npos ? index.size() : lineEnd + 1;
+      if (!isSafeCharacterName(name)) {
+        unsafe.push_back(name);
+      } else if (loadCharacter(isNPC, name, directory, &catalogue) == nullptr && !name.empty()) {
+        std::string probe;
+        // Only a file that is not there at all takes the name out; one that cannot be read now
+        // (a FIFO, a directory, no permission) may be mended, and its name stays.
+        if (readWholeFile(characterFilePath(directory, isNPC, name), probe) ==
+            FileReadResult::Missing) {
+          missing.push_back(name);
+          continue;
+        }
+      }
+      kept += raw;
+    }
+    char text[512];
+    if (!missing.empty()) {
+      // Left listed, the name would load nothing at every start without a word; a save that
+      // failed twice over (its file, then putting the index back) leaves such a line.
+      const WriteResult mended = replaceFileAtomically(indexPath, kept);
+      const std::string how =
+          mended ? std::string("the index no longer lists ") + (missing.size() == 1 ? "it" : "them")
+                 : "the index could not be corrected: " + fileProblemText(indexPath, mended.error);
+      std::snprintf(text, sizeof text, "%s named %s without a %s file: %s.", indexName,
+                    quotedList(missing).c_str(), isNPC ? ".npc" : ".chr", how.c_str());
+      loadProblems().push_back(text);
+    }
+    if (!unsafe.empty()) {
+      std::snprintf(text, sizeof text,
+                    "%s names %s, not loaded: a name must not hold '/', '\\' or a line break, "
+                    "since it makes the file name.",
+                    indexName, quotedList(unsafe).c_str());
+      loadProblems().push_back(text);
+    }
   }
+}
+
+std::string takeCharacterLoadProblems() {
+  std::string text;
+  for (const std::string& problem : loadProblems()) {
+    if (!text.empty()) text += '\n';
+    text += problem;
+  }
+  loadProblems().clear();
+  if (text.size() > 511) text.resize(511);
+  return text;
 }
 
 Character* loadCharacter(bool isNPC, const std::string& name,
@@ -248,9 +321,10 @@ CharacterSaveResult saveCharacter(Character& character, const std::filesystem::p
     if (WriteResult committed = indexFile->commit(true); !committed) return writeFailed(committed);
   }
   if (WriteResult committed = file.commit(); !committed) {
+    CharacterSaveResult failed = writeFailed(committed);
     // A new name must not stay in the index without its file.
-    if (indexFile) indexFile->revert();
-    return writeFailed(committed);
+    if (indexFile) failed.indexNotPutBack = indexFile->revert();
+    return failed;
   }
   return {};
 }
@@ -275,5 +349,12 @@ std::string saveFailureText(const Character& character, const CharacterSaveResul
     case CharacterSaveResult::Outcome::WriteFailed:
       break;
   }
-  return writeFailureText(result.write);
+  if (result.indexNotPutBack.error == 0) return writeFailureText(result.write);
+  std::snprintf(text, sizeof text,
+                "Could not save \"%s\": %s. Nor could %s be put back (%s): it lists \"%s\", "
+                "whose file was not written. The next start takes the name out of the index.",
+                result.write.file.filename().c_str(), std::strerror(result.write.error),
+                result.indexNotPutBack.file.filename().c_str(),
+                std::strerror(result.indexNotPutBack.error), character.name.c_str());
+  return text;
 }

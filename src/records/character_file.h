@@ -42,7 +42,17 @@ std::filesystem::path characterFilePath(const std::filesystem::path& directory, 
 // `directory`, in index order. A missing index loads nothing of its kind; an index line without a
 // readable file, or with an unsafe name, loads nothing and the rest goes on. Needs the skill
 // catalogue (skill lines are resolved against it) and must come before the faction catalogue.
+//
+// So that the indexes and the files agree, a name whose file does not exist at all is taken out
+// of its index (replaced atomically; the other lines stay byte for byte), and that is told once,
+// as the index then no longer lists it. A name that cannot make a file name is told at every
+// start. Both go to the list that takeCharacterLoadProblems hands out. Empty lines are left alone.
 void loadAllCharacters(const std::filesystem::path& directory);
+
+// What loading the characters found wrong since the last call, for a message box titled
+// kCharactersNotLoadedTitle: one sentence a line, cut at 511 characters; empty when all was well.
+std::string takeCharacterLoadProblems();
+inline constexpr const char* kCharactersNotLoadedTitle = "Characters Not Loaded";
 
 // Loads one character from its file in `directory`; it enters its roster and the round-update
 // registry. None, without a message and without creating a character, when the name is unsafe or
@@ -73,13 +83,18 @@ struct CharacterSaveResult {
   };
   Outcome outcome = Outcome::Saved;
   WriteResult write;
+  // After a failed write of a new character's file: the failure to put the old index back, which
+  // leaves the index listing the name without its file (0 when it was put back or untouched).
+  WriteResult indexNotPutBack{};
 
   explicit operator bool() const { return outcome == Outcome::Saved; }
 };
 
 // Saves the character to `directory`: its file, and its name as a new line of its index unless a
 // line of the index already equals it. Either both files are written or neither is: a failure
-// leaves the old index and the old file exactly as they were (see FileReplacement). The index is
+// leaves the old index and the old file exactly as they were (see FileReplacement), unless the
+// old index cannot be put back after the file failed (indexNotPutBack), which the next start
+// mends (loadAllCharacters). The index is
 // replaced first, so a crash in between leaves at worst an index line without a file, which loads
 // nothing. An index that exists but cannot be read is left alone, and the save fails, rather
 // than rewritten without its lines.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,95 @@ TEST_F(SaveFailureTest, LeftoverTemporariesAreRemovedAndNothingElse) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "outside");
 
   removeLeftoverTemporaries(dir / "does-not-exist");
+}
+
+}  // namespace
+
+namespace {
+
+// The new character's file fails and then so does putting the old index back: the message says
+// what is on disk, and the next start makes the index and the files agree, telling it once.
+TEST_F(SaveFailureTest, AFailedRevertIsToldAndTheNextStartTakesTheNameOutOnce) {
+  using Step = AtomicWriteFault::Step;
+  struct Case {
+    const char* label;
+    const char* oldIndex;  // null: there was none
+    const char* mendedIndex;
+  } cases[] = {
+      {"an old index", "Alpha\nBeta", "Alpha\nBeta\n"},
+      {"no index before", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+    if (c.oldIndex != nullptr) {
+      write("characters.idx", c.oldIndex);
+      write("Alpha.chr", "[Points]\n1|0|0\n");
+      write("Beta.chr", "[Points]\n2|0|0\n");
+    }
+    Character* newcomer = makeCharacter(false, "Newcomer");
+    setAtomicWriteFaults({AtomicWriteFault(Step::Rename, 0, 0, "Newcomer.chr"),
+                          AtomicWriteFault(Step::Revert, 0, 0, "characters.idx")});
+    const CharacterSaveResult result = saveCharacter(*newcomer, dir);
+    setAtomicWriteFault(std::nullopt);
+    EXPECT_EQ(result.outcome, CharacterSaveResult::Outcome::WriteFailed);
+    EXPECT_EQ(saveFailureText(*newcomer, result),
+              "Could not save \"Newcomer.chr\": Input/output error. Nor could characters.idx be "
+              "put back (Input/output error): it lists \"Newcomer\", whose file was not written. "
+              "The next start takes the name out of the index.");
+    EXPECT_NE(read("characters.idx").find("Newcomer\n"), std::string::npos);
+    EXPECT_FALSE(exists("Newcomer.chr"));
+    delete newcomer;
+
+    takeCharacterLoadProblems();
+    loadAllCharacters(dir);
+    EXPECT_EQ(takeCharacterLoadProblems(),
+              "characters.idx named \"Newcomer\" without a .chr file: the index no longer lists "
+              "it.");
+    EXPECT_EQ(read("characters.idx"), c.mendedIndex) << "the other lines stay byte for byte";
+    EXPECT_EQ(playerCharacters.size(), c.oldIndex != nullptr ? 2u : 0u);
+    playerCharacters.deleteAll();
+    loadAllCharacters(dir);
+    EXPECT_EQ(takeCharacterLoadProblems(), "") << "told once";
+    playerCharacters.deleteAll();
+  }
+}
+
+TEST_F(SaveFailureTest, IndexLinesThatLoadNothingAreToldAtStart) {
+  struct Case {
+    const char* label;
+    std::string index;
+    std::function<void()> files;
+    std::string told;
+    std::string indexAfter;
+  } cases[] = {
+      {"every file there", "Ann\n", [this] { write("Ann.chr", ""); }, "", "Ann\n"},
+      {"two files missing, an empty line and CR LF kept", "Ghost\r\n\nAnn\r\nNobody",
+       [this] { write("Ann.chr", ""); },
+       "characters.idx named \"Ghost\", \"Nobody\" without a .chr file: the index no longer "
+       "lists them.",
+       "\nAnn\r\n"},
+      {"a file that cannot be read now keeps its name", "Pipe\n",
+       [this] { ASSERT_EQ(mkfifo((dir / "Pipe.chr").c_str(), 0600), 0); }, "", "Pipe\n"},
+      {"a name that cannot make a file name", "back\\slash\nsub/dir\n",
+       [this] { write("back\\slash.chr", ""); },
+       "characters.idx names \"back\\slash\", \"sub/dir\", not loaded: a name must not hold "
+       "'/', '\\' or a line break, since it makes the file name.",
+       "back\\slash\nsub/dir\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+    write("characters.idx", c.index);
+    c.files();
+    takeCharacterLoadProblems();
+    loadAllCharacters(dir);
+    EXPECT_EQ(takeCharacterLoadProblems(), c.told);
+    EXPECT_EQ(read("characters.idx"), c.indexAfter);
+    playerCharacters.deleteAll();
+  }
 }
 
 }  // namespace
