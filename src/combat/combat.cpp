@@ -14,6 +14,7 @@
 #include "map/map.h"
 #include "map/map_file.h"
 #include "map/path_search.h"
+#include "map/picture_dialogue.h"
 #include "platform/window_library.h"
 #include "records/save_report.h"
 #include "roller/roll.h"
@@ -114,6 +115,7 @@ Combat::Combat(Window* parent, const Campaign& home)
 
   mapMaker.dialogueParent = parent;
   mapMaker.mapParent = this;
+  mapMaker.imageSizeReader = readImageSize;
   mapMaker.currentMap = [this]() -> Map* { return map; };
   mapMaker.fightRunning = [this] { return fight.fighting(); };
   mapMaker.install = [this](HexMap* next) { installMap(next); };

@@ -37,10 +37,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "map/display_switches.h"
 #include "map/map.h"
+#include "map/map_painter.h"
 #include "rules/character.h"
 #include "rules/dice_code.h"
 #include "rules/faction.h"
@@ -50,10 +52,8 @@
 
 namespace {
 
-// The background image covers the ground square x 0 .. 26.5, y 0.5 .. 27 metres, whatever the
-// size of the grid.
-constexpr float kImageSize = 26.5f;
-constexpr float kImageTop = 0.5f;
+// The side a wall brush would paint: a thick yellow line, over the walls and outlines.
+constexpr float kHighlightWidth = 3;
 
 constexpr float kOverlayAlphaPerDie = 0.15f;
 constexpr float kDifficultyAlpha = 0.5f;
@@ -274,7 +274,45 @@ GLuint uploadBuffer(GLenum target, const std::vector<T>& data) {
 // the oldest of them are given up: about a hundred and fifty thousand cells' worth.
 constexpr std::size_t kKeptBufferBytes = std::size_t{64} << 20;
 
-constexpr GLsizei kVertexStride = 5 * sizeof(float);
+// Per vertex x, y, z, the texture coordinate (the ground's x and y: the texture matrix lays the
+// picture on its rectangle, map/map_picture.h) and the cell's ground colour as four bytes, shown
+// where the map has no picture.
+constexpr GLsizei kVertexStride = 6 * sizeof(float);
+constexpr std::uintptr_t kColourOffset = 5 * sizeof(float);
+
+// The colour of a cell on a map without a picture. Cells of one terrain share a colour, and
+// different terrains differ (the hue follows the five values, so every preset of the palette has
+// its own); open ground is green going to sand with height. Higher cells are lighter.
+std::array<uint8_t, 4> groundColour(const Cell& cell) {
+  const float lift = std::clamp(cell.height / 8, 0.0f, 1.0f);
+  float r = 0.55f + 0.35f * lift, g = 0.68f + 0.2f * lift, b = 0.45f + 0.3f * lift;
+  if (cell.light.dice != 0 || cell.cover.dice != 0 || cell.protection.dice != 0 ||
+      cell.hardness.dice != 0 || cell.difficulty != 0) {
+    uint32_t h = 2166136261u;
+    for (int32_t value : {cell.light.dice, cell.cover.dice, cell.protection.dice,
+                          cell.hardness.dice, cell.difficulty}) {
+      h = (h ^ static_cast<uint32_t>(value)) * 16777619u;
+    }
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    const float hue = static_cast<float>(h % 360) / 60;
+    const float x = 1 - std::fabs(std::fmod(hue, 2.0f) - 1);
+    float rgb[3] = {0, 0, 0};
+    const int sector = static_cast<int>(hue) % 6;
+    const int big[6] = {0, 1, 1, 2, 2, 0}, small[6] = {1, 0, 2, 1, 0, 2};
+    rgb[big[sector]] = 1;
+    rgb[small[sector]] = x;
+    const float base = 0.35f + 0.25f * lift;
+    r = base + 0.5f * rgb[0];
+    g = base + 0.5f * rgb[1];
+    b = base + 0.5f * rgb[2];
+  }
+  auto byte = [](float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+  };
+  return {byte(r), byte(g), byte(b), 255};
+}
 
 }  // namespace
 
@@ -405,12 +443,14 @@ void MapDrawCache::build(const Map& map, std::size_t index) {
   std::vector<float> data;
   std::vector<uint32_t> faces, lines, walls;
   uint32_t vertexCount = 0;
+  float colour = 0;  // the four colour bytes of the cell in hand
   auto vertex = [&](const Vec3& corner, float z) {
-    data.insert(data.end(), {corner.x, corner.y, z, corner.x / kImageSize,
-                             (corner.y - kImageTop) / kImageSize});
+    data.insert(data.end(), {corner.x, corner.y, z, corner.x, corner.y, colour});
     ++vertexCount;
   };
   map.forEachCellOfBlock(index, [&](std::size_t, const Cell& cell) {
+    const std::array<uint8_t, 4> rgba = groundColour(cell);
+    std::memcpy(&colour, rgba.data(), sizeof colour);
     const int n = sidesOf(cell);
     const float h = cell.height;
     const bool tall = h != 0;
@@ -502,13 +542,17 @@ void drawRange(GLenum mode, const Range& range) {
       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(range.begin) * sizeof(uint16_t)));
 }
 
-void bindVertices(const Block& block, bool textured) {
+void bindVertices(const Block& block, bool textured, bool coloured = false) {
   glBindBuffer(GL_ARRAY_BUFFER, block.vertices);
   glVertexPointer(3, GL_FLOAT, kVertexStride, nullptr);
   if (textured) {
     glTexCoordPointer(
         2, GL_FLOAT, kVertexStride,
         reinterpret_cast<const void*>(static_cast<std::uintptr_t>(3 * sizeof(float))));
+  }
+  if (coloured) {
+    glColorPointer(4, GL_UNSIGNED_BYTE, kVertexStride,
+                   reinterpret_cast<const void*>(kColourOffset));
   }
 }
 
@@ -545,16 +589,19 @@ void MapDrawCache::draw(const Map& map, const float viewProjection[16], bool tex
       }
     }
 
-    // The prisms in white, which with texturing shows the background image.
+    // The prisms in white, which with texturing shows the background image; without a picture
+    // each in the colour of its ground.
     glColor4f(1, 1, 1, 1);
     if (textured) {
       glEnable(GL_TEXTURE_2D);
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    } else {
+      glEnableClientState(GL_COLOR_ARRAY);
     }
     glEnable(GL_POLYGON_OFFSET_FILL);
     for (std::size_t b : visible) {
       const Block& block = blocks[b];
-      bindVertices(block, textured);
+      bindVertices(block, textured, !textured);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, block.indices);
       drawRange(GL_TRIANGLES, block.faces);
     }
@@ -562,6 +609,8 @@ void MapDrawCache::draw(const Map& map, const float viewProjection[16], bool tex
     if (textured) {
       glDisableClientState(GL_TEXTURE_COORD_ARRAY);
       glDisable(GL_TEXTURE_2D);
+    } else {
+      glDisableClientState(GL_COLOR_ARRAY);
     }
 
     glDepthFunc(GL_LESS);
@@ -738,7 +787,37 @@ void Map::draw(float) {
   // made; without one there is nothing to draw into anyway.
   if (glGenBuffers != nullptr) {
     cache.sync(*this);
+    // The texture coordinates are the ground's x and y; the texture matrix maps the rectangle the
+    // picture lies on onto the image.
+    const GroundRectangle lies = pictureRectangle(picture, columns, rows);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    if (lies.width != 0 && lies.height != 0) {
+      glScalef(1 / lies.width, 1 / lies.height, 1);
+      glTranslatef(-lies.left, -lies.top, 0);
+    }
+    glMatrixMode(GL_MODELVIEW);
     cache.draw(*this, viewProjection, textured);
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+  }
+
+  // The side a wall brush would paint now.
+  if (painter != nullptr) {
+    const MapPainter::Side side = painter->highlightedSide();
+    if (side.cell != nullptr && ownsCell(side.cell)) {
+      const Vec3 a = side.cell->corners[side.side];
+      const Vec3 b = side.cell->corners[(side.side + 1) % side.cell->sideCount];
+      glLineWidth(kHighlightWidth);
+      glColor4f(1, 1, 0, 1);
+      glBegin(GL_LINES);
+      glVertex3f(a.x, a.y, side.cell->height);
+      glVertex3f(b.x, b.y, side.cell->height);
+      glEnd();
+      glLineWidth(1);
+    }
   }
 
   // The occupants' markers, the outline of the one whose turn it is, and where their names go.

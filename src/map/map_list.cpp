@@ -63,6 +63,8 @@ void MapList::build(const std::vector<std::string>& fileNames, const std::string
   }
   auto* newMap = new Button(this, "New Map", kRowX, y + 0.5f, 10, kButtonHeight);
   newMap->onClick = Callback(this, &MapList::newMapPressed);
+  auto* picture = new Button(this, "Picture", kRowX + 10.5f, y + 0.5f, 9.5f, kButtonHeight);
+  picture->onClick = Callback(this, &MapList::picturePressed);
   setSize(width, y + 0.5f + kButtonHeight + 1);
 }
 
@@ -79,6 +81,10 @@ int MapList::rowChosen(Window* row) {
 
 int MapList::newMapPressed(Window*) {
   return onNewMap(this);
+}
+
+int MapList::picturePressed(Window*) {
+  return onPicture(this);
 }
 
 NewMapDialogue::NewMapDialogue(Window* parent, std::vector<TerrainPreset> palette)

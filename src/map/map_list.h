@@ -4,7 +4,7 @@
 // - "Map List": one row per map file of the campaign (its name without ".map6"), the current one
 //   marked " (current)"; a right click on a row asks for that map (onChoose, with `chosen` set),
 //   a right click on the list elsewhere closes it, as on every record list; "New Map" below the
-//   rows raises onNewMap.
+//   rows raises onNewMap, "Picture" beside it onPicture.
 // - "New Map": the name, columns and rows, the starting height and the terrain of every cell;
 //   "Create" raises onCreate with the fields read into `request` and `name`, "Cancel" closes.
 // - The question "Save changes to NAME?" with "Save", "Discard" and "Cancel"; any of them
@@ -33,11 +33,14 @@ class MapList : public Dialogue {
   // A row's onRightClick: remembers its map in `chosen`, then raises onChoose.
   int rowChosen(Window* row);
   int newMapPressed(Window* sender);
+  int picturePressed(Window* sender);
 
   // The file name of the map the last right-clicked row names.
   std::string chosen;
   Callback onChoose;
   Callback onNewMap;
+  // "Picture" below the rows: the picture of the current map.
+  Callback onPicture;
 };
 
 // The caption of a map's row.

@@ -10,6 +10,7 @@
 #include "map/map_file.h"
 #include "map/map_files.h"
 #include "map/map_list.h"
+#include "map/picture_dialogue.h"
 #include "map/texture_cache.h"
 #include "records/save_report.h"
 #include "ui/button.h"
@@ -43,6 +44,7 @@ MapMaker::~MapMaker() {
   // The map may outlive the maker (its owner deletes it later): it must not call the painter.
   if (installed_ != nullptr && installed_->painter == &painter) installed_->painter = nullptr;
   // The dialogues that point back here go first (at exit the window tree takes them anyway).
+  delete picture_.get();
   delete brushes_.get();
   delete question_.get();
   delete newMap_.get();
@@ -52,12 +54,13 @@ MapMaker::~MapMaker() {
 HexMap* MapMaker::load(Window* parent, const std::string& name) const {
   std::string text;
   if (readWholeFile(directory / name, text) != FileReadResult::Read) return nullptr;
-  const std::filesystem::path images = directory;
-  return readMap(text, parent, [images](const std::string& image) -> unsigned int {
-    // A map without a picture draws its cells in the colours of their terrain.
-    if (image.empty()) return 0;
-    return loadTexture(images, image);
-  });
+  return readMap(text, parent, [this](const std::string& image) { return loadImage(image); });
+}
+
+unsigned int MapMaker::loadImage(const std::string& name) const {
+  // A map without a picture draws its cells in the colours of their terrain.
+  if (name.empty()) return 0;
+  return loadTexture(directory, name);
 }
 
 HexMap* MapMaker::loadCurrent(Window* parent) const {
@@ -207,6 +210,7 @@ int MapMaker::openList(Window* sender) {
   list->y = sender != nullptr ? sender->y + sender->height : 3;
   list->onChoose = Callback(this, &MapMaker::listChose);
   list->onNewMap = Callback(this, &MapMaker::newMapAsked);
+  list->onPicture = Callback(this, &MapMaker::openPicture);
   list->onClose = Callback(this, &MapMaker::listClosed);
   list_.reset(list);
   rebuildList();
@@ -275,6 +279,24 @@ int MapMaker::openBrushes(Window*) {
   auto* dialogue = new BrushesDialogue(dialogueParent, painter, palette);
   dialogue->onClose = Callback(this, &MapMaker::brushesClosed);
   brushes_.reset(dialogue);
+  return 0;
+}
+
+int MapMaker::openPicture(Window*) {
+  if (picture_) {
+    picture_.get()->raise();
+    return 0;
+  }
+  if (currentMap == nullptr || currentMap() == nullptr) return 0;
+  auto* dialogue =
+      new PictureDialogue(dialogueParent, *this, imageFiles(directory, imageSizeReader));
+  dialogue->onClose = Callback(this, &MapMaker::pictureClosed);
+  picture_.reset(dialogue);
+  return 0;
+}
+
+int MapMaker::pictureClosed(Window*) {
+  picture_.reset(nullptr);
   return 0;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "map/map_files.h"
 #include "map/map_painter.h"
 #include "map/new_map.h"
 #include "map/terrain_palette.h"
@@ -56,6 +57,12 @@ class MapMaker {
   int newMapCreate(Window* dialogue);
   int newMapClosed(Window* dialogue);
   int questionAnswered(Window* question);
+  // "Picture" in the map list: the picture dialogue, or raised when it is open.
+  int openPicture(Window* sender);
+  int pictureClosed(Window* dialogue);
+  // The texture of the campaign's image `name`; 0 for none.
+  unsigned int loadImage(const std::string& name) const;
+
   // "Paint" on the map: painting on or off.
   int paintSwitched(Window* sender);
   // "Brushes": the brushes dialogue, or raised when it is open.
@@ -84,6 +91,8 @@ class MapMaker {
   std::function<void(HexMap*)> install;
   std::function<Map*()> currentMap;
   std::function<bool()> fightRunning;
+  // How the image list reads the pixel size of an image; unset, the list shows byte sizes.
+  ImageSizeReader imageSizeReader = nullptr;
   // Where the lists and messages go (the application window), and whose child a map is.
   Window* dialogueParent = nullptr;
   Window* mapParent = nullptr;
@@ -103,6 +112,7 @@ class MapMaker {
   WindowTracker newMap_{nullptr};
   WindowTracker question_{nullptr};
   WindowTracker brushes_{nullptr};
+  WindowTracker picture_{nullptr};
   std::function<void()> afterQuestion_;
   bool paintOn_ = false;
   // The map last installed, whose painter pointer names ours.

@@ -36,10 +36,16 @@ MapPainter::Side MapPainter::highlightedSide() const {
   return hovered_;
 }
 
+void MapPainter::changed(Map& map, Cell& cell) {
+  // Only the changed cells are drawn anew.
+  map.cellChanged(cell);
+  if (cellChanged) cellChanged(cell);
+}
+
 void MapPainter::begin(Map& map, bool removing) {
   finish();
   strokeRemoves_ = removing;
-  stroke_.emplace(map, settings, removing, cellChanged);
+  stroke_.emplace(map, settings, removing, [this, &map](Cell& cell) { changed(map, cell); });
 }
 
 void MapPainter::paint(Cell* cell, Vec3 hit) {
@@ -98,7 +104,9 @@ bool MapPainter::rightClicked(Map& map, Cell* cell, Vec3 hit) {
 
 bool MapPainter::undo() {
   finish();
-  if (!painting() || !history_.undo(*map_, cellChanged)) return false;
+  if (!painting()) return false;
+  Map& map = *map_;
+  if (!history_.undo(map, [this, &map](Cell& cell) { changed(map, cell); })) return false;
   if (mapChanged) mapChanged();
   return true;
 }

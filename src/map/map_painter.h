@@ -65,6 +65,7 @@ class MapPainter {
 
  private:
   void begin(Map& map, bool removing);
+  void changed(Map& map, Cell& cell);
   void paint(Cell* cell, Vec3 hit);
   void finish();
 

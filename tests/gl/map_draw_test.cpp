@@ -173,7 +173,8 @@ TEST_F(MapDraw, PrismTopsAndSidesShowTheImage) {
 TEST_F(MapDraw, UntexturedWithoutABackground) {
   map->backgroundTexture = 0;
   drawFrame();
-  EXPECT_TRUE(looksLike(at(3.4f, 3.3f), {255, 255, 255}));
+  // Without a picture a cell shows the colour of its ground: open ground at height 0 is green.
+  EXPECT_TRUE(looksLike(at(3.4f, 3.3f), {140, 173, 115}));
 }
 
 TEST_F(MapDraw, WallsShowRedOnlyWithTheWallsSwitch) {
@@ -463,7 +464,8 @@ TEST_F(MapDraw, DistantCellsShowWhenTheCameraGetsThere) {
   displaySwitches.walls = true;
   map->camera.translate(44.75f, 49.75f, 0, true, 1);
   drawFrame();
-  EXPECT_TRUE(isWhite(gl_test::pixel(619, 395))) << "the corner cell's top, untextured";
+  EXPECT_TRUE(looksLike(gl_test::pixel(619, 395), {140, 173, 115}))
+      << "the corner cell's top, in the colour of open ground without a picture";
   EXPECT_TRUE(isBlack(gl_test::pixel(619 + 60, 395 + 60))) << "beyond the map's corner";
   // Side 1, cut by the map's right edge, runs down x 45 from y 49.5 to 50: pixel column 631.
   EXPECT_TRUE(anyNear(0.25f, 0, 1, isRed));

@@ -2,6 +2,7 @@
 // its map current, refusals during a fight, the question about unsaved changes with each of its
 // answers, "New Map" with its refusals, and "Save Map" writing the map under its own name.
 
+#include <IL/il.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,9 +16,12 @@
 #include "map/map_files.h"
 #include "map/map_list.h"
 #include "map/map_maker.h"
+#include "map/picture_dialogue.h"
 #include "ui/edit.h"
 #include "ui/label.h"
+#include "ui/menu_entry.h"
 #include "ui/message_box.h"
+#include "ui/select_button.h"
 #include "ui/window.h"
 
 namespace fs = std::filesystem;
@@ -250,6 +254,32 @@ TEST_F(MapMakerTest, AFailedSaveSaysSoAndKeepsTheMapUnsaved) {
   setAtomicWriteFault(std::nullopt);
   EXPECT_EQ(maker->fileName, "korvan.map6");
   EXPECT_EQ(takeMessage().substr(0, 32), "Not Saved: Could not save \"korva");
+}
+
+TEST_F(MapMakerTest, ThePictureDialogueSetsTheImageAndWhereItLies) {
+  ilInit();  // the chosen image is loaded (and found unreadable: no texture is made)
+  put("yard.png", "not really an image");
+  maker->openPicture(nullptr);
+  auto* dialogue = open<PictureDialogue>();
+  ASSERT_NE(dialogue, nullptr);
+  std::vector<std::string> rows;
+  for (Window* child : dialogue->children)
+    if (auto* label = dynamic_cast<MenuEntry*>(child)) rows.push_back(label->name);
+  EXPECT_EQ(rows, (std::vector<std::string>{"", "yard.png"})) << "\"No Picture\", then the images";
+
+  for (Window* child : dialogue->children)
+    if (child->name == "yard.png") dialogue->imageChosen(child);
+  EXPECT_EQ(map->picture.image, "yard.png");
+  EXPECT_TRUE(maker->unsaved);
+  dialogue->placementChoice->select("Set");
+  dialogue->fields[2]->ownText = "12";
+  dialogue->draw(1);  // the fields take effect as the dialogue is drawn
+  EXPECT_EQ(map->picture.placement, PicturePlacement::Set);
+  EXPECT_EQ(map->picture.rectangle, (GroundRectangle{0, 0.5f, 12, 26.5f}));
+  ASSERT_TRUE(maker->save());
+  EXPECT_EQ(contents("korvan.map6").substr(0, 38), "6|-2|2|2|0|0|2|0|0.5|12|26.5|yard.png\n");
+  EXPECT_EQ(imageRowCaption({"a.png", 640, 480, 100}), "a.png  640 x 480");
+  EXPECT_EQ(imageRowCaption({"b.png", 0, 0, 1025}), "b.png  2 KB");
 }
 
 }  // namespace
