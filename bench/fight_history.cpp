@@ -1,11 +1,17 @@
 // What a step costs the saved fight in a long fight: a snapshot of the fight, the text of a
-// history of 300 snapshots (the whole undo history is written after every step), writing it to
-// "combat.sav" atomically, and reading it back. Ten combatants on a 20 x 20 map, each with ten
-// items and five penalties; twenty more characters loaded beside them.
+// history of 300 snapshots in the whole form, writing it to "combat.sav" atomically, and reading
+// it back; the save of one step at 10 to 3,000 steps as the journal appends it, beside the floor
+// that appends only the new snapshot's text with the same sync and beside rewriting the whole
+// history as fights were saved before the journal; and resuming a fight of 3,000 steps from its
+// journal (read, restored, compacted). Ten combatants on a 20 x 20 map, each with ten items and
+// five penalties; twenty more characters loaded beside them.
 //
 //   build/release/bench_fight_history
+//   build/release/bench_fight_history --benchmark_filter='SaveStep|Resume'
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +19,7 @@
 
 #include "combat/combat.h"
 #include "combat/fight_file.h"
+#include "combat/fight_journal.h"
 #include "combat/fight_state.h"
 #include "map/map.h"
 #include "records/atomic_file.h"
@@ -107,5 +114,92 @@ void BM_ReadHistory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadHistory)->Unit(benchmark::kMillisecond);
+
+enum class Saving { Journal, AppendFloor, Whole };
+
+// The save of one completed step when the history holds `range(1)` snapshots: the history grows
+// by one snapshot each iteration, as a fight does. The journal appends one record and syncs; the
+// floor appends the new snapshot's text alone with the same sync; the whole form rewrites the
+// history atomically.
+void BM_SaveStep(benchmark::State& state) {
+  BigFight fight;
+  const auto saving = static_cast<Saving>(state.range(0));
+  const FightSnapshot step = captureFight(*fight.combat, fight.ids, nullptr);
+  std::vector<FightSnapshot> history(static_cast<size_t>(state.range(1)), step);
+  const auto file = std::filesystem::temp_directory_path() / "tavrel-bench-step.sav";
+  FightJournal journal;
+  if (saving == Saving::Journal) journal.rewrite(file, history);
+  if (saving == Saving::AppendFloor) replaceFileAtomically(file, writeFightFile(history));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    history.push_back(step);
+    switch (saving) {
+      case Saving::Journal:
+        benchmark::DoNotOptimize(journal.save(file, history, history.size() - 1));
+        break;
+      case Saving::AppendFloor: {
+        std::string text;
+        writeSnapshotText(text, history.back());
+        const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        benchmark::DoNotOptimize(::write(fd, text.data(), text.size()));
+        ::fsync(fd);
+        ::close(fd);
+        break;
+      }
+      case Saving::Whole:
+        benchmark::DoNotOptimize(replaceFileAtomically(file, writeFightFile(history)));
+        break;
+    }
+  }
+  if (saving == Saving::Journal) bytes = journal.bytes();
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_SaveStep)
+    ->ArgNames({"saving", "steps"})
+    ->ArgsProduct({{static_cast<int>(Saving::Journal), static_cast<int>(Saving::AppendFloor)},
+                   {10, 100, 1000, 3000}})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveStep)
+    ->ArgNames({"saving", "steps"})
+    ->ArgsProduct({{static_cast<int>(Saving::Whole)}, {10, 100, 1000, 3000}})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+// "Resume Fight" on a fight of 3,000 steps saved one record per step: the file read and checked,
+// the fight restored, and the journal taken on as it is (it needs no compaction).
+void BM_ResumeFight(benchmark::State& state) {
+  BigFight fight;
+  const FightSnapshot step = captureFight(*fight.combat, fight.ids, nullptr);
+  const auto steps = static_cast<size_t>(state.range(0));
+  std::vector<FightSnapshot> history(1, step);
+  std::string text = writeFightJournal(history);
+  for (size_t i = 1; i < steps; ++i) {
+    history.push_back(step);
+    appendJournalRecord(text, history, i);
+  }
+  const auto file = std::filesystem::temp_directory_path() / "tavrel-bench-resume.sav";
+  const FightFileContext context = programContext(*fight.combat);
+  for (auto _ : state) {
+    state.PauseTiming();
+    replaceFileAtomically(file, text);
+    state.ResumeTiming();
+    std::string bytes;
+    readWholeFile(file, bytes);
+    LoadedFight loaded;
+    std::string reason;
+    if (readFightFile(bytes, context, loaded, reason) != FightReadResult::Read) {
+      state.SkipWithError(reason.c_str());
+      break;
+    }
+    resumeFight(*fight.combat, fight.ids, loaded);
+    FightJournal journal;
+    if (!journal.adopt(loaded)) journal.rewrite(file, loaded.history);
+  }
+  state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_ResumeFight)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "combat/combat.h"
+#include "combat/fight_journal.h"
 #include "map/map.h"
 #include "records/atomic_file.h"
 #include "rules/character.h"
@@ -190,7 +191,9 @@ void writeSnapshot(std::string& out, const FightSnapshot& s) {
 // reader above needs to look for a fault only where it would otherwise go on with a bad value.
 class LineReader {
  public:
-  explicit LineReader(std::string_view bytes) : bytes_(bytes) {}
+  // `linesBefore`: the lines of the file before `bytes`, so that a fault names the file's line.
+  explicit LineReader(std::string_view bytes, size_t linesBefore = 0)
+      : bytes_(bytes), line_(linesBefore) {}
 
   bool ok() const { return result_ == FightReadResult::Read; }
   FightReadResult result() const { return result_; }
@@ -247,6 +250,7 @@ class LineReader {
   size_t fieldsLeft() const { return field_ < fields_.size() ? fields_.size() - field_ : 0; }
   bool atEnd() const { return position_ >= bytes_.size(); }
   size_t line() const { return line_; }
+  size_t position() const { return position_; }
 
   int32_t number() {
     const std::string_view f = take();
@@ -718,6 +722,72 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
   return SnapshotReader(in, context, fight, characterIds, itemKinds).read();
 }
 
+// The records of a journal after its header line: first which snapshots of which record make
+// the history (each record keeps a part of it and adds to it), then those snapshots read as in
+// the whole form, with the same checks across them. Snapshots that a later record cut away are
+// not read: they are no part of the fight.
+void readJournal(LineReader& in, std::string_view bytes, const FightFileContext& context,
+                 LoadedFight& fight, std::map<uint64_t, Who>& characterIds,
+                 std::map<uint64_t, std::string>& itemKinds) {
+  std::vector<JournalRecord> records;
+  std::string what;
+  size_t line = 0;
+  if (!splitJournal(bytes, in.position(), in.line(), records, what, line)) {
+    in.damagedAt(line, what);
+    return;
+  }
+  struct Part {
+    size_t record;
+    size_t count;    // its first snapshots in the history
+    size_t written;  // all it holds
+  };
+  std::vector<Part> parts;
+  size_t total = 0;
+  for (size_t r = 0; r < records.size(); ++r) {
+    LineReader head(records[r].body, records[r].linesBefore);
+    head.next("tail", 2);
+    const size_t keep = readCount(head, kFightMaxSnapshots);
+    const size_t add = readCount(head, kFightMaxSnapshots);
+    if (keep > total) head.damaged("a record keeps more snapshots than there are");
+    if (keep + add > kFightMaxSnapshots) head.damaged("a number out of its range");
+    if (!head.ok()) {
+      in.refuse(head.result(), head.reason());
+      return;
+    }
+    while (total > keep) {
+      const size_t dropped = std::min(parts.back().count, total - keep);
+      parts.back().count -= dropped;
+      total -= dropped;
+      if (parts.back().count == 0) parts.pop_back();
+    }
+    if (add > 0) parts.push_back(Part{r, add, add});
+    total += add;
+  }
+  if (total == 0) {
+    in.damagedAt(records.empty() ? in.line() + 1 : line, "it holds no snapshot");
+    return;
+  }
+  fight.fileBytes = bytes.size();
+  const std::string_view last = records.back().body;
+  fight.journalBytes = static_cast<size_t>(last.data() + last.size() - bytes.data());
+  for (const Part& part : parts) {
+    LineReader body(records[part.record].body, records[part.record].linesBefore);
+    body.next("tail", 2);
+    for (size_t i = 0; i < part.count && body.ok(); ++i) {
+      const size_t from = body.position();
+      fight.history.push_back(readSnapshot(body, context, fight, characterIds, itemKinds));
+      fight.snapshotBytes.push_back(body.position() - from);
+    }
+    if (body.ok() && part.count == part.written && !body.atEnd()) {
+      body.damagedAt(body.line() + 1, "something follows the record's snapshots");
+    }
+    if (!body.ok()) {
+      in.refuse(body.result(), body.reason());
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 std::string writeFightFile(const std::vector<FightSnapshot>& history) {
@@ -730,9 +800,13 @@ std::string writeFightFile(const std::vector<FightSnapshot>& history) {
   return out;
 }
 
+void writeSnapshotText(std::string& out, const FightSnapshot& s) {
+  writeSnapshot(out, s);
+}
+
 WriteResult saveFightFile(const std::filesystem::path& path,
                           const std::vector<FightSnapshot>& history) {
-  return replaceFileAtomically(path, writeFightFile(history));
+  return replaceFileAtomically(path, writeFightJournal(history));
 }
 
 FightFileContext programContext(const Combat& combat) {
@@ -776,21 +850,27 @@ FightReadResult readFightFile(std::string_view bytes, const FightFileContext& co
   LineReader in(bytes);
   in.next(kFightFormatName, 1);
   const std::string versionText(in.word());
-  if (in.ok() && versionText != std::to_string(kFightFormatVersion)) {
+  const bool journal = versionText == std::to_string(kFightJournalVersion);
+  if (in.ok() && !journal && versionText != std::to_string(kFightFormatVersion)) {
     in.refuse(FightReadResult::OtherVersion, "The saved fight was written in version " +
                                                  versionText +
-                                                 " of its format; this program reads version " +
-                                                 std::to_string(kFightFormatVersion) + " only.");
+                                                 " of its format; this program reads versions " +
+                                                 std::to_string(kFightFormatVersion) + " and " +
+                                                 std::to_string(kFightJournalVersion) + " only.");
   }
-  in.next("snapshots", 1);
-  const int32_t count = in.number(1, static_cast<int32_t>(kFightMaxSnapshots));
   std::map<uint64_t, Who> characterIds;
   std::map<uint64_t, std::string> itemKinds;
-  for (int32_t i = 0; i < count && in.ok(); ++i) {
-    fight.history.push_back(readSnapshot(in, context, fight, characterIds, itemKinds));
+  if (journal) {
+    if (in.ok()) readJournal(in, bytes, context, fight, characterIds, itemKinds);
+  } else {
+    in.next("snapshots", 1);
+    const int32_t count = in.number(1, static_cast<int32_t>(kFightMaxSnapshots));
+    for (int32_t i = 0; i < count && in.ok(); ++i) {
+      fight.history.push_back(readSnapshot(in, context, fight, characterIds, itemKinds));
+    }
+    in.next("end", 0);
+    if (in.ok() && !in.atEnd()) in.damagedAt(in.line() + 1, "something follows its end");
   }
-  in.next("end", 0);
-  if (in.ok() && !in.atEnd()) in.damagedAt(in.line() + 1, "something follows its end");
   if (!in.ok()) {
     fight = LoadedFight();
     reason = in.reason();

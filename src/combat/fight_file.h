@@ -4,7 +4,11 @@
 //
 // A plain text file of lines ended by a line feed; fields separated by '|'. Text fields are
 // escaped so that any byte survives: '\' as "\\", '|' as "\p", line feed as "\n", carriage return
-// as "\r". Numbers are decimal, booleans 1 and 0. The layout (version 1):
+// as "\r". Numbers are decimal, booleans 1 and 0.
+//
+// The program writes version 2, a journal of records that each hold snapshots
+// (combat/fight_journal.h). Files of version 1 hold the whole history at once; they are still
+// read, and the next save compacts them into a journal:
 //
 //   tavrel-fight|1                       format name and version
 //   snapshots|N                          N >= 1: the undo history, oldest first; the last one is
@@ -75,11 +79,15 @@ inline constexpr size_t kFightMaxCharacters = 4096;
 inline constexpr size_t kFightMaxEntries = 4096;  // penalties or items of one character, factions,
                                                   // grenades, members
 
-// The text of a saved fight holding `history` (oldest first, the current state last).
+// The text of a saved fight of version 1 holding `history` (oldest first, the current state
+// last): the whole form, as fights saved before the journal have it.
 std::string writeFightFile(const std::vector<FightSnapshot>& history);
 
-// Writes `history` to the file atomically (records/atomic_file.h); on a failure the old file is
-// whole and the result says why.
+// Appends the lines of one snapshot, from its "snapshot" line on, to `out`.
+void writeSnapshotText(std::string& out, const FightSnapshot& s);
+
+// Writes `history` to the file atomically (records/atomic_file.h) as a compacted journal; on a
+// failure the old file is whole and the result says why.
 WriteResult saveFightFile(const std::filesystem::path& path,
                           const std::vector<FightSnapshot>& history);
 
@@ -104,12 +112,18 @@ struct LoadedFight {
   std::map<uint64_t, Faction*> factions;
   // The largest number in the file.
   uint64_t highestId = 0;
+  // Of a journal (fight_journal.h): the bytes read, the part of them its whole records fill
+  // (less when a torn tail was dropped), and the length of each snapshot's text in the history.
+  // All 0 and empty for a file of the whole form.
+  size_t fileBytes = 0;
+  size_t journalBytes = 0;
+  std::vector<size_t> snapshotBytes;
 };
 
 enum class FightReadResult { Read, Foreign, OtherVersion, Damaged, Unknown };
 
-// Reads a saved fight. On any result but Read, `reason` says why in a sentence for the game
-// master and `fight` is left empty.
+// Reads a saved fight of either version; a journal's torn tail is dropped. On any result but
+// Read, `reason` says why in a sentence for the game master and `fight` is left empty.
 FightReadResult readFightFile(std::string_view bytes, const FightFileContext& context,
                               LoadedFight& fight, std::string& reason);
 

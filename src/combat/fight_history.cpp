@@ -1,5 +1,6 @@
 #include "combat/fight_history.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -12,7 +13,8 @@ void FightHistory::begin() {
   ids_.clear();
   snapshots_.clear();
   snapshots_.push_back(captureFight(combat_, ids_, nullptr));
-  save();
+  write(journal_.rewrite(file, snapshots_));
+  unchanged_ = snapshots_.size();
 }
 
 void FightHistory::stepCompleted(const std::string& step) {
@@ -42,6 +44,7 @@ void FightHistory::stepStarting() {
   if (!edited) return;
   if (last.edit) {
     last = std::move(now);  // further edits before the same step
+    unchanged_ = std::min(unchanged_, snapshots_.size() - 1);
   } else {
     snapshots_.push_back(std::move(now));
   }
@@ -56,6 +59,7 @@ void FightHistory::actionsDeclared(Character& c) {
   }
   size_t from = snapshots_.size() - 1;
   while (from > 0 && snapshots_[from].edit) --from;
+  unchanged_ = std::min(unchanged_, from);
   for (size_t i = from; i < snapshots_.size(); ++i) {
     FightSnapshot& s = snapshots_[i];
     s.busy = combat_.busy();
@@ -75,6 +79,7 @@ bool FightHistory::undo(std::string* undone) {
   while (snapshots_.back().edit) snapshots_.pop_back();
   const FightSnapshot after = std::move(snapshots_.back());
   snapshots_.pop_back();
+  unchanged_ = std::min(unchanged_, snapshots_.size());
   if (undone != nullptr) *undone = after.step;
   restoreFight(combat_, ids_, snapshots_.back(), &after);
   save();
@@ -90,7 +95,8 @@ void FightHistory::end() {
   ended.front().current = -1;
   ended.front().position = -1;
   ids_.clear();
-  write(ended);
+  unchanged_ = 0;
+  write(journal_.rewrite(file, ended));
 }
 
 bool FightHistory::readSaved(LoadedFight& fight, std::string& reason) const {
@@ -123,12 +129,20 @@ void FightHistory::resume(const LoadedFight& fight) {
   if (fight.history.empty()) return;
   resumeFight(combat_, ids_, fight);
   snapshots_ = fight.history;
-  // The live objects now answer to the file's numbers; the last snapshot is the state restored.
-  save();
+  // The live objects now answer to the file's numbers, so the file's snapshots are those of the
+  // history. A journal the next step can append to is kept as it is; a torn tail, the records of
+  // undone steps past their bound or the whole form of an older version are compacted.
+  unchanged_ = snapshots_.size();
+  if (!journal_.adopt(fight)) write(journal_.rewrite(file, snapshots_));
 }
 
-void FightHistory::write(const std::vector<FightSnapshot>& history) {
-  const WriteResult result = saveFightFile(file, history);
+void FightHistory::save() {
+  const WriteResult result = journal_.save(file, snapshots_, unchanged_);
+  if (result) unchanged_ = snapshots_.size();
+  write(result);
+}
+
+void FightHistory::write(const WriteResult& result) {
   if (result || failureReport_) return;
   failureReport_.reset(
       new MessageBox(&combat_, kSaveFailedTitle, writeFailureText(result), -1, -1, 0, 0));

@@ -3,9 +3,9 @@
 //
 // A fight begins with "Begin Combat" while no fight is running: the history then holds one
 // snapshot, the state before the fight. After every completed combat step another snapshot is
-// appended and the whole history is written to "combat.sav" (atomically, see fight_file.h), so
-// that the fight survives closing the program or a crash. Undo goes back step by step to the
-// state before the fight, and the file follows.
+// appended and saved to "combat.sav" as one record of its journal (fight_journal.h), so that the
+// fight survives closing the program or a crash at any moment. Undo goes back step by step to
+// the state before the fight, and the file follows with a record of its own.
 //
 // Sheet edits are not steps, and undo never takes them back. Two things see to that:
 //   - When a step begins from the combat tool and the fight differs from the snapshot of the step
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "combat/fight_file.h"
+#include "combat/fight_journal.h"
 #include "combat/fight_state.h"
 #include "ui/window.h"
 
@@ -70,15 +71,19 @@ class FightHistory {
   std::filesystem::path file;
 
  private:
-  // Writes `history`; a failure is reported as every failed save is ("Not Saved"), unless the
-  // report of an earlier failure is still on screen, so that a full disk does not stack a box
-  // for every step.
-  void write(const std::vector<FightSnapshot>& history);
-  void save() { write(snapshots_); }
+  // Reports a failed save as every failed save is ("Not Saved"), unless the report of an
+  // earlier failure is still on screen, so that a full disk does not stack a box for every step.
+  void write(const WriteResult& result);
+  // Saves what changed in the history since the last save.
+  void save();
 
   Combat& combat_;
   FightIdentities ids_;
   std::vector<FightSnapshot> snapshots_;
+  FightJournal journal_;
+  // The first snapshots, as many as this, are as the file holds them; the rest were changed or
+  // added since.
+  size_t unchanged_ = 0;
   // The open report of a failed save.
   WindowTracker failureReport_{nullptr};
 };

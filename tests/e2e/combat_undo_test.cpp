@@ -153,7 +153,7 @@ TEST(CombatUndo, ThreeStepsTwoUndoneAResumedFightAndAThirdUndoneAreInTheSavedFil
     EXPECT_NE(now.find("|Bob\nstate|1|"), std::string::npos) << "Bob still wounded";
     EXPECT_EQ(program.closeAndWait(), 0);
   }
-  ASSERT_EQ(campaign.read("combat.sav").value_or("").rfind("tavrel-fight|1\n", 0), 0u);
+  ASSERT_EQ(campaign.read("combat.sav").value_or("").rfind("tavrel-fight|2\n", 0), 0u);
   // Nothing was saved from a sheet yet: the files are as they were.
   EXPECT_EQ(campaign.read("Bob.chr"), character(""));
 

@@ -2,8 +2,9 @@
 // out-of-bounds read. What the program then does with a fight it accepted must be safe too:
 // resuming it in a combat tool and taking back every step of its history.
 //
-// The reader and the writer must agree: a fight that was read writes the same text again after
-// it has been read once more (the first write may differ from the input only where the input is
+// The reader and the writers must agree: a fight that was read, whole or from a journal, writes
+// the same text again after it has been read once more, and its compacted journal reads back as
+// the same fight (the first write may differ from the input only where the input is
 // not as the writer writes it, which the reader refuses, so in fact never).
 //
 // Every input gets fresh characters (Ann, two named Bob, the NPC Cid), the faction "Blue" of Bob
@@ -20,6 +21,7 @@
 
 #include "combat/combat.h"
 #include "combat/fight_file.h"
+#include "combat/fight_journal.h"
 #include "combat/fight_state.h"
 #include "map/map.h"
 #include "records/campaign.h"
@@ -85,6 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       LoadedFight again;
       if (readFightFile(once, programContext(*combat), again, reason) != FightReadResult::Read ||
           writeFightFile(again.history) != once) {
+        std::abort();
+      }
+      // The journal the program compacts it into holds the same fight.
+      LoadedFight compacted;
+      if (readFightFile(writeFightJournal(fight.history), programContext(*combat), compacted,
+                        reason) != FightReadResult::Read ||
+          writeFightFile(compacted.history) != once) {
         std::abort();
       }
       resumeFight(*combat, ids, fight);

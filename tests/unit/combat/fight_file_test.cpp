@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/fight_journal.h"
 #include "fight_fixture.h"
 #include "records/atomic_file.h"
 #include "records/character_file.h"
@@ -116,7 +117,7 @@ TEST_F(FightFileTest, SavingReplacesTheFileAtomically) {
   ASSERT_TRUE(saveFightFile(kFightFileName, h));
   std::string bytes;
   ASSERT_EQ(readWholeFile(kFightFileName, bytes), FileReadResult::Read);
-  EXPECT_EQ(bytes, writeFightFile(h));
+  EXPECT_EQ(bytes, writeFightJournal(h));
 
   setAtomicWriteFault(AtomicWriteFault(AtomicWriteFault::Step::Write, 10));
   EXPECT_FALSE(saveFightFile(kFightFileName, {h.front()}));
@@ -180,8 +181,8 @@ TEST_F(FightFileTest, DamagedForeignAndOutOfDateFilesAreRefusedWithAReason) {
       {"empty", [](auto&) { return std::string(); }, FightReadResult::Foreign, "not a saved fight"},
       {"a character file", [](auto&) { return std::string("[Stats]\nStrength|3|0\n"); },
        FightReadResult::Foreign, "not a saved fight"},
-      {"a later version", [](auto& g) { return withLine(g, 0, "tavrel-fight|2"); },
-       FightReadResult::OtherVersion, "version 2"},
+      {"a later version", [](auto& g) { return withLine(g, 0, "tavrel-fight|3"); },
+       FightReadResult::OtherVersion, "version 3"},
       {"a version that is no number", [](auto& g) { return withLine(g, 0, "tavrel-fight|x"); },
        FightReadResult::OtherVersion, "version x"},
       {"cut off in the middle", [](auto& g) { return g.substr(0, g.size() / 2); },

@@ -11,6 +11,7 @@
 
 #include "combat/attack_action.h"
 #include "combat/blast.h"
+#include "combat/fight_journal.h"
 #include "combat/move_action.h"
 #include "combat/throw_action.h"
 #include "editors/character_sheet.h"
@@ -42,6 +43,15 @@ class FightUndoTest : public FightTest {
     std::string bytes;
     readWholeFile(kFightFileName, bytes);
     return bytes;
+  }
+  // The history the saved fight holds, in the whole form, or why it cannot be read.
+  std::string savedHistory() {
+    LoadedFight fight;
+    std::string reason;
+    if (readFightFile(saved(), programContext(*combat), fight, reason) != FightReadResult::Read) {
+      return reason;
+    }
+    return writeFightFile(fight.history);
   }
 };
 
@@ -437,12 +447,12 @@ TEST_F(FightUndoTest, OpenEditorsFollowAnUndo) {
 
 TEST_F(FightUndoTest, TheSavedFightFollowsEveryStep) {
   startFight();
-  EXPECT_EQ(saved(), writeFightFile(combat->history.snapshots()));
+  EXPECT_EQ(savedHistory(), writeFightFile(combat->history.snapshots()));
   other();
-  EXPECT_EQ(saved(), writeFightFile(combat->history.snapshots()));
+  EXPECT_EQ(savedHistory(), writeFightFile(combat->history.snapshots()));
   EXPECT_EQ(combat->history.snapshots().size(), 3u) << "before the fight, Begin Combat, Other";
   undo();
-  EXPECT_EQ(saved(), writeFightFile(combat->history.snapshots()));
+  EXPECT_EQ(savedHistory(), writeFightFile(combat->history.snapshots()));
   EXPECT_EQ(combat->history.snapshots().size(), 2u);
 }
 
@@ -452,10 +462,12 @@ TEST_F(FightUndoTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
   startFight();
   const std::string before = saved();
   setAtomicWriteFault(AtomicWriteFault(AtomicWriteFault::Step::Write, 5, 0, kFightFileName));
+  setJournalAppendFault(5);
   other();
   declare(1);
   endTurn();
   setAtomicWriteFault(std::nullopt);
+  setJournalAppendFault(std::nullopt);
   int reports = 0;
   for (const MessageBox* box : messageBoxes()) reports += box->title == kSaveFailedTitle;
   EXPECT_EQ(reports, 1);
@@ -463,7 +475,7 @@ TEST_F(FightUndoTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
   EXPECT_EQ(combat->fight.current(), cid);
   declare(1);
   other();
-  EXPECT_EQ(saved(), writeFightFile(combat->history.snapshots())) << "written again";
+  EXPECT_EQ(savedHistory(), writeFightFile(combat->history.snapshots())) << "written again";
 }
 
 TEST_F(FightUndoTest, AFightResumesExactlyWithItsHistory) {
