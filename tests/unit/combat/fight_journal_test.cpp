@@ -2,12 +2,19 @@
 // bad checksum at the end is dropped and the fight of the save before is read; the same faults
 // before the end are damage; undo records cut the history back; the file written step by step
 // reads as the history, and compacting it (as an older whole-form file is on resume) gives the
-// same fight.
+// same fight; a process killed at random moments while it saves leaves the last whole save.
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "combat/fight_journal.h"
@@ -275,6 +282,74 @@ TEST_F(FightJournalTest, AFightResumesFromEveryFormAndIsCompactedWhenItNeedsIt) 
     other();
     EXPECT_EQ(saved().substr(0, resumed.size()), resumed) << "appended";
     EXPECT_EQ(readBack(saved()), writeFightFile(combat->history.snapshots()));
+  }
+}
+
+// The history of the `k`-th save of a fight that steps, undoes twice every fifth save and is
+// compacted every eleventh: its length, and how many snapshots the save before left untouched.
+struct KilledSave {
+  size_t snapshots;
+  size_t unchanged;
+  bool compacted;
+};
+KilledSave killedSave(size_t k) {
+  size_t n = 1;
+  KilledSave save{1, 1, true};
+  for (size_t i = 1; i <= k; ++i) {
+    const size_t before = n;
+    n = i % 5 == 0 && n > 2 ? n - 2 : n + 1;
+    save = KilledSave{n, std::min(before, n), i % 11 == 0};
+  }
+  return save;
+}
+
+// A process saving a fight is killed at random moments, in appends and compactions alike: the
+// file always reads, as the last save that returned or the one under way.
+TEST_F(FightJournalTest, AKillAtAnyMomentLeavesTheLastWholeSave) {
+  const std::vector<FightSnapshot> h = history();
+  const auto historyOf = [&h](size_t n) {
+    std::vector<FightSnapshot> out;
+    for (size_t i = 0; i < n; ++i) out.push_back(h[i % h.size()]);
+    return out;
+  };
+  std::mt19937 random(24);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(channel[0]);
+      FightJournal journal;
+      journal.rewrite(kFightFileName, historyOf(1));
+      for (uint32_t k = 1;; ++k) {
+        const KilledSave s = killedSave(k);
+        const bool saved =
+            s.compacted ? static_cast<bool>(journal.rewrite(kFightFileName, historyOf(s.snapshots)))
+                        : static_cast<bool>(
+                              journal.save(kFightFileName, historyOf(s.snapshots), s.unchanged));
+        if (!saved || write(channel[1], &k, sizeof k) != sizeof k) _exit(1);
+      }
+    }
+    close(channel[1]);
+    const uint32_t wanted = std::uniform_int_distribution<uint32_t>(1, 30)(random);
+    uint32_t acknowledged = 0;
+    while (acknowledged < wanted && read(channel[0], &acknowledged, sizeof acknowledged) > 0) {
+    }
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    while (read(channel[0], &acknowledged, sizeof acknowledged) > 0) {
+    }
+    close(channel[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process failed by itself";
+    const std::string read = readBack(saved());
+    const std::string last = writeFightFile(historyOf(killedSave(acknowledged).snapshots));
+    const std::string next = writeFightFile(historyOf(killedSave(acknowledged + 1).snapshots));
+    EXPECT_TRUE(read == last || read == next) << "after save " << acknowledged << ": " << read;
   }
 }
 
