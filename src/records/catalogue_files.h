@@ -62,9 +62,9 @@ std::string factionCatalogueRefusal();
 
 // Writes the catalogue to its file in `directory` by atomic replacement: a refused or failed save
 // leaves the old file as it was.
-CatalogueSaveResult saveItemCatalogue(const std::filesystem::path& directory = ".");
-CatalogueSaveResult saveSkillCatalogue(const std::filesystem::path& directory = ".");
-CatalogueSaveResult saveFactionCatalogue(const std::filesystem::path& directory = ".");
+CatalogueSaveResult saveItemCatalogue(const std::filesystem::path& directory);
+CatalogueSaveResult saveSkillCatalogue(const std::filesystem::path& directory);
+CatalogueSaveResult saveFactionCatalogue(const std::filesystem::path& directory);
 
 // The message box text of a save that failed or was refused.
 std::string catalogueSaveFailureText(const CatalogueSaveResult& result);

@@ -9,6 +9,7 @@
 // one member pointer reaches the field in both.
 
 #include <cstddef>
+#include <iterator>
 #include <variant>
 
 #include "base/int32.h"

@@ -1,6 +1,14 @@
 #pragma once
 // What the end-to-end fights share: a small flat map, the screen place of its ground points at the
-// start view, and a campaign of fighters with no NPCs and no factions.
+// start view, a campaign of fighters with no NPCs and no factions, and the gestures every fight
+// makes: typing a roll into the dice roller and declaring a number of actions.
+//
+// The dialogues of the combat tool (which lies 3 units down) sit above the map where it shows no
+// cells, only the tool's grey behind it, so their black title bars tell that they are open:
+//   dice roller, 30 x 24 at (35, 39.5): title bar 39.5 to 42.5, typed-result field
+//   (36, 60.5, 6 x 2), "Done" (44, 60.5);
+//   "Number of Actions", 20 x 10 at (40, 46.5): title bar 46.5 to 49.5, number field
+//   (41.5, 53, 4 x 2).
 
 #include <string>
 #include <utility>
@@ -9,6 +17,16 @@
 #include "e2e_helper.h"
 
 namespace e2e_combat {
+
+inline constexpr e2e::Pixel kGrey{178, 178, 178};
+inline constexpr e2e::Pixel kWhite{255, 255, 255};
+
+// Probes, in units of the screen: the roller's typed-result field and "Done", and a point of each
+// dialogue's title bar that no other dialogue covers.
+inline constexpr double kTypedX = 38, kTypedY = 61.5;
+inline constexpr double kDoneX = 47, kDoneY = 61.5;
+inline constexpr double kRollerTitleX = 62, kRollerTitleY = 41;
+inline constexpr double kRequestTitleX = 58, kRequestTitleY = 48;
 
 // The screen unit showing the ground point (x, y) of the map at the start view: ground point
 // (0, 0) lies at the middle of the map's viewport, one map unit is 50 pixels.
@@ -37,6 +55,14 @@ inline std::string flatMap(int difficulty = 0) {
   return text;
 }
 
+// The file of a fighter with nothing but a Perception of `perception` dice (which orders the
+// initiative) and Strength 3D.
+inline std::string plainFighter(const std::string& perception) {
+  return "[Stats]\nPerception|" + perception +
+         "|0\nStrength|3|0\n[Health]\n0|0|0\n[Points]\n0|0|0\n"
+         "[Penalties]\n[Inventory]\n[endInventory]\n";
+}
+
 // Player characters (name and file text, in list order) on `map`, with no NPCs and no factions.
 inline void writeFighters(e2e::Campaign& campaign,
                           const std::vector<std::pair<std::string, std::string>>& fighters,
@@ -50,6 +76,49 @@ inline void writeFighters(e2e::Campaign& campaign,
   campaign.write("npcs.idx", "");
   campaign.write("factions.dat", "");
   campaign.write("korvan.map6", map);
+}
+
+// The dark (all channels up to 90) and white (all from 200) pixels of a screen rectangle.
+struct Ink {
+  int dark = 0;
+  int white = 0;
+};
+inline Ink inkIn(const e2e::Image& image, double x, double y, double width, double height) {
+  Ink ink;
+  for (int py = e2e::pixelY(y); py < e2e::pixelY(y + height); ++py) {
+    for (int px = e2e::pixelX(x); px < e2e::pixelX(x + width); ++px) {
+      const e2e::Pixel p = image.at(px, py);
+      if (p.r <= 90 && p.g <= 90 && p.b <= 90) ++ink.dark;
+      if (p.r >= 200 && p.g >= 200 && p.b >= 200) ++ink.white;
+    }
+  }
+  return ink;
+}
+
+inline bool rollerOpen(e2e::Program& program) {
+  return program.pixelAt(kRollerTitleX, kRollerTitleY).near(e2e::kBlack);
+}
+// "Number of Actions", and no roller over it.
+inline bool requestOpen(e2e::Program& program) {
+  return program.pixelAt(kRequestTitleX, kRequestTitleY).near(e2e::kBlack) && !rollerOpen(program);
+}
+
+// Types `total` into the open dice roller and presses "Done".
+inline void typeRoll(e2e::Program& program, const std::string& total) {
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kWhite; }))
+      << "a dice roller with its typed-result field, for " << total;
+  program.click(kTypedX, kTypedY);
+  program.typeText(total + "\n");
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kGrey; }))
+      << "rolled: the typed-result field is hidden";
+  program.click(kDoneX, kDoneY);
+}
+
+// Answers "Number of Actions" with `actions` once it is open, and waits for it to close.
+inline void declare(e2e::Program& program, const std::string& actions) {
+  ASSERT_TRUE(program.waitUntil([&] { return requestOpen(program); })) << "\"Number of Actions\"";
+  program.typeText(actions + "\n");
+  ASSERT_TRUE(program.waitUntil([&] { return !requestOpen(program); }));
 }
 
 }  // namespace e2e_combat

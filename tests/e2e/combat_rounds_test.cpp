@@ -4,14 +4,8 @@
 // action window, and "End Turn" passes the turn to the second, who is asked in turn.
 //
 // The map is flat, 8 x 5, and the start camera shows the ground point (x, y) at pixel
-// (619 + 50 x, 395.5 + 50 y). The dialogues of the combat tool (which lies 3 units down) sit
-// above the map where it shows no cells, only the tool's grey behind it, so their black title
-// bars tell that they are open:
-//   dice roller, 30 x 24 at (35, 39.5): title bar 39.5 to 42.5, typed-result field
-//   (36, 60.5, 6 x 2), "Done" (44, 60.5);
-//   "Number of Actions", 20 x 10 at (40, 46.5): title bar 46.5 to 49.5, number field
-//   (41.5, 53, 4 x 2).
-// The action window lies at (1, 9) with its right edge at 20; the combatant's name at (11, 10).
+// (619 + 50 x, 395.5 + 50 y); the dialogues' places are in combat_campaign.h. The action window
+// lies at (1, 9) with its right edge at 20; the combatant's name at (11, 10).
 
 #include <gtest/gtest.h>
 
@@ -24,39 +18,8 @@ namespace {
 
 using namespace e2e_combat;
 
-constexpr e2e::Pixel kGrey{178, 178, 178};
-constexpr e2e::Pixel kWhite{255, 255, 255};
-
-// Probes, in units of the screen.
-constexpr double kTypedX = 38, kTypedY = 61.5;
-constexpr double kDoneX = 47, kDoneY = 61.5;
-constexpr double kRequestTitleX = 58, kRequestTitleY = 48;
-constexpr double kRollerTitleX = 62, kRollerTitleY = 41;  // outside the request
 constexpr double kBeginX = 10.5, kBeginY = 44.5;
 constexpr double kEndTurnX = 10.5, kEndTurnY = 37.5;
-
-std::string character(const std::string& perception) {
-  return "[Stats]\nPerception|" + perception +
-         "|0\nStrength|3|0\n[Health]\n0|0|0\n[Points]\n0|0|0\n"
-         "[Penalties]\n[Inventory]\n[endInventory]\n";
-}
-
-struct Ink {
-  int dark = 0;
-  int white = 0;
-};
-
-Ink inkIn(const e2e::Image& image, double x, double y, double width, double height) {
-  Ink ink;
-  for (int py = e2e::pixelY(y); py < e2e::pixelY(y + height); ++py) {
-    for (int px = e2e::pixelX(x); px < e2e::pixelX(x + width); ++px) {
-      const e2e::Pixel p = image.at(px, py);
-      if (p.r <= 90 && p.g <= 90 && p.b <= 90) ++ink.dark;
-      if (p.r >= 200 && p.g >= 200 && p.b >= 200) ++ink.white;
-    }
-  }
-  return ink;
-}
 
 // The dark pixels of the name in the action window, as a pattern to compare.
 std::string namePattern(e2e::Program& program) {
@@ -71,27 +34,9 @@ std::string namePattern(e2e::Program& program) {
   return pattern;
 }
 
-// Types `total` into the open dice roller and presses "Done".
-void typeRoll(e2e::Program& program, const std::string& total) {
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kWhite; }))
-      << "a dice roller with its typed-result field";
-  program.click(kTypedX, kTypedY);
-  program.typeText(total + "\n");
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kGrey; }))
-      << "rolled: the typed-result field is hidden";
-  program.click(kDoneX, kDoneY);
-}
-
-bool rollerOpen(e2e::Program& program) {
-  return program.pixelAt(kRollerTitleX, kRollerTitleY).near(e2e::kBlack);
-}
-bool requestOpen(e2e::Program& program) {
-  return program.pixelAt(kRequestTitleX, kRequestTitleY).near(e2e::kBlack) && !rollerOpen(program);
-}
-
 TEST(CombatRounds, TwoFightersRollInitiativeDeclareActionsAndPassTheTurn) {
   e2e::Campaign campaign;
-  writeFighters(campaign, {{"Ann", character("3")}, {"Bob", character("2")}}, flatMap());
+  writeFighters(campaign, {{"Ann", plainFighter("3")}, {"Bob", plainFighter("2")}}, flatMap());
   e2e::Program program(campaign);
   ASSERT_TRUE(program.started());
 

@@ -22,13 +22,6 @@ namespace {
 
 using namespace e2e_combat;
 
-constexpr e2e::Pixel kGrey{178, 178, 178};
-constexpr e2e::Pixel kWhite{255, 255, 255};
-
-constexpr double kTypedX = 38, kTypedY = 61.5;
-constexpr double kDoneX = 47, kDoneY = 61.5;
-constexpr double kRollerTitleX = 62, kRollerTitleY = 41;
-constexpr double kRequestTitleX = 58, kRequestTitleY = 48;
 constexpr double kReactionTitleX = 50, kReactionTitleY = 46;
 constexpr double kBeginX = 10.5, kBeginY = 44.5;
 constexpr double kOtherX = 16, kOtherY = 30.5;
@@ -47,29 +40,6 @@ const char* const kPistol = "[Ranged Weapon]\nPistol|Pistols|3|0|0|6|6|3|10|30|6
 std::string character(const std::string& inventory) {
   return std::string(kStats) + "[Health]\n0|0|0\n[Points]\n0|0|0\n[Penalties]\n[Inventory]\n" +
          inventory + "[endInventory]\n";
-}
-
-bool rollerOpen(e2e::Program& program) {
-  return program.pixelAt(kRollerTitleX, kRollerTitleY).near(e2e::kBlack);
-}
-bool requestOpen(e2e::Program& program) {
-  return program.pixelAt(kRequestTitleX, kRequestTitleY).near(e2e::kBlack) && !rollerOpen(program);
-}
-
-void typeRoll(e2e::Program& program, const std::string& total) {
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kWhite; }))
-      << "a dice roller with its typed-result field";
-  program.click(kTypedX, kTypedY);
-  program.typeText(total + "\n");
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kGrey; }))
-      << "rolled: the typed-result field is hidden";
-  program.click(kDoneX, kDoneY);
-}
-
-void declare(e2e::Program& program, const std::string& actions) {
-  ASSERT_TRUE(program.waitUntil([&] { return requestOpen(program); })) << "Number of Actions";
-  program.typeText(actions + "\n");
-  ASSERT_TRUE(program.waitUntil([&] { return !requestOpen(program); }));
 }
 
 // The part of the saved fight after its last snapshot line: the fight as it is now.

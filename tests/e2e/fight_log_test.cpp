@@ -26,49 +26,6 @@ namespace {
 
 using namespace e2e_combat;
 
-constexpr e2e::Pixel kGrey{178, 178, 178};
-constexpr e2e::Pixel kWhite{255, 255, 255};
-constexpr double kTypedX = 38, kTypedY = 61.5;
-constexpr double kDoneX = 47, kDoneY = 61.5;
-
-std::string character(const std::string& perception) {
-  return "[Stats]\nPerception|" + perception +
-         "|0\nStrength|3|0\n[Health]\n0|0|0\n[Points]\n0|0|0\n"
-         "[Penalties]\n[Inventory]\n[endInventory]\n";
-}
-
-int darkIn(const e2e::Image& image, double x, double y, double width, double height) {
-  int dark = 0;
-  for (int py = e2e::pixelY(y); py < e2e::pixelY(y + height); ++py) {
-    for (int px = e2e::pixelX(x); px < e2e::pixelX(x + width); ++px) {
-      const e2e::Pixel p = image.at(px, py);
-      if (p.r <= 90 && p.g <= 90 && p.b <= 90) ++dark;
-    }
-  }
-  return dark;
-}
-
-bool rollerOpen(e2e::Program& program) {
-  return program.pixelAt(62, 41).near(e2e::kBlack);
-}
-bool requestOpen(e2e::Program& program) {
-  return program.pixelAt(58, 48).near(e2e::kBlack) && !rollerOpen(program);
-}
-
-void typeRoll(e2e::Program& program, const std::string& total) {
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kWhite; }));
-  program.click(kTypedX, kTypedY);
-  program.typeText(total + "\n");
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kGrey; }));
-  program.click(kDoneX, kDoneY);
-}
-
-void declare(e2e::Program& program, const std::string& actions) {
-  ASSERT_TRUE(program.waitUntil([&] { return requestOpen(program); }));
-  program.typeText(actions + "\n");
-  ASSERT_TRUE(program.waitUntil([&] { return !requestOpen(program); }));
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -78,7 +35,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 TEST(FightLog, OneRoundFoughtIsWrittenToCombatLogLineByLine) {
   e2e::Campaign campaign;
-  writeFighters(campaign, {{"Ann", character("3")}, {"Bob", character("2")}}, flatMap());
+  writeFighters(campaign, {{"Ann", plainFighter("3")}, {"Bob", plainFighter("2")}}, flatMap());
   campaign.remove("combat.log");
   e2e::Program program(campaign);
   ASSERT_TRUE(program.started());
@@ -90,11 +47,11 @@ TEST(FightLog, OneRoundFoughtIsWrittenToCombatLogLineByLine) {
   program.rightClick(15, 8);
   ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(19, 4.5).near(e2e::kBlack); }));
   program.settle();
-  EXPECT_EQ(darkIn(program.capture(), 1.5, 7.4, 8, 1.2), 0) << "no round line before the fight";
+  EXPECT_EQ(inkIn(program.capture(), 1.5, 7.4, 8, 1.2).dark, 0) << "no round line before the fight";
 
   program.click(10.5, 44.5);  // "Begin Combat"
   ASSERT_TRUE(program.waitUntil([&] { return rollerOpen(program); }));
-  EXPECT_GT(darkIn(program.capture(), 1.5, 7.4, 8, 1.2), 5) << "\"Round 1\"";
+  EXPECT_GT(inkIn(program.capture(), 1.5, 7.4, 8, 1.2).dark, 5) << "\"Round 1\"";
   typeRoll(program, "14");
   typeRoll(program, "9");
   declare(program, "1");
@@ -119,7 +76,7 @@ TEST(FightLog, OneRoundFoughtIsWrittenToCombatLogLineByLine) {
     return log && log->find("--- Combat ends after round 2 ---\n") != std::string::npos;
   }));
   program.settle();
-  EXPECT_EQ(darkIn(program.capture(), 1.5, 7.4, 8, 1.2), 0) << "the round line is gone";
+  EXPECT_EQ(inkIn(program.capture(), 1.5, 7.4, 8, 1.2).dark, 0) << "the round line is gone";
 
   std::vector<std::string> lines = linesOf(*campaign.read("combat.log"));
   ASSERT_EQ(lines.size(), 12u) << *campaign.read("combat.log");
@@ -143,7 +100,7 @@ TEST(FightLog, OneRoundFoughtIsWrittenToCombatLogLineByLine) {
   program.click(38, 1.5);
   ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(90, 4.5).near(e2e::kBlack); }));
   program.settle();
-  EXPECT_GT(darkIn(program.capture(), 37, 6.5, 40, 18), 200) << "the log's lines";
+  EXPECT_GT(inkIn(program.capture(), 37, 6.5, 40, 18).dark, 200) << "the log's lines";
   program.rightClick(90, 40);
   ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(90, 4.5).near(e2e::kBlack); }));
 
@@ -155,7 +112,7 @@ TEST(FightLog, OneRoundFoughtIsWrittenToCombatLogLineByLine) {
 // closes with status 0. Nothing is ever written into the FIFO.
 TEST(FightLog, AFightWithAFifoForItsLogRunsToItsEndAndTheProgramCloses) {
   e2e::Campaign campaign;
-  writeFighters(campaign, {{"Ann", character("3")}, {"Bob", character("2")}}, flatMap());
+  writeFighters(campaign, {{"Ann", plainFighter("3")}, {"Bob", plainFighter("2")}}, flatMap());
   campaign.remove("combat.log");
   const std::filesystem::path fifo = std::filesystem::path(campaign.dir()) / "combat.log";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -195,7 +152,7 @@ TEST(FightLog, AFightWithAFifoForItsLogRunsToItsEndAndTheProgramCloses) {
   program.click(38, 1.5);
   ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(90, 4.5).near(e2e::kBlack); }));
   program.settle();
-  EXPECT_GT(darkIn(program.capture(), 37, 6.5, 40, 18), 200) << "the log's lines";
+  EXPECT_GT(inkIn(program.capture(), 37, 6.5, 40, 18).dark, 200) << "the log's lines";
 
   EXPECT_EQ(program.closeAndWait(), 0);
   char byte;

@@ -12,7 +12,9 @@
 // Each test starts as the program does after start-up: the state below, an identity model-view
 // matrix, text size 2, a clean input state and a cleared picture. The font is loaded from the
 // build's data folder once (`fontLoaded()` tells whether that worked; skip font-dependent probes
-// with GTEST_SKIP when it did not). Without a display every test is skipped.
+// with GTEST_SKIP when it did not). Without a display every test is skipped, unless the
+// environment sets TAVREL_REQUIRE_DISPLAY (./test does): then a missing display, context or font
+// fails the tests, so that a virtual display that did not start cannot pass for a green run.
 //
 // Pixel probes read the back buffer that the frame was drawn into; nothing is swapped.
 
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include "process_state.h"
 #include "ui/input_state.h"
@@ -33,6 +36,12 @@
 #include "ui/window.h"
 
 namespace gl_test {
+
+// Whether a missing display or font is a failure rather than a reason to skip.
+inline bool displayRequired() {
+  const char* required = std::getenv("TAVREL_REQUIRE_DISPLAY");
+  return required != nullptr && *required != '\0' && std::string_view(required) != "0";
+}
 
 // The one window and context of the test binary. Created at first use; terminated at exit.
 class Context {
@@ -154,7 +163,10 @@ class GlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Context& context = Context::instance();
-    if (!context.ok()) GTEST_SKIP() << "no OpenGL context (no display)";
+    if (!context.ok()) {
+      if (displayRequired()) FAIL() << "no OpenGL context (no display), and one is required";
+      GTEST_SKIP() << "no OpenGL context (no display)";
+    }
     context.makeCurrent();
     test_support::resetProcessState();
     textFont.textSize = 2;
@@ -167,7 +179,11 @@ class GlTest : public ::testing::Test {
   // After the test's own TearDown and members: a test may delete records of its own there.
   ~GlTest() override { test_support::resetProcessState(); }
 
-  static bool fontLoaded() { return Context::instance().fontLoaded(); }
+  static bool fontLoaded() {
+    const bool loaded = Context::instance().fontLoaded();
+    if (!loaded && displayRequired()) ADD_FAILURE() << "no font in " TAVREL_DATA_DIR;
+    return loaded;
+  }
 
   // Frame steps 4 to 8: clear, the tree, the balloon, the drag image; then waits for the drawing.
   bool drawFrame() {
