@@ -4,6 +4,11 @@
 #include <IL/il.h>
 #include <IL/ilut.h>
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
 #include "combat/combat.h"
 #include "combat/log_window.h"
 #include "editors/character_list.h"
@@ -24,14 +29,17 @@
 #include "ui/text_font.h"
 
 Tavrel::Tavrel(const Campaign& home) : Window(nullptr, 0, 0, 1, 1, ""), campaign(home) {
-  const bool haveContext = setUpGraphics();
-  startImageLibrary(haveContext);
+  if (!setUpGraphics()) return;
+  startImageLibrary();
   connectInput();
-  loadRecords();
   x = 0;
   y = 0;
   width = 100;
   height = 100;
+  // Before any file of the campaign is read or written: a second copy must not even remove the
+  // temporary file of a save the first one is making.
+  if (!lockCampaign()) return;
+  loadRecords();
   createMenuBar();
   createCombatTool();
   // Index lines that loaded nothing are told once, over everything else.
@@ -44,11 +52,26 @@ Tavrel::~Tavrel() = default;
 
 void Tavrel::draw(float) {}
 
+namespace {
+
+// ": " and what the window library said, or nothing when it said nothing.
+std::string libraryWords(glfw2::WindowLibrary& library) {
+  const std::string said = library.failure();
+  return said.empty() ? said : ": " + said;
+}
+
+}  // namespace
+
 bool Tavrel::setUpGraphics() {
   glfw2::WindowLibrary& library = glfw2::library();
-  if (library.init() != glfw2::kTrue) return false;
+  if (library.init() != glfw2::kTrue) {
+    startFailure_ = "cannot start its window library" + libraryWords(library);
+    return false;
+  }
   if (library.openWindow(kScreenWidth, kScreenHeight, 8, 8, 8, 8, 24, 0, glfw2::kWindowMode) !=
       glfw2::kTrue) {
+    startFailure_ = "cannot open its OpenGL window (1024 x 768, 8 bits a channel, 24-bit depth)" +
+                    libraryWords(library);
     library.terminate();
     return false;
   }
@@ -57,16 +80,50 @@ bool Tavrel::setUpGraphics() {
 
   setUpScreenState();
 
-  textFont.loadFont(campaign.directory());
+  if (!textFont.loadFont(campaign.directory())) {
+    std::fprintf(stderr, "Tavrel cannot read its font %s: text is not shown\n", kFontFileName);
+  }
   return true;
 }
 
-void Tavrel::startImageLibrary(bool haveContext) {
+void Tavrel::startImageLibrary() {
   ilInit();
-  // Selecting the OpenGL renderer queries the current context (its extension string); without a
-  // context the image library would read a null string and crash. Without a window no texture is
-  // ever made, so the renderer is only selected when there is a context.
-  if (haveContext) ilutRenderer(ILUT_OPENGL);
+  // Selecting the OpenGL renderer queries the current context (its extension string), which the
+  // graphics set-up has made.
+  ilutRenderer(ILUT_OPENGL);
+}
+
+bool Tavrel::lockCampaign() {
+  lock_ = std::make_unique<CampaignLock>(campaign);
+  switch (lock_->outcome()) {
+    case CampaignLock::Outcome::Held:
+      return true;
+    case CampaignLock::Outcome::Failed:
+      std::fprintf(stderr,
+                   "Tavrel cannot lock its campaign (%s: %s): a second copy on it would not be "
+                   "noticed\n",
+                   kCampaignLockFileName, std::strerror(lock_->error()));
+      return true;
+    case CampaignLock::Outcome::HeldElsewhere:
+      break;
+  }
+  char text[512];
+  if (lock_->holder() > 0) {
+    std::snprintf(text, sizeof text, "This campaign is open in another Tavrel (process %ld)",
+                  lock_->holder());
+  } else {
+    std::snprintf(text, sizeof text, "This campaign is open in another Tavrel");
+  }
+  std::fprintf(stderr, "Tavrel: %s\n", text);
+  exitStatus_ = 1;
+  auto* box = new MessageBox(this, "Campaign in Use", text, -1, -1, 0, 0);
+  box->onClose = Callback(this, &Tavrel::campaignInUseClosed);
+  return false;
+}
+
+int Tavrel::campaignInUseClosed(Window*) {
+  ended_ = true;
+  return 0;
 }
 
 void Tavrel::connectInput() {
@@ -193,14 +250,14 @@ bool keepsRunning(glfw2::WindowLibrary& library, Tavrel& tavrel) {
 
 bool runFrame(Tavrel& tavrel) {
   glfw2::WindowLibrary& library = glfw2::library();
-  if (!keepsRunning(library, tavrel)) return false;
+  if (tavrel.ended() || !keepsRunning(library, tavrel)) return false;
 
   // Dispatch, then the swap (which polls, or waits once nothing has changed for a few frames).
   framePacer.dispatchAndSwap(&tavrel);
   // The swap polled the window system. A window closed by that poll shows nothing more, so the
   // frame ends here: drawing it would keep the user waiting for a picture nobody sees, which on a
   // large map takes as long as a whole frame.
-  if (!keepsRunning(library, tavrel)) return false;
+  if (tavrel.ended() || !keepsRunning(library, tavrel)) return false;
 
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_DEPTH_TEST);

@@ -4,13 +4,18 @@
 // Constructing it does the whole start-up: it opens the graphics window through the installed
 // window library (platform/window_library.h), sets the OpenGL state and the 100 x 100 unit
 // projection, loads the font, starts the image library, connects the library's input callbacks
-// to the dispatcher, loads the record files of the campaign, builds the menu bar and creates the
-// combat tool.
-// Without a display the graphics steps are skipped and the rest runs anyway; the first frame then
-// finds no open window and the program ends.
+// to the dispatcher, takes the campaign's lock (records/campaign.h), loads the record files of
+// the campaign, builds the menu bar and creates the combat tool.
+//
+// When no graphics window can be opened nothing further is done, and startFailure says why. When
+// another copy of the program has the campaign open, only a message box says so: no record is
+// read and no file is touched, and the program ends once the box is dismissed (with status 1).
 //
 // Every window the start-up creates is a child of the application window and is owned through its
 // children; the application window itself is an automatic object of the entry function.
+
+#include <memory>
+#include <string>
 
 #include "records/campaign.h"
 #include "ui/window.h"
@@ -46,6 +51,15 @@ class Tavrel : public Window {
   // Where the records, the map, the font and the fight's files live.
   const Campaign campaign;
 
+  // Empty once the graphics window is open; otherwise what failed, as the end of a sentence
+  // beginning "Tavrel " ("cannot open its OpenGL window: ...").
+  const std::string& startFailure() const { return startFailure_; }
+  // The status the program is to end with: 1 when its campaign was open in another copy.
+  int exitStatus() const { return exitStatus_; }
+  // Whether the program is to end now, its window open or not (the message of a second copy on
+  // the campaign was dismissed).
+  bool ended() const { return ended_; }
+
   // The menu bar's operations (callback form; answer 0): open the list below the menu entry
   // clicked, or bring it to the top when it is open already.
   int openCharacterList(Window* sender);
@@ -64,12 +78,19 @@ class Tavrel : public Window {
   int factionListClosed(Window* sender);
   int skillListClosed(Window* sender);
   int logClosed(Window* sender);
+  // onClose of the box saying that the campaign is open in another copy: the program ends.
+  int campaignInUseClosed(Window* sender);
 
  private:
   // Opens the 1024 x 768 graphics window and sets the OpenGL state and the font. Returns false,
-  // having done nothing further, when no window could be opened.
+  // with startFailure set and nothing further done, when no window could be opened. A font that
+  // cannot be read is said on standard error; the program runs on without text.
   bool setUpGraphics();
-  void startImageLibrary(bool haveContext);
+  void startImageLibrary();
+  // Takes the campaign's lock. False when another copy holds it: the message box is shown instead.
+  // A campaign that cannot be locked at all (a read-only one) is opened anyway, and stderr says
+  // that a second copy would not be noticed.
+  bool lockCampaign();
   void connectInput();
   // Removes the temporary files of interrupted saves, then reads the item, skill, character and
   // NPC, and faction files, in this order.
@@ -78,6 +99,11 @@ class Tavrel : public Window {
   void createMenuBar();
   // The combat tool, which loads the map as its child window.
   void createCombatTool();
+
+  std::unique_ptr<CampaignLock> lock_;
+  std::string startFailure_;
+  int exitStatus_ = 0;
+  bool ended_ = false;
 };
 
 // One frame: dispatches the input recorded during the previous frame, swaps the buffers (which

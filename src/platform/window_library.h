@@ -4,6 +4,8 @@
 // the program (platform/glfw) and a scripted stand-in in unit tests (platform/scripted), so that
 // the dispatcher can be tested without a display.
 
+#include <string>
+
 namespace glfw2 {
 
 // Results and parameters with their GLFW 2 values.
@@ -90,6 +92,9 @@ class WindowLibrary {
   // Takes back the user's request to close the window (the program asks something first): the
   // window stays open. Libraries without such requests do nothing.
   virtual void keepOpen() {}
+  // What the library said about its last failure (of init or openWindow), for the message that
+  // reports it; empty when it said nothing.
+  virtual std::string failure() { return std::string(); }
 };
 
 // The process-wide instance. Never null: before one is installed it is an inert library that

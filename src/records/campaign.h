@@ -40,3 +40,37 @@ const Campaign* recordsCampaign();
 // groups, and forgets the records' campaign. For tests and tools that load campaigns repeatedly;
 // the program itself never calls it.
 void clearAllRecords();
+
+// The file whose lock tells that a program has the campaign open.
+inline constexpr const char* kCampaignLockFileName = "tavrel.lock";
+
+// Holds the campaign for this process, so that a second copy of the program on the same campaign
+// can tell and leave its files alone: an advisory lock (flock) on "tavrel.lock" in the campaign
+// directory, taken without waiting, with the holder's process number written into the file. The
+// system releases the lock when the process ends, however it ends, so a crash never leaves a
+// stale lock; the file itself stays. The lock goes with this object.
+class CampaignLock {
+ public:
+  enum class Outcome {
+    Held,           // this process has the campaign
+    HeldElsewhere,  // another process has it (holder())
+    Failed          // no lock could be had at all (error()): a read-only campaign, say
+  };
+
+  explicit CampaignLock(const Campaign& campaign);
+  ~CampaignLock();
+  CampaignLock(const CampaignLock&) = delete;
+  CampaignLock& operator=(const CampaignLock&) = delete;
+
+  Outcome outcome() const { return outcome_; }
+  // The process number the holder wrote into the lock file; 0 when it cannot be read.
+  long holder() const { return holder_; }
+  // Why no lock could be had (an errno value).
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  Outcome outcome_ = Outcome::Failed;
+  long holder_ = 0;
+  int error_ = 0;
+};

@@ -14,7 +14,6 @@ TextFont textFont;
 
 namespace {
 
-constexpr char kFontFile[] = "verdana.glf";
 constexpr std::size_t kHeaderBytes = 6 * 4;
 constexpr std::size_t kGlyphBytes = 6 * 4;
 
@@ -153,7 +152,7 @@ bool TextFont::loadFile(const std::string& path, bool uploadTexture) {
 }
 
 bool TextFont::loadFont(const std::filesystem::path& directory) {
-  return loadFile((directory / kFontFile).string(), true);
+  return loadFile((directory / kFontFileName).string(), true);
 }
 
 void TextFont::upload() {

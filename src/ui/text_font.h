@@ -28,6 +28,9 @@ struct Glyph {
   float ty2 = 0;
 };
 
+// The font file of the campaign directory.
+inline constexpr char kFontFileName[] = "verdana.glf";
+
 class TextFont {
  public:
   // Reads "verdana.glf" from `directory` (the campaign's) and uploads its texture. Requires a

@@ -322,7 +322,9 @@ TEST(MapView, MiddleDragOrbitsByEveryStepTiltsWithinLimitsAndHomeRestores) {
 TEST(MapView, SaveMapReplacesTheFileAndALoadGivesTheSameMap) {
   e2e::Campaign campaign;
   setUpTestMap(campaign);
-  const std::set<std::string> files = fileNames(campaign);
+  std::set<std::string> files = fileNames(campaign);
+  // The running program's hold on its campaign.
+  files.insert("tavrel.lock");
   ASSERT_TRUE(saveAndWait(campaign));
 
   // The program writes the text it read, the name of its own image included; nothing else is left

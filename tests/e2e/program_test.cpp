@@ -1,5 +1,5 @@
 // The program as a whole: it starts, shows its screen, and ends with status 0 when its window is
-// closed or when there is no display at all.
+// closed (start_up_test.cpp: where it cannot start).
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -42,14 +42,6 @@ TEST(Program, StartsWithTheDemoCampaignAndExitsZeroWhenClosed) {
   EXPECT_TRUE(program.waitFrames(3));
   EXPECT_TRUE(program.running());
   EXPECT_EQ(program.closeAndWait(), 0);
-}
-
-TEST(Program, ExitsZeroAtOnceWithoutADisplay) {
-  e2e::Campaign campaign;
-  EXPECT_EQ(e2e::runWithoutWindow(campaign, nullptr), 0) << "DISPLAY unset";
-  // A display name no server answers to: the library cannot connect.
-  EXPECT_EQ(e2e::runWithoutWindow(campaign, ":31999"), 0) << "DISPLAY without a server";
-  EXPECT_EQ(e2e::runWithoutWindow(campaign, "not a display"), 0) << "DISPLAY malformed";
 }
 
 TEST(Program, RunsWithoutAnyDataFiles) {

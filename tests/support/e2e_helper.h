@@ -670,15 +670,26 @@ class Campaign {
     scratch_.write(name, contents);
   }
   void remove(const std::string& name) const { scratch_.remove(name); }
+  // The names of every file in the campaign, sorted.
+  std::vector<std::string> listing() const { return scratch_.listing(); }
 
  private:
   test_support::ScratchCampaign scratch_;
   std::string dir_;
 };
 
-// Starts the program in `campaign.dir()` with `display` as its DISPLAY (null: none at all).
-// Returns the child's pid, or -1.
-inline pid_t startProgram(const Campaign& campaign, const char* display) {
+// The whole file at `path`; empty when it cannot be read.
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+// Starts the program in `campaign.dir()` with `display` as its DISPLAY (null: none at all), its
+// standard error going to the file `errorsTo` when one is named. Returns the child's pid, or -1.
+inline pid_t startProgram(const Campaign& campaign, const char* display,
+                          const std::string& errorsTo = "") {
   detail::Environment environment(display);
   const std::string dir = campaign.dir();
   const pid_t parent = getpid();
@@ -687,6 +698,10 @@ inline pid_t startProgram(const Campaign& campaign, const char* display) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
     if (chdir(dir.c_str()) != 0) _exit(127);
+    if (!errorsTo.empty()) {
+      const int errors = open(errorsTo.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (errors < 0 || dup2(errors, STDERR_FILENO) < 0) _exit(127);
+    }
     char* argv[] = {const_cast<char*>("tavrel"), nullptr};
     execve(TAVREL_BINARY, argv, environment.pointers.data());
     _exit(127);
@@ -694,20 +709,32 @@ inline pid_t startProgram(const Campaign& campaign, const char* display) {
   return pid;
 }
 
+// How a run of the program ended: its exit code (-1 when it did not end in time) and what it
+// wrote to standard error.
+struct Ended {
+  int code = -1;
+  std::string errors;
+};
+
 // Runs the program without a usable display (DISPLAY unset when `display` is null, else set to
-// it) and returns its exit code once it ended, or -1 when it was still running after `timeout`
-// (it is then killed).
-inline int runWithoutWindow(const Campaign& campaign, const char* display,
-                            Milliseconds timeout = kTimeout) {
-  const pid_t pid = startProgram(campaign, display);
-  if (pid < 0) return -1;
+// it) and returns how it ended; one still running after `timeout` is killed.
+inline Ended runWithoutWindow(const Campaign& campaign, const char* display,
+                              Milliseconds timeout = kTimeout) {
+  Ended result;
+  // Beside the campaign, not in it: the run must be seen to leave the campaign alone.
+  const std::string errors = campaign.dir() + ".errors";
+  const pid_t pid = startProgram(campaign, display, errors);
+  if (pid < 0) return result;
   int status = 0;
   const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout);
   if (!ended) {
     detail::reap(pid, SIGKILL, 1s);
-    return -1;
+  } else {
+    result.code = detail::exitCode(status);
   }
-  return detail::exitCode(status);
+  result.errors = readFile(errors);
+  std::remove(errors.c_str());
+  return result;
 }
 
 namespace detail {
@@ -723,9 +750,11 @@ struct ServerHolder {
 // Construction fails the test (non-fatally; check `started()`) when the window does not appear.
 class Program : private detail::ServerHolder, public XClient {
  public:
-  explicit Program(const Campaign& campaign) : XClient(server->name()) {
+  // The program's standard error goes to the file `errorsTo` when one is named.
+  explicit Program(const Campaign& campaign, const std::string& errorsTo = "")
+      : XClient(server->name()) {
     if (!server->running() || display() == nullptr) return;
-    pid_ = startProgram(campaign, server->name().c_str());
+    pid_ = startProgram(campaign, server->name().c_str(), errorsTo);
     if (pid_ < 0) {
       ADD_FAILURE() << "cannot start " << TAVREL_BINARY;
       return;

@@ -9,6 +9,7 @@
 extern "C" Display* glfwGetX11Display(void);
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/int32.h"
@@ -17,6 +18,12 @@ namespace glfw2 {
 namespace {
 
 constexpr int kFullscreenMode = 0x00010002;  // GLFW_FULLSCREEN
+
+// The description of GLFW's last error. GLFW reports errors through one process-wide callback.
+std::string lastError;
+void onError(int, const char* description) {
+  lastError = description != nullptr ? description : "";
+}
 
 // GLFW 3 keys whose character the keyboard layout decides. The keypad is left out: GLFW 2 gave
 // its keys special codes whatever the layout.
@@ -153,8 +160,23 @@ Glfw3Library::~Glfw3Library() {
   if (initialized_) terminate();
 }
 
+std::string displayProblem() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return "DISPLAY is not set";
+  Display* display = XOpenDisplay(name);
+  if (display == nullptr) return std::string("cannot open display ") + name;
+  XCloseDisplay(display);
+  return std::string();
+}
+
+std::string Glfw3Library::failure() {
+  return lastError;
+}
+
 int Glfw3Library::init() {
   if (initialized_) return kTrue;
+  lastError.clear();
+  glfwSetErrorCallback(onError);
   initialized_ = glfwInit() == GLFW_TRUE;
   return initialized_ ? kTrue : kFalse;
 }
@@ -172,6 +194,7 @@ void Glfw3Library::terminate() {
 int Glfw3Library::openWindow(int width, int height, int redBits, int greenBits, int blueBits,
                              int alphaBits, int depthBits, int stencilBits, int mode) {
   if (!initialized_ || window_ != nullptr || width <= 0 || height <= 0) return kFalse;
+  lastError.clear();
   glfwDefaultWindowHints();
   // GLFW 2 took 0 colour bits as "the desktop's"; alpha, depth and stencil 0 mean none.
   glfwWindowHint(GLFW_RED_BITS, redBits > 0 ? redBits : GLFW_DONT_CARE);

@@ -17,8 +17,10 @@
 //   reached again by the user (GLFW 3 takes any motion there for the echo of the move);
 // - closing the window (the window manager's close request) is not acted on by the library; it
 //   only makes `getWindowParam(kOpened)` 0, and the window disappears at `terminate`.
-// Failures are silent: without a display `init` returns kFalse and nothing is printed.
+// Failures print nothing: `init` and `openWindow` return kFalse, `failure` keeps what GLFW said,
+// and displayProblem tells beforehand whether there is a display at all.
 
+#include <string>
 #include <unordered_map>
 
 #include "platform/window_library.h"
@@ -55,6 +57,11 @@ class WheelAccumulator {
   double fraction_ = 0;
 };
 
+// Why no window can be opened on the X display the environment names, as the end of a sentence:
+// "DISPLAY is not set" (unset or empty), "cannot open display :5" (no server answers, or the name
+// is none); empty when the display's server answers.
+std::string displayProblem();
+
 class Glfw3Library final : public WindowLibrary {
  public:
   Glfw3Library() = default;
@@ -78,6 +85,7 @@ class Glfw3Library final : public WindowLibrary {
   void swapBuffersAndWait() override;
   bool eventsHandled() override { return eventsHandled_; }
   void keepOpen() override;
+  std::string failure() override;
 
  private:
   static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
