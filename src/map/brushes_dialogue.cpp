@@ -86,8 +86,11 @@ BrushesDialogue::BrushesDialogue(Window* parent, MapPainter& painter,
   new DirectNumEdit(this, &radius_, kFieldX, y, 5, kRowHeight);
   fillSwitch = new Switch(this, "Fill", kFieldX + 6, y, 8, kRowHeight);
   fillSwitch->state = now.area == BrushArea::Fill;
-  auto* undo = new Button(this, "Undo", kLabelX, y + kRowPitch + 0.5f, 22, 2.5f);
+  auto* undo = new Button(this, "Undo", kLabelX, y + kRowPitch + 0.5f, 10.75f, 2.5f);
   undo->onClick = Callback(this, &BrushesDialogue::undoPressed);
+  auto* paletteButton =
+      new Button(this, "Palette", kLabelX + 11.25f, y + kRowPitch + 0.5f, 10.75f, 2.5f);
+  paletteButton->onClick = Callback(this, &BrushesDialogue::palettePressed);
 
   y -= kRowPitch;
   new Label(this, "Value:", kLabelX, y, 7, kRowHeight);
@@ -143,6 +146,10 @@ void BrushesDialogue::applySettings() {
 void BrushesDialogue::draw(float alpha) {
   applySettings();
   Dialogue::draw(alpha);
+}
+
+int BrushesDialogue::palettePressed(Window*) {
+  return onPalette(this);
 }
 
 int BrushesDialogue::undoPressed(Window*) {

@@ -2,7 +2,7 @@
 // "Brushes": the small dialogue that chooses the painter's tool and its values: the tool, the
 // radius (0 to 5) or a fill of the connected area of the same value, the step of raising and
 // lowering, the height to set, the terrain preset of the campaign's palette, the single terrain
-// value, and "Undo" for the latest stroke.
+// value, "Undo" for the latest stroke and "Palette" for the terrain palette's editor.
 //
 // The fields write the painter's settings at every frame, so the brush always paints what the
 // dialogue shows. The dialogue does not own the painter, which outlives it (it belongs to the map
@@ -30,6 +30,9 @@ class BrushesDialogue : public Dialogue {
 
   // "Undo" (callback form).
   int undoPressed(Window* sender);
+  // "Palette": raises onPalette (the terrain palette's editor).
+  int palettePressed(Window* sender);
+  Callback onPalette;
 
   // The settings the fields show now.
   void applySettings();

@@ -134,6 +134,7 @@ std::size_t Map::blockOf(std::size_t cellIndex) const {
 
 void Map::cellChanged(const Cell& cell) {
   if (!ownsCell(&cell)) return;
+  if (valuesChanged) valuesChanged();
   const auto index = static_cast<std::size_t>(&cell - &cellBlock_[0]);
   const std::size_t block = blockOf(index);
   if (blockChanged_.size() != blockCount()) blockChanged_.assign(blockCount(), 0);
@@ -143,6 +144,7 @@ void Map::cellChanged(const Cell& cell) {
 }
 
 void Map::allCellsChanged() {
+  if (valuesChanged) valuesChanged();
   ++layoutVersion_;
   forgetChanges();
 }

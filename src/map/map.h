@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -122,6 +123,9 @@ class Map : public Window {
   void cellChanged(const Cell& cell);
   // The same for every cell at once.
   void allCellsChanged();
+  // Told of every change report above (before anything else is done with it): the map maker
+  // counts the map as changed since its last save. Unset: nothing.
+  std::function<void()> valuesChanged;
 
   // What the drawing of this map has done: blocks whose buffers were made, and blocks drawn,
   // summed over the frames. For tests and benchmarks of its change tracking.

@@ -10,6 +10,7 @@
 #include "map/map_file.h"
 #include "map/map_files.h"
 #include "map/map_list.h"
+#include "map/palette_dialogue.h"
 #include "map/picture_dialogue.h"
 #include "map/texture_cache.h"
 #include "records/save_report.h"
@@ -44,6 +45,7 @@ MapMaker::~MapMaker() {
   // The map may outlive the maker (its owner deletes it later): it must not call the painter.
   if (installed_ != nullptr && installed_->painter == &painter) installed_->painter = nullptr;
   // The dialogues that point back here go first (at exit the window tree takes them anyway).
+  delete palette_.get();
   delete picture_.get();
   delete brushes_.get();
   delete question_.get();
@@ -143,6 +145,8 @@ void MapMaker::installed(Map* map) {
   installed_ = map;
   if (map == nullptr) return;
   map->painter = &painter;
+  // Whoever changes a cell tells the map (the painter, "Edit Cell"): the map has unsaved changes.
+  map->valuesChanged = [this] { unsaved = true; };
   if (paintOn_) painter.attach(*map);
   // The painting controls lie on the map's top-left corner, where the view shows the ground
   // outside the map at the start, and go with the map.
@@ -278,6 +282,7 @@ int MapMaker::openBrushes(Window*) {
   }
   auto* dialogue = new BrushesDialogue(dialogueParent, painter, palette);
   dialogue->onClose = Callback(this, &MapMaker::brushesClosed);
+  dialogue->onPalette = Callback(this, &MapMaker::openPalette);
   brushes_.reset(dialogue);
   return 0;
 }
@@ -298,6 +303,34 @@ int MapMaker::openPicture(Window*) {
 int MapMaker::pictureClosed(Window*) {
   picture_.reset(nullptr);
   return 0;
+}
+
+int MapMaker::openPalette(Window*) {
+  if (palette_) {
+    palette_.get()->raise();
+    return 0;
+  }
+  auto* dialogue = new PaletteDialogue(dialogueParent, *this);
+  dialogue->onClose = Callback(this, &MapMaker::paletteClosed);
+  palette_.reset(dialogue);
+  return 0;
+}
+
+int MapMaker::paletteClosed(Window*) {
+  palette_.reset(nullptr);
+  return 0;
+}
+
+void MapMaker::paletteSaved(std::vector<TerrainPreset> saved) {
+  palette = std::move(saved);
+  // The brushes offer the presets they were opened with: they open again with the new ones.
+  if (Window* open = brushes_.get()) {
+    const float x = open->x, y = open->y;
+    delete open;
+    openBrushes(nullptr);
+    brushes_.get()->x = x;
+    brushes_.get()->y = y;
+  }
 }
 
 int MapMaker::brushesClosed(Window*) {

@@ -68,6 +68,11 @@ class MapMaker {
   // "Brushes": the brushes dialogue, or raised when it is open.
   int openBrushes(Window* sender);
   int brushesClosed(Window* dialogue);
+  // "Palette" in the brushes: the terrain palette's editor, or raised when it is open.
+  int openPalette(Window* sender);
+  int paletteClosed(Window* dialogue);
+  // The palette file was saved with these presets: the brushes and "New Map" use them now.
+  void paletteSaved(std::vector<TerrainPreset> saved);
 
   // Makes `fileName` the current map (the list's right click), with the refusals and the
   // question above.
@@ -113,6 +118,7 @@ class MapMaker {
   WindowTracker question_{nullptr};
   WindowTracker brushes_{nullptr};
   WindowTracker picture_{nullptr};
+  WindowTracker palette_{nullptr};
   std::function<void()> afterQuestion_;
   bool paintOn_ = false;
   // The map last installed, whose painter pointer names ours.

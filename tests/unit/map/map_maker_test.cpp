@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "map/brushes_dialogue.h"
 #include "map/map.h"
 #include "map/map_files.h"
 #include "map/map_list.h"
 #include "map/map_maker.h"
+#include "map/palette_dialogue.h"
 #include "map/picture_dialogue.h"
 #include "ui/edit.h"
 #include "ui/label.h"
@@ -280,6 +282,45 @@ TEST_F(MapMakerTest, ThePictureDialogueSetsTheImageAndWhereItLies) {
   EXPECT_EQ(contents("korvan.map6").substr(0, 38), "6|-2|2|2|0|0|2|0|0.5|12|26.5|yard.png\n");
   EXPECT_EQ(imageRowCaption({"a.png", 640, 480, 100}), "a.png  640 x 480");
   EXPECT_EQ(imageRowCaption({"b.png", 0, 0, 1025}), "b.png  2 KB");
+}
+
+TEST_F(MapMakerTest, ThePaletteIsEditedInTheProgramAndSavedToItsFile) {
+  maker->openBrushes(nullptr);
+  maker->openPalette(nullptr);
+  auto* palette = open<PaletteDialogue>();
+  ASSERT_NE(palette, nullptr);
+  ASSERT_EQ(palette->presets.size(), 1u);
+  palette->addPressed(nullptr);
+  palette->draw(1);  // the rows are rebuilt at the next draw, not inside the click
+  palette->presets[1].name = "Tar Pit";
+  palette->presets[1].difficulty = 30;
+  palette->presets[0].cover = 3;
+  palette->savePressed(nullptr);
+  EXPECT_EQ(contents("terrain.dat"), "Rubble|0|3|1|2|15\nTar Pit|0|0|0|0|30\n");
+  ASSERT_EQ(maker->palette.size(), 2u);
+  EXPECT_EQ(maker->palette[1].name, "Tar Pit");
+  ASSERT_NE(open<BrushesDialogue>(), nullptr) << "the brushes open again with the new presets";
+
+  // "X" takes a row out; a preset without a name is not kept.
+  palette->presets[1].name = "";
+  Window* remove = nullptr;
+  for (Window* child : palette->children)
+    if (child->name == "0") remove = child;
+  ASSERT_NE(remove, nullptr);
+  palette->removePressed(remove);
+  palette->draw(1);
+  palette->savePressed(nullptr);
+  EXPECT_EQ(contents("terrain.dat"), "");
+  EXPECT_TRUE(maker->palette.empty());
+}
+
+TEST_F(MapMakerTest, AnyReportedChangeOfACellLeavesTheMapUnsaved) {
+  EXPECT_FALSE(maker->unsaved);
+  map->cells[1]->difficulty = 9;  // as "Edit Cell" does, which tells the map
+  map->cellChanged(*map->cells[1]);
+  EXPECT_TRUE(maker->unsaved);
+  ASSERT_TRUE(maker->save());
+  EXPECT_FALSE(maker->unsaved);
 }
 
 }  // namespace
