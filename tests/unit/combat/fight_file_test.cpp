@@ -114,16 +114,16 @@ TEST_F(FightFileTest, AResumedFightIsTheFightAsSaved) {
 
 TEST_F(FightFileTest, SavingReplacesTheFileAtomically) {
   const std::vector<FightSnapshot> h = history();
-  ASSERT_TRUE(saveFightFile(kFightFileName, h));
+  ASSERT_TRUE(saveFightFile(campaign().file(kFightFileName), h));
   std::string bytes;
-  ASSERT_EQ(readWholeFile(kFightFileName, bytes), FileReadResult::Read);
+  ASSERT_EQ(readWholeFile(campaign().file(kFightFileName), bytes), FileReadResult::Read);
   EXPECT_EQ(bytes, writeFightJournal(h));
 
   setAtomicWriteFault(AtomicWriteFault(AtomicWriteFault::Step::Write, 10));
-  EXPECT_FALSE(saveFightFile(kFightFileName, {h.front()}));
+  EXPECT_FALSE(saveFightFile(campaign().file(kFightFileName), {h.front()}));
   setAtomicWriteFault(std::nullopt);
   std::string after;
-  ASSERT_EQ(readWholeFile(kFightFileName, after), FileReadResult::Read);
+  ASSERT_EQ(readWholeFile(campaign().file(kFightFileName), after), FileReadResult::Read);
   EXPECT_EQ(after, bytes) << "a failed save leaves the old file whole";
 }
 

@@ -35,7 +35,7 @@ class FightTest : public rounds_test::RoundsTest {
     playerCharacters.deleteAll();
     nonPlayerCharacters.deleteAll();
     factionList.deleteAll();
-    fs::remove(kFightFileName);
+    fs::remove(campaign().file(kFightFileName));
     build();
     ann = armed("Ann", {3, 0});
     bob = armed("Bob", {2, 0});

@@ -100,7 +100,7 @@ TEST_F(RoundsTest, OneRoundIsLoggedLineForLineAndAppendedToTheFile) {
   EXPECT_EQ(lines, expected);
 
   // The file holds the same lines, the first one with its time.
-  std::vector<std::string> file = fileLines("combat.log");
+  std::vector<std::string> file = fileLines(campaign().file("combat.log").string());
   ASSERT_EQ(file.size(), expected.size());
   EXPECT_EQ(file[3], combat->log.entries()[3].line);
   file[3] = "--- Combat begins ---";

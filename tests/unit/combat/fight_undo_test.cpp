@@ -41,7 +41,7 @@ class FightUndoTest : public FightTest {
   FightSnapshot state() { return captureFight(*combat, combat->history.ids(), nullptr); }
   std::string saved() {
     std::string bytes;
-    readWholeFile(kFightFileName, bytes);
+    readWholeFile(campaign().file(kFightFileName), bytes);
     return bytes;
   }
   // The history the saved fight holds, in the whole form, or why it cannot be read.
@@ -590,7 +590,7 @@ TEST_F(FightUndoTest, ABadSavedFightIsIgnoredWithAMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     root.destroyChildren();
-    ASSERT_TRUE(replaceFileAtomically(kFightFileName, c.bytes));
+    ASSERT_TRUE(replaceFileAtomically(campaign().file(kFightFileName), c.bytes));
     build();
     EXPECT_FALSE(combat->offersResume());
     ASSERT_EQ(messageBoxes().size(), 1u);

@@ -1,6 +1,6 @@
 #pragma once
 // Test support for the combat tool's rounds: a combat tool over a small flat hexagonal map of its
-// own (loaded from a campaign directory made for the test), fighters made in the rosters, and the
+// own (loaded from the test's scratch campaign), fighters made in the rosters, and the
 // gestures of a round: initiative results typed into the dice roller, the number of actions typed
 // into its dialogue, and clicks on the action window's controls.
 //
@@ -56,17 +56,14 @@ class RoundsTest : public combat_test::CombatTest {
   static constexpr int kColumns = 6;
   static constexpr int kRows = 4;
 
-  RoundsTest() {
-    dir = fs::temp_directory_path() /
-          ("tavrel-rounds-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    previousDir = fs::current_path();
-    fs::current_path(dir);
+  // The map is written into the test's campaign (CombatTest::scratch), where build() finds it.
+  // The campaign is also the working directory while the test runs, for the tests that still
+  // name its files plainly.
+  RoundsTest() : previousDir(fs::current_path()) {
+    fs::current_path(scratch.dir());
     // No image library here: the background's texture is already known to the cache.
     textureCache().textureFor(kBackgroundFileName, [](const std::string&) { return 7u; });
-    std::ofstream out(kHexMapFileName, std::ios::binary);
+    std::ofstream out(campaign().file(kHexMapFileName), std::ios::binary);
     out << "6|" << kColumns << "|" << kRows << "|0|0|back.dds\n";
     for (int i = 0; i < kColumns * kRows; ++i) out << "0|0|0|0|0|1|1|1|1|1|1|0\n";
   }
@@ -77,12 +74,12 @@ class RoundsTest : public combat_test::CombatTest {
     nonPlayerCharacters.deleteAll();
     factionList.deleteAll();
     skillGroups.clear();
-    fs::current_path(previousDir);
-    fs::remove_all(dir);
+    std::error_code ignored;
+    fs::current_path(previousDir, ignored);
   }
 
   Combat* build() {
-    combat = new Combat(&root, Campaign(dir));
+    combat = new Combat(&root, campaign());
     followSteps();
     return combat;
   }
@@ -164,7 +161,6 @@ class RoundsTest : public combat_test::CombatTest {
   void endTurn() { clickOn(combat->actionWindow->endTurnButton); }
   void other() { clickOn(combat->actionWindow->otherButton); }
 
-  fs::path dir;
   fs::path previousDir;
 };
 
