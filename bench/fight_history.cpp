@@ -15,10 +15,12 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/combat.h"
 #include "combat/fight_file.h"
+#include "combat/fight_history.h"
 #include "combat/fight_journal.h"
 #include "combat/fight_state.h"
 #include "map/map.h"
@@ -180,22 +182,20 @@ void BM_ResumeFight(benchmark::State& state) {
     appendJournalRecord(text, history, i);
   }
   const auto file = std::filesystem::temp_directory_path() / "tavrel-bench-resume.sav";
-  const FightFileContext context = programContext(*fight.combat);
+  FightHistory& saved = fight.combat->history;
+  saved.file = file;
   for (auto _ : state) {
     state.PauseTiming();
     replaceFileAtomically(file, text);
     state.ResumeTiming();
-    std::string bytes;
-    readWholeFile(file, bytes);
+    // As the program does it: the file read at start, then "Resume Fight".
     LoadedFight loaded;
     std::string reason;
-    if (readFightFile(bytes, context, loaded, reason) != FightReadResult::Read) {
+    if (!saved.readSaved(loaded, reason)) {
       state.SkipWithError(reason.c_str());
       break;
     }
-    resumeFight(*fight.combat, fight.ids, loaded);
-    FightJournal journal;
-    if (!journal.adopt(loaded)) journal.rewrite(file, loaded.history);
+    saved.resume(std::move(loaded));
   }
   state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
   std::filesystem::remove(file);

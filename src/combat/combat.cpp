@@ -459,10 +459,10 @@ void Combat::offerUndo() {
 }
 
 int Combat::resumePressed(Window*) {
-  const LoadedFight resumed = std::move(savedFight);
+  LoadedFight resumed = std::move(savedFight);
   offerUndo();
   if (resumed.history.empty() || history.running()) return 0;
-  history.resume(resumed);
+  history.resume(std::move(resumed));
   return 0;
 }
 

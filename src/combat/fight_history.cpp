@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 #include "combat/combat.h"
 #include "records/atomic_file.h"
@@ -125,15 +126,16 @@ bool FightHistory::readSaved(LoadedFight& fight, std::string& reason) const {
   return true;
 }
 
-void FightHistory::resume(const LoadedFight& fight) {
+void FightHistory::resume(LoadedFight fight) {
   if (fight.history.empty()) return;
   resumeFight(combat_, ids_, fight);
-  snapshots_ = fight.history;
   // The live objects now answer to the file's numbers, so the file's snapshots are those of the
   // history. A journal the next step can append to is kept as it is; a torn tail, the records of
   // undone steps past their bound or the whole form of an older version are compacted.
+  const bool adopted = journal_.adopt(fight);
+  snapshots_ = std::move(fight.history);
   unchanged_ = snapshots_.size();
-  if (!journal_.adopt(fight)) write(journal_.rewrite(file, snapshots_));
+  if (!adopted) write(journal_.rewrite(file, snapshots_));
 }
 
 void FightHistory::save() {

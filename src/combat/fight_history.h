@@ -65,7 +65,8 @@ class FightHistory {
   // there simply is no saved fight, or an ended one).
   bool readSaved(LoadedFight& fight, std::string& reason) const;
   // Makes `fight` the running fight, undo history included, exactly as after its last step.
-  void resume(const LoadedFight& fight);
+  // Taken by value: a long history is moved in rather than copied.
+  void resume(LoadedFight fight);
 
   // Where the fight is saved: the campaign's "combat.sav" (kFightFileName), set by the combat tool.
   std::filesystem::path file;
