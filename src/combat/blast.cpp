@@ -67,6 +67,7 @@ KaboomBox::KaboomBox(Combat& combat, Blast blast)
 }
 
 int KaboomBox::resolvePressed(Window*) {
+  combat.blastTakenUp(blast);
   new BlastAction(combat, blast);
   // Resolving is not skipping: the owner hears of the box's closing only when it is dismissed.
   onClose = Callback();

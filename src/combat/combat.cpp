@@ -343,15 +343,41 @@ int Combat::grenadeExploded(Grenade* grenade) {
   std::optional<fight_log::Spot> at;
   if (gone.spot) at = logSpot(*gone.spot);
   logEvent(fight_log::Detonated{grenade->name, at});
-  auto* box = new KaboomBox(*this, Blast::of(*grenade, at));
-  box->onClose = Callback(this, &Combat::blastSkipped);
+  blastWaits(Blast::of(*grenade, at));
   gone.grenade.reset();
   stepCompleted(CombatStep::Detonation);
   return 0;
 }
 
+void Combat::blastWaits(const Blast& blast) {
+  fight.blastWaits(waiting(blast));
+  auto* box = new KaboomBox(*this, blast);
+  box->onClose = Callback(this, &Combat::blastSkipped);
+}
+
+void Combat::blastTakenUp(const Blast& blast) {
+  fight.blastTaken(waiting(blast));
+}
+
+WaitingBlast Combat::waiting(const Blast& blast) {
+  WaitingBlast w{blast.grenade, blast.bandDice, blast.radii, blast.damageType, std::nullopt};
+  if (blast.at) w.at = fightSpot(*blast.at);
+  return w;
+}
+
+Blast Combat::blastOf(const WaitingBlast& w) {
+  Blast blast;
+  blast.grenade = w.grenade;
+  blast.bandDice = w.bandDice;
+  blast.radii = w.radii;
+  blast.damageType = w.damageType;
+  if (w.at) blast.at = logSpot(*w.at);
+  return blast;
+}
+
 int Combat::blastSkipped(Window* sender) {
   if (const auto* box = dynamic_cast<const KaboomBox*>(sender)) {
+    fight.blastTaken(waiting(box->blast));
     logEvent(fight_log::BlastEmpty{box->blast.grenade, true});
   }
   return 0;

@@ -40,6 +40,7 @@
 #include "ui/window.h"
 
 class ActionWindow;
+struct Blast;
 class Button;
 class Cell;
 class Character;
@@ -144,8 +145,16 @@ class Combat : public Window, public CharacterWatch {
   // counting down are discarded, every combatant's round state goes back to its value outside a
   // fight, the list empties and "Begin Combat" is offered again. The figures stay on the map.
   int endCombat(Window* sender);
-  // onClose of the "Kaboom" box dismissed without resolving the blast: the log says so.
+  // onClose of the "Kaboom" box dismissed without resolving the blast: the log says so, and the
+  // blast waits no more.
   int blastSkipped(Window* sender);
+  // A blast goes to the fight's waiting blasts and its "Kaboom" box opens.
+  void blastWaits(const Blast& blast);
+  // "Resolve Blast" takes `blast` out of its box: it waits no more.
+  void blastTakenUp(const Blast& blast);
+  // A waiting blast of the model as the blast dialogues know it, and back.
+  static WaitingBlast waiting(const Blast& blast);
+  static Blast blastOf(const WaitingBlast& blast);
 
   // The roll watcher (see rollWatcher in roller/roll.h): every finished roll of the combat tool's
   // own dice rollers, and during a fight every other roll too (a sheet's), is written to the log.

@@ -303,14 +303,14 @@ class Capture {
   }
 
   // The fight model's state, and of the tool what it shows: the combatant of its action window,
-  // whether it is busy, and the "Kaboom" boxes still open.
+  // whether it is busy; and the blasts waiting in their "Kaboom" boxes.
   void captureFight() {
     for (Character* c : combat_.fight.combatants()) s_.order.push_back(indexOf_.at(c));
     s_.position = combat_.fight.passIndex();
     s_.current = indexFor(combat_.fight.current());
     s_.shown = combat_.actionWindow != nullptr ? indexFor(combat_.actionWindow->character) : -1;
-    for (const Window* child : combat_.children) {
-      if (const auto* box = dynamic_cast<const KaboomBox*>(child)) s_.blasts.push_back(box->blast);
+    for (const WaitingBlast& blast : combat_.fight.blasts()) {
+      s_.blasts.push_back(Combat::blastOf(blast));
     }
     s_.busy = combat_.busy();
     s_.fighting = combat_.fight.fighting();
@@ -709,10 +709,8 @@ class Restoration {
     for (size_t i = 0; i < people_.size(); ++i) {
       if (people_[i] != nullptr && target_.characters[i].full) people_[i]->notify();
     }
-    for (const Blast& blast : target_.blasts) {
-      auto* box = new KaboomBox(combat_, blast);
-      box->onClose = Callback(&combat_, &Combat::blastSkipped);
-    }
+    combat_.fight.restoreBlasts({});
+    for (const Blast& blast : target_.blasts) combat_.blastWaits(blast);
     combat_.fightRestored();
   }
 

@@ -180,9 +180,17 @@ std::vector<std::string> Fight::end() {
   position_ = combatants_.end();
   current_ = nullptr;
   deferred_.reset();
+  blasts_.clear();
   round_ = 0;
   phase_ = FightPhase::Ended;
   return discarded;
+}
+
+bool Fight::blastTaken(const WaitingBlast& blast) {
+  const auto found = std::find(blasts_.begin(), blasts_.end(), blast);
+  if (found == blasts_.end()) return false;
+  blasts_.erase(found);
+  return true;
 }
 
 std::optional<CombatStep> Fight::takeDeferredStep() {

@@ -14,11 +14,14 @@
 // from the moment it leaves the thrower's hand until it goes off, the fight ends or an undo takes
 // it back: the grenade list below is its one owner.
 
+#include <array>
 #include <list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "rules/dice_code.h"
 
 class Character;
 class Grenade;
@@ -70,6 +73,17 @@ struct FightSpot {
   float x = 0;
   float y = 0;
   friend bool operator==(const FightSpot&, const FightSpot&) = default;
+};
+
+// The blast of a grenade that went off, waiting to be resolved or left: a copy of the grenade's
+// name, blast bands and damage type, and where it went off (none: off the map).
+struct WaitingBlast {
+  std::string grenade;
+  std::array<DiceCode, 4> bandDice;
+  std::array<int, 4> radii = {};
+  int damageType = 0;
+  std::optional<FightSpot> at;
+  friend bool operator==(const WaitingBlast&, const WaitingBlast&) = default;
 };
 
 // A thrown grenade and where it lies (none: off the map).
@@ -172,6 +186,13 @@ class Fight {
   // Hands back every grenade in flight (a restoration makes them again).
   std::vector<GrenadeInFlight> releaseAll();
 
+  // Blasts waiting to be resolved or left, in the order their grenades went off.
+  const std::vector<WaitingBlast>& blasts() const { return blasts_; }
+  void blastWaits(WaitingBlast blast) { blasts_.push_back(std::move(blast)); }
+  // The blast is resolved or left: it waits no more. False when no such blast waits.
+  bool blastTaken(const WaitingBlast& blast);
+  void restoreBlasts(std::vector<WaitingBlast> blasts) { blasts_ = std::move(blasts); }
+
   // Makes the fight the one a snapshot holds. `position` is an index into `order` (-1: the end).
   void restore(FightPhase phase, int round, const std::vector<Character*>& order,
                Character* current, int position);
@@ -193,4 +214,5 @@ class Fight {
   std::vector<Character*> former_;
   std::optional<CombatStep> deferred_;
   std::vector<GrenadeInFlight> grenades_;
+  std::vector<WaitingBlast> blasts_;
 };

@@ -288,4 +288,22 @@ TEST_F(BlastTest, ClosingTheKaboomBoxSkipsTheBlast) {
                                                   "Frag blast left unresolved"}));
 }
 
+// A blast waits in the fight from its grenade's going off until its box is left or "Resolve
+// Blast" takes it up; a snapshot finds it there, not among the windows.
+TEST_F(BlastTest, AWaitingBlastIsTheFightsUntilLeftOrTakenUp) {
+  build();
+  combat->grenadeExploded(liveGrenade());
+  ASSERT_EQ(combat->fight.blasts().size(), 1u);
+  EXPECT_EQ(combat->fight.blasts().front().grenade, "Frag");
+  EXPECT_EQ(combat->fight.blasts().front().at,
+            (FightSpot{cell(2, 1).centre.x, cell(2, 1).centre.y}));
+  kaboom()->close(kaboom());  // left unresolved
+  EXPECT_TRUE(combat->fight.blasts().empty());
+
+  combat->grenadeExploded(liveGrenade());
+  ASSERT_NE(kaboom(), nullptr);
+  clickOn(kaboom()->resolveButton);
+  EXPECT_TRUE(combat->fight.blasts().empty());
+}
+
 }  // namespace

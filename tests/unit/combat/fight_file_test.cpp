@@ -42,7 +42,7 @@ class FightFileTest : public FightTest {
     blast.radii = {1, 2, 4, 8};
     blast.damageType = DamageType::Energy;
     blast.at = fight_log::Spot{2.75f, 1.5f};
-    new KaboomBox(*combat, blast);
+    combat->blastWaits(blast);
     h.push_back(snap(&h.back()));
     return h;
   }
