@@ -23,25 +23,6 @@
 
 namespace {
 
-// Splits `line` into `count` leading fields separated by '|' and the rest of the line after the
-// last of their separators. Fields the line does not hold are empty. The fields are views into
-// the line.
-void splitFields(std::string_view line, std::string_view* fields, int count,
-                 std::string_view& rest) {
-  for (int i = 0; i < count; ++i) {
-    std::size_t bar = line.find('|');
-    if (bar == std::string_view::npos) {
-      fields[i] = line;
-      for (int j = i + 1; j < count; ++j) fields[j] = {};
-      rest = {};
-      return;
-    }
-    fields[i] = line.substr(0, bar);
-    line.remove_prefix(bar + 1);
-  }
-  rest = line;
-}
-
 // An integer field as parseIntField reads it. The fields of a map file are short plain decimals
 // (an optional '-' and at most nine digits, which cannot leave the 32-bit range), read here
 // directly; any other text takes the general way with its white space, '+' and saturation.

@@ -4,25 +4,9 @@
 #include <cstdio>
 
 #include "records/number_field.h"
+#include "records/record_reader.h"
 
 namespace {
-
-// Splits off `count` fields separated by '|'; `rest` is the line after the last separator.
-// Fields the line does not hold are empty.
-void split(std::string_view line, std::string_view* fields, int count, std::string_view& rest) {
-  for (int i = 0; i < count; ++i) {
-    const std::size_t bar = line.find('|');
-    if (bar == std::string_view::npos) {
-      fields[i] = line;
-      for (int j = i + 1; j < count; ++j) fields[j] = {};
-      rest = {};
-      return;
-    }
-    fields[i] = line.substr(0, bar);
-    line.remove_prefix(bar + 1);
-  }
-  rest = line;
-}
 
 // A real number as the map file writes them: the general form with six significant digits.
 void appendReal(std::string& out, float value) {
@@ -58,7 +42,7 @@ MapHeader readMapHeader(std::string_view line) {
   MapHeader header;
   std::string_view fields[11];
   std::string_view rest;
-  split(line, fields, 5, rest);
+  splitFields(line, fields, 5, rest);
   if (fields[1] != "-2") {
     header.columns = parseIntField(fields[1]);
     header.rows = parseIntField(fields[2]);
@@ -67,7 +51,7 @@ MapHeader readMapHeader(std::string_view line) {
     header.picture.image = imageNameOf(rest);
     return header;
   }
-  split(line, fields, 11, rest);
+  splitFields(line, fields, 11, rest);
   header.columns = parseIntField(fields[2]);
   header.rows = parseIntField(fields[3]);
   header.spareValueA = parseFloatField(fields[4]);

@@ -1,5 +1,21 @@
 #include "records/record_reader.h"
 
+void splitFields(std::string_view line, std::string_view* fields, int count,
+                 std::string_view& rest) {
+  for (int i = 0; i < count; ++i) {
+    const size_t bar = line.find('|');
+    if (bar == std::string_view::npos) {
+      fields[i] = line;
+      for (int j = i + 1; j < count; ++j) fields[j] = {};
+      rest = {};
+      return;
+    }
+    fields[i] = line.substr(0, bar);
+    line.remove_prefix(bar + 1);
+  }
+  rest = line;
+}
+
 std::string RecordReader::readField() {
   size_t start = position_;
   size_t bar = bytes_.find('|', start);

@@ -15,6 +15,12 @@
 #include <string>
 #include <string_view>
 
+// Splits a line already read into `count` leading fields separated by '|' and `rest`, the line
+// after the last of their separators (the name that may itself hold a '|'). Fields the line does
+// not hold are empty. The fields are views into the line.
+void splitFields(std::string_view line, std::string_view* fields, int count,
+                 std::string_view& rest);
+
 class RecordReader {
  public:
   explicit RecordReader(std::string_view bytes) : bytes_(bytes) {}
