@@ -488,7 +488,19 @@ int Combat::resumePressed(Window*) {
   LoadedFight resumed = std::move(savedFight);
   offerUndo();
   if (resumed.history.empty() || history.running()) return 0;
+  // The program that logged the fight so far has stopped: its lines are shown again, and a line
+  // marks where the fight goes on, so that the rolls of a step the stop cut off are not taken
+  // for a step that happened.
+  log.readBackCurrentFight();
   history.resume(std::move(resumed));
+  fight_log::FightResumed resumedLine{fight.round(), 0, std::string()};
+  for (std::size_t i = 1; i < history.snapshots().size(); ++i) {
+    const FightSnapshot& s = history.snapshots()[i];
+    if (s.edit) continue;
+    ++resumedLine.step;
+    resumedLine.kind = s.step;
+  }
+  logEvent(resumedLine);
   return 0;
 }
 
