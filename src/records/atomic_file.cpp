@@ -16,7 +16,9 @@ namespace {
 
 std::vector<AtomicWriteFault> injectedFaults;
 
-constexpr std::string_view kTemporaryPrefix = ".tavrel-";
+// The marker "~partial~" is what a person would not type: a file a game master names
+// ".tavrel-backup.tmp" is never taken for one of these.
+constexpr std::string_view kTemporaryPrefix = ".tavrel~partial~";
 constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr std::size_t kTemporaryRandomLength = 6;
 

@@ -88,9 +88,10 @@ int openForAppending(const std::filesystem::path& path);
 // file holds whole lines only) and the result holds the errno value.
 WriteResult appendToFile(int fd, const std::filesystem::path& target, std::string_view bytes);
 
-// The form of every temporary file name the writer makes: ".tavrel-", six letters or digits and
-// ".tmp", 18 bytes whatever the target's name is, so that a target whose name is as long as the
-// file system allows can still be written.
+// The form of every temporary file name the writer makes: ".tavrel~partial~", six letters or
+// digits and ".tmp", 26 bytes whatever the target's name is, so that a target whose name is as
+// long as the file system allows can still be written. The fixed marker makes the names the
+// writer's own: no name a person gives a file has it.
 bool isTemporaryFileName(std::string_view name);
 
 // Removes from `directory` the temporary files an interrupted save left behind: the regular files

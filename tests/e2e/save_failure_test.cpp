@@ -44,7 +44,7 @@ int inkOfTheMessage(e2e::Program& program) {
 bool hasTemporaryFiles(const e2e::Campaign& campaign) {
   for (const auto& entry : fs::directory_iterator(campaign.dir())) {
     const std::string name = entry.path().filename().string();
-    if (name.size() == 18 && name.rfind(".tavrel-", 0) == 0 && name.substr(14) == ".tmp") {
+    if (name.size() == 26 && name.rfind(".tavrel~partial~", 0) == 0 && name.substr(22) == ".tmp") {
       return true;
     }
   }
@@ -58,13 +58,16 @@ bool hasTemporaryFiles(const e2e::Campaign& campaign) {
 TEST(SaveFailure, AFailedSaveShowsAMessageKeepsTheOldFileAndTheProgramGoesOn) {
   e2e::Campaign campaign;
   // Left over from an interrupted save, and a file that only looks like one.
-  campaign.write(".tavrel-Ab12Cd.tmp", "[Stats]\n");
-  campaign.write(".tavrel-Ab12Cd.tmp.mine", "kept");
+  campaign.write(".tavrel~partial~Ab12Cd.tmp", "[Stats]\n");
+  campaign.write(".tavrel~partial~Ab12Cd.tmp.mine", "kept");
+  campaign.write(".tavrel-backup.tmp", "the game master's");
   e2e::Program program(campaign);
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.waitFrames(2));
-  EXPECT_FALSE(campaign.exists(".tavrel-Ab12Cd.tmp")) << "the leftover is removed at the start";
-  EXPECT_EQ(campaign.read(".tavrel-Ab12Cd.tmp.mine"), "kept");
+  EXPECT_FALSE(campaign.exists(".tavrel~partial~Ab12Cd.tmp"))
+      << "the leftover is removed at the start";
+  EXPECT_EQ(campaign.read(".tavrel~partial~Ab12Cd.tmp.mine"), "kept");
+  EXPECT_EQ(campaign.read(".tavrel-backup.tmp"), "the game master's");
 
   // Juno's sheet; her "Character Pts:" from 6 to 9.
   program.click(5, 1.5);

@@ -19,7 +19,7 @@
 namespace {
 
 // The name of a temporary file that a save of the first copy would be writing.
-constexpr const char* kSaveInProgress = ".tavrel-a1b2c3.tmp";
+constexpr const char* kSaveInProgress = ".tavrel~partial~a1b2c3.tmp";
 
 // Whether anything is drawn where the menu bar's entries lie (x 0 to 40.5, y 0 to 3): the screen
 // is black where no window is.

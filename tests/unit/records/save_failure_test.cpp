@@ -269,32 +269,48 @@ TEST_F(SaveFailureTest, TemporaryNamesHaveOneFixedForm) {
     const char* name;
     bool temporary;
   } cases[] = {
-      {".tavrel-a1B2c3.tmp", true},  {".tavrel-ZZZZZZ.tmp", true},
-      {".tavrel-a1B2c.tmp", false},  {".tavrel-a1B2c3d.tmp", false},
-      {".tavrel-a1B2c!.tmp", false}, {".tavrel-a1B2c .tmp", false},
-      {"tavrel-a1B2c3.tmp", false},  {".tavrel-a1B2c3.tmpx", false},
-      {".tavrel-a1B2c3.TMP", false}, {".Scout Two.chr.a1B2c3", false},
-      {"Scout Two.chr", false},      {"", false},
+      {".tavrel~partial~a1B2c3.tmp", true},
+      {".tavrel~partial~ZZZZZZ.tmp", true},
+      {".tavrel~partial~a1B2c.tmp", false},
+      {".tavrel~partial~a1B2c3d.tmp", false},
+      {".tavrel~partial~a1B2c!.tmp", false},
+      {".tavrel~partial~a1B2c .tmp", false},
+      {"tavrel~partial~a1B2c3.tmp", false},
+      {".tavrel~partial~a1B2c3.tmpx", false},
+      {".tavrel~partial~a1B2c3.TMP", false},
+      // Names a person gives: the old form of six letters between ".tavrel-" and ".tmp" too.
+      {".tavrel-backup.tmp", false},
+      {".tavrel-a1B2c3.tmp", false},
+      {".Scout Two.chr.a1B2c3", false},
+      {"Scout Two.chr", false},
+      {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isTemporaryFileName(c.name), c.temporary) << c.name;
 }
 
 TEST_F(SaveFailureTest, LeftoverTemporariesAreRemovedAndNothingElse) {
-  const std::vector<std::string> leftovers = {".tavrel-a1B2c3.tmp", ".tavrel-000000.tmp"};
+  const std::vector<std::string> leftovers = {".tavrel~partial~a1B2c3.tmp",
+                                              ".tavrel~partial~000000.tmp"};
   for (const std::string& name : leftovers) write(name, "[Stats]\n");
-  const std::vector<std::string> kept = {
-      ".tavrel-a1B2c.tmp", ".tavrel-a1B2c3.tmpx", "tavrel-a1B2c3.tmp", ".Scout Two.chr.a1B2c3",
-      "Scout Two.chr",     "characters.idx",      ".tavrel-abc!ef.tmp"};
+  const std::vector<std::string> kept = {".tavrel~partial~a1B2c.tmp",
+                                         ".tavrel~partial~a1B2c3.tmpx",
+                                         "tavrel~partial~a1B2c3.tmp",
+                                         ".Scout Two.chr.a1B2c3",
+                                         "Scout Two.chr",
+                                         "characters.idx",
+                                         ".tavrel~partial~abc!ef.tmp",
+                                         ".tavrel-backup.tmp",
+                                         ".tavrel-a1B2c3.tmp"};
   for (const std::string& name : kept) write(name, "keep");
   // A directory and a link that merely carry such a name are not the writer's.
-  std::filesystem::create_directory(dir / ".tavrel-folder.tmp");
+  std::filesystem::create_directory(dir / ".tavrel~partial~folder.tmp");
   writeFile(root / "outside", "outside");
-  std::filesystem::create_symlink(root / "outside", dir / ".tavrel-linked.tmp");
+  std::filesystem::create_symlink(root / "outside", dir / ".tavrel~partial~linked.tmp");
 
   removeLeftoverTemporaries(dir);
   std::vector<std::string> expected = kept;
-  expected.push_back(".tavrel-folder.tmp");
-  expected.push_back(".tavrel-linked.tmp");
+  expected.push_back(".tavrel~partial~folder.tmp");
+  expected.push_back(".tavrel~partial~linked.tmp");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(listing(), expected);
   for (const std::string& name : kept) EXPECT_EQ(read(name), "keep");
