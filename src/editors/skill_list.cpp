@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,23 +35,32 @@ SkillList::SkillList(Window* parent) : List<Skill>(parent, "Skill List") {
 void SkillList::build() {
   destroyChildren();
   std::array<float, 3> bottom = {kColumnStart, kColumnStart, kColumnStart};
-  // Each skill's group, looked up once rather than once per attribute.
-  std::vector<std::pair<Skill*, std::string>> grouped;
+  // The attributes in catalogue order, and the skills of each group in catalogue order, sorted
+  // out in one pass: looking every attribute's skills up among all skills took a noticeable
+  // while for a catalogue of thousands.
+  std::vector<Skill*> attributes;
+  std::unordered_map<std::string, std::vector<Skill*>> members;
   if (records != nullptr) {
     for (Skill* skill : *records) {
-      if (skill != nullptr) grouped.emplace_back(skill, groupOf(skill->name));
+      if (skill == nullptr) continue;
+      std::string group = groupOf(skill->name);
+      if (group.empty()) {
+        attributes.push_back(skill);
+      } else {
+        members[std::move(group)].push_back(skill);
+      }
     }
   }
-  for (const auto& [attribute, attributeGroup] : grouped) {
-    if (!attributeGroup.empty()) continue;
+  for (Skill* attribute : attributes) {
     const int column = columnOf(attribute->name);
     const float x = kColumnX[column];
     float& y = bottom[column];
     y += kAttributeStep;
     auto* attributeRow = new ListEntry<Skill>(this, attribute, x, y, 1, kRowHeight);
     attributeRow->dragDrop = false;
-    for (const auto& [skill, group] : grouped) {
-      if (group != attribute->name) continue;
+    const auto found = members.find(attribute->name);
+    if (found == members.end()) continue;
+    for (Skill* skill : found->second) {
       y += kSkillStep;
       new ListEntry<Skill>(this, skill, x + kSkillIndent, y, 1, kRowHeight);
     }
