@@ -379,6 +379,14 @@ int Combat::blastSkipped(Window* sender) {
   if (const auto* box = dynamic_cast<const KaboomBox*>(sender)) {
     fight.blastTaken(waiting(box->blast));
     logEvent(fight_log::BlastEmpty{box->blast.grenade, true});
+    // The saved fight forgets the blast now (the box is still a child until this returns), so
+    // that a fight resumed after a crash does not bring the box back.
+    std::size_t index = 0;
+    for (const Window* child : children) {
+      if (child == box) break;
+      if (dynamic_cast<const KaboomBox*>(child) != nullptr) ++index;
+    }
+    history.blastDismissed(index);
   }
   return 0;
 }

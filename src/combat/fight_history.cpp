@@ -25,6 +25,18 @@ void FightHistory::stepCompleted(const std::string& step) {
   save();
 }
 
+void FightHistory::blastDismissed(std::size_t index) {
+  if (!running()) return;
+  // The last step's snapshot and the edit snapshots after it show the box.
+  std::size_t from = snapshots_.size() - 1;
+  while (from > 0 && snapshots_[from].edit) --from;
+  for (std::size_t i = from; i < snapshots_.size(); ++i) {
+    std::vector<Blast>& blasts = snapshots_[i].blasts;
+    if (index < blasts.size()) blasts.erase(blasts.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+  save();
+}
+
 bool FightHistory::canUndo() const {
   for (size_t i = 1; i < snapshots_.size(); ++i) {
     if (!snapshots_[i].edit) return true;

@@ -17,6 +17,7 @@
 //
 // Ownership: the history belongs to the combat tool and refers to it; it never outlives it.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,6 +54,10 @@ class FightHistory {
   // A combat step has been completed: its snapshot is kept and the fight saved. Nothing while no
   // fight is running.
   void stepCompleted(const std::string& step);
+  // The open blast number `index` (in the order of the "Kaboom" boxes) was left unresolved: the
+  // fight as saved after the last step no longer holds it, and is saved again. Skipping is no step
+  // of its own (nothing changes but the box), so undo does not take it back.
+  void blastDismissed(std::size_t index);
   // Takes back the last step and saves; false, changing nothing, when there is none. `undone`,
   // when given, gets the kind of the step taken back.
   bool undo(std::string* undone = nullptr);
