@@ -146,6 +146,8 @@ FileReadResult readWholeFile(const std::filesystem::path& path, std::string& con
     errno = error;
     return FileReadResult::Failed;
   }
+  // Sized once up front: growing by doubling would copy a large file over and over.
+  contents.reserve(static_cast<size_t>(info.st_size));
   std::vector<char> buffer(64 * 1024);
   for (;;) {
     ssize_t n = ::read(fd, buffer.data(), buffer.size());
