@@ -7,6 +7,8 @@
 #include <memory>
 #include <set>
 #include <typeinfo>
+#include <unordered_map>
+#include <utility>
 
 #include "combat/combat.h"
 #include "combat/fight_journal.h"
@@ -212,12 +214,12 @@ class LineReader {
 
   // The fields of the next line, which must begin with `keyword` and, unless `atLeast`, have
   // exactly `count` fields after it.
-  void next(const char* keyword, size_t count, bool atLeast = false) {
+  void next(std::string_view keyword, size_t count, bool atLeast = false) {
     fields_.clear();
     field_ = 0;
     if (!ok()) return;
     if (position_ >= bytes_.size()) {
-      damagedAt(line_ + 1, std::string("it ends before \"") + keyword + "\"");
+      damagedAt(line_ + 1, "it ends before \"" + std::string(keyword) + "\"");
       return;
     }
     const size_t end = bytes_.find('\n', position_);
@@ -225,25 +227,26 @@ class LineReader {
       damagedAt(line_ + 1, "the last line is cut off");
       return;
     }
-    const std::string_view line = bytes_.substr(position_, end - position_);
+    const char* const first = bytes_.data() + position_;
+    const char* const last = bytes_.data() + end;
     position_ = end + 1;
     ++line_;
-    size_t start = 0;
-    for (;;) {
-      const size_t bar = line.find('|', start);
-      fields_.push_back(
-          line.substr(start, bar == std::string_view::npos ? line.npos : bar - start));
-      if (bar == std::string_view::npos) break;
-      start = bar + 1;
+    // Fields are short: one pass over the line costs less than a search call per field.
+    const char* start = first;
+    for (const char* p = first; p != last; ++p) {
+      if (*p != '|') continue;
+      fields_.emplace_back(start, static_cast<size_t>(p - start));
+      start = p + 1;
     }
+    fields_.emplace_back(start, static_cast<size_t>(last - start));
     field_ = 1;
     if (fields_[0] != keyword) {
-      damaged(std::string("\"") + keyword + "\" was expected");
+      damaged("\"" + std::string(keyword) + "\" was expected");
       return;
     }
     const size_t given = fields_.size() - 1;
     if (atLeast ? given < count : given != count) {
-      damaged(std::string("a \"") + keyword + "\" line with a wrong number of fields");
+      damaged("a \"" + std::string(keyword) + "\" line with a wrong number of fields");
     }
   }
 
@@ -260,7 +263,7 @@ class LineReader {
     const bool leadingZero = f.size() > 1 && (f[0] == '0' || (f[0] == '-' && f[1] == '0'));
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (f.empty() || ec != std::errc() || ptr != last || leadingZero || f == "-0") {
-      damaged("\"" + std::string(f) + "\" is not a number");
+      notA(f, "number");
       return 0;
     }
     return value;
@@ -281,7 +284,7 @@ class LineReader {
     if (f.empty() || ec != std::errc() || ptr != f.data() + f.size() ||
         (f.size() > 1 && f[0] == '0') || value > (uint64_t{1} << 62) ||
         (value == 0 && !zeroAllowed)) {
-      damaged("\"" + std::string(f) + "\" is not a valid number");
+      notA(f, "valid number");
       return 0;
     }
     return value;
@@ -296,14 +299,17 @@ class LineReader {
     float value = 0;
     const auto [ptr, ec] = std::from_chars(f.data(), f.data() + f.size(), value);
     if (f.empty() || ec != std::errc() || ptr != f.data() + f.size() || !std::isfinite(value)) {
-      damaged("\"" + std::string(f) + "\" is not a coordinate");
+      notA(f, "coordinate");
       return 0;
     }
     return value;
   }
   std::string text() {
     const std::string_view f = take();
+    // Most texts hold no escape and are taken as they stand.
+    if (f.find('\\') == std::string_view::npos) return std::string(f);
     std::string out;
+    out.reserve(f.size());
     for (size_t i = 0; i < f.size(); ++i) {
       if (f[i] != '\\') {
         out += f[i];
@@ -335,12 +341,17 @@ class LineReader {
   std::string_view word() { return take(); }
 
  private:
+  // Every field passes here: the fault is kept out of line so that the common path stays small.
   std::string_view take() {
-    if (field_ >= fields_.size()) {
-      damaged("a field is missing");
+    if (field_ >= fields_.size()) [[unlikely]] {
+      missing();
       return std::string_view();
     }
     return fields_[field_++];
+  }
+  [[gnu::noinline]] void missing() { damaged("a field is missing"); }
+  [[gnu::noinline]] void notA(std::string_view f, const char* what) {
+    damaged("\"" + std::string(f) + "\" is not a " + what);
   }
 
   std::string_view bytes_;
@@ -430,6 +441,51 @@ size_t readCount(LineReader& in, size_t bound) {
   return static_cast<size_t>(in.number(0, static_cast<int32_t>(bound)));
 }
 
+// The numbers of a snapshot's items: a snapshot holds hundreds, and a tree node per number cost
+// more than all the rest of an item's checks. Open addressing, with 0 marking an empty slot (the
+// reader never gives an item the number 0, but it is kept apart all the same).
+class IdSet {
+ public:
+  // False when `id` was in already.
+  bool insert(uint64_t id) {
+    if (id == 0) return !std::exchange(zero_, true);
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    uint64_t& slot = slots_[slotOf(id)];
+    if (slot == id) return false;
+    slot = id;
+    ++size_;
+    return true;
+  }
+  bool contains(uint64_t id) const {
+    if (id == 0) return zero_;
+    return !slots_.empty() && slots_[slotOf(id)] == id;
+  }
+
+ private:
+  // The slot holding `id`, or the empty one where it would go.
+  size_t slotOf(uint64_t id) const {
+    const size_t mask = slots_.size() - 1;
+    // Numbers are often consecutive: mixing them keeps the probes short.
+    size_t at = static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    while (slots_[at] != 0 && slots_[at] != id) at = (at + 1) & mask;
+    return at;
+  }
+  void grow() {
+    std::vector<uint64_t> old(std::max<size_t>(64, slots_.size() * 2), 0);
+    old.swap(slots_);
+    for (uint64_t id : old) {
+      if (id != 0) slots_[slotOf(id)] = id;
+    }
+  }
+
+  std::vector<uint64_t> slots_;
+  size_t size_ = 0;
+  bool zero_ = false;
+};
+
+// The kind of item each number stands for, across the whole file.
+using ItemKinds = std::unordered_map<uint64_t, const std::type_info*>;
+
 struct Who {
   bool isNPC;
   std::string name;
@@ -442,8 +498,11 @@ struct Who {
 void noteCharacter(LineReader& in, LoadedFight& fight, std::map<uint64_t, Who>& characterIds,
                    std::set<Character*>& seen, const CharacterState& c, Character* loaded) {
   if (!seen.insert(loaded).second) in.damaged("a character is listed twice");
-  const Who who{c.isNPC, c.name, c.ordinal};
-  if (auto [it, fresh] = characterIds.emplace(c.id, who); !fresh && !(it->second == who)) {
+  // Looked up first: the same characters come again in every snapshot.
+  if (auto it = characterIds.find(c.id); it == characterIds.end()) {
+    characterIds.emplace(c.id, Who{c.isNPC, c.name, c.ordinal});
+  } else if (!(it->second.isNPC == c.isNPC && it->second.name == c.name &&
+               it->second.ordinal == c.ordinal)) {
     in.damaged("one number stands for two characters");
   }
   if (auto found = fight.characters.find(c.id); found != fight.characters.end()) {
@@ -464,7 +523,7 @@ void noteCharacter(LineReader& in, LoadedFight& fight, std::map<uint64_t, Who>& 
 class SnapshotReader {
  public:
   SnapshotReader(LineReader& in, const FightFileContext& context, LoadedFight& fight,
-                 std::map<uint64_t, Who>& characterIds, std::map<uint64_t, std::string>& itemKinds)
+                 std::map<uint64_t, Who>& characterIds, ItemKinds& itemKinds)
       : in_(in),
         context_(context),
         fight_(fight),
@@ -507,6 +566,8 @@ class SnapshotReader {
     const size_t order = readCount(in_, characters_);
     if (in_.fieldsLeft() != order) in_.damaged("the turn order has a wrong length");
     std::set<int> inOrder;
+    s_.order.reserve(order);
+    s_.characters.reserve(characters_);
     for (size_t k = 0; k < order; ++k) {
       const int index = readIndex(in_, characters_, false);
       if (!inOrder.insert(index).second) in_.damaged("a combatant is listed twice");
@@ -577,6 +638,8 @@ class SnapshotReader {
     c.armor = in_.id(true);
     const size_t penalties = readCount(in_, kFightMaxEntries);
     const size_t items = readCount(in_, kFightMaxEntries);
+    c.penalties.reserve(penalties);
+    c.inventory.reserve(items);
     for (size_t k = 0; k < penalties; ++k) {
       in_.next("penalty", 5);
       Penalty p;
@@ -606,10 +669,10 @@ class SnapshotReader {
 
   // An item read: its number is its own, and stands for items of one kind only.
   void noteItem(const ItemState& item) {
-    if (!itemIds_.insert(item.id).second) in_.damaged("an item is listed twice");
+    if (!itemIds_.insert(item.id)) in_.damaged("an item is listed twice");
     const Item& value = *item.value;
-    const std::string kind = typeid(value).name();
-    if (auto [it, fresh] = itemKinds_.emplace(item.id, kind); !fresh && it->second != kind) {
+    const std::type_info& kind = typeid(value);
+    if (auto [it, fresh] = itemKinds_.try_emplace(item.id, &kind); !fresh && *it->second != kind) {
       in_.damaged("one number stands for items of two kinds");
     }
     fight_.highestId = std::max(fight_.highestId, item.id);
@@ -693,12 +756,12 @@ class SnapshotReader {
       }
     }
     for (const CharacterState& c : s_.characters) {
-      if (itemIds_.count(c.id) != 0 || fight_.factions.count(c.id) != 0) {
+      if (itemIds_.contains(c.id) || fight_.factions.count(c.id) != 0) {
         in_.damaged("one number stands for two things");
       }
     }
     for (const FactionState& f : s_.factions) {
-      if (itemIds_.count(f.id) != 0) in_.damaged("one number stands for two things");
+      if (itemIds_.contains(f.id)) in_.damaged("one number stands for two things");
     }
   }
 
@@ -706,19 +769,18 @@ class SnapshotReader {
   const FightFileContext& context_;
   LoadedFight& fight_;
   std::map<uint64_t, Who>& characterIds_;
-  std::map<uint64_t, std::string>& itemKinds_;
+  ItemKinds& itemKinds_;
   FightSnapshot s_;
   size_t characters_ = 0;
   size_t factions_ = 0;
   size_t grenades_ = 0;
   size_t blasts_ = 0;
-  std::set<uint64_t> itemIds_;
+  IdSet itemIds_;
   std::set<Character*> seen_;
 };
 
 FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, LoadedFight& fight,
-                           std::map<uint64_t, Who>& characterIds,
-                           std::map<uint64_t, std::string>& itemKinds) {
+                           std::map<uint64_t, Who>& characterIds, ItemKinds& itemKinds) {
   return SnapshotReader(in, context, fight, characterIds, itemKinds).read();
 }
 
@@ -727,8 +789,7 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
 // the whole form, with the same checks across them. Snapshots that a later record cut away are
 // not read: they are no part of the fight.
 void readJournal(LineReader& in, std::string_view bytes, const FightFileContext& context,
-                 LoadedFight& fight, std::map<uint64_t, Who>& characterIds,
-                 std::map<uint64_t, std::string>& itemKinds) {
+                 LoadedFight& fight, std::map<uint64_t, Who>& characterIds, ItemKinds& itemKinds) {
   std::vector<JournalRecord> records;
   std::string what;
   size_t line = 0;
@@ -859,7 +920,7 @@ FightReadResult readFightFile(std::string_view bytes, const FightFileContext& co
                                                  std::to_string(kFightJournalVersion) + " only.");
   }
   std::map<uint64_t, Who> characterIds;
-  std::map<uint64_t, std::string> itemKinds;
+  ItemKinds itemKinds;
   if (journal) {
     if (in.ok()) readJournal(in, bytes, context, fight, characterIds, itemKinds);
   } else {

@@ -258,6 +258,15 @@ TEST_F(FightFileTest, DamagedForeignAndOutOfDateFilesAreRefusedWithAReason) {
          return withLine(g, i + 1, lineAt(g, i));
        },
        FightReadResult::Damaged, "listed twice"},
+      {"a faction numbered as an item",
+       [](const std::string& g) {
+         const std::string item = lineAt(g, lineOf(g, "item|"));
+         const std::string id = item.substr(5, item.find('|', 5) - 5);
+         const size_t i = lineOf(g, "faction|");
+         const std::string faction = lineAt(g, i);
+         return withLine(g, i, "faction|" + id + faction.substr(faction.find('|', 8)));
+       },
+       FightReadResult::Damaged, "two things"},
       {"a huge count", replacingLine("snapshot|", replacing("|4|1|", "|4000000|1|")),
        FightReadResult::Damaged, "out of its range"},
   };
