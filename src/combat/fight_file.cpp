@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "rules/faction.h"
 #include "rules/item.h"
 #include "rules/item_fields.h"
+#include "rules/movement.h"
 
 namespace {
 
@@ -268,10 +270,11 @@ class LineReader {
     }
     return value;
   }
-  int32_t number(int32_t low, int32_t high) {
+  // `what` names the number in the reason.
+  int32_t number(int32_t low, int32_t high, const char* what = "a number") {
     const int32_t value = number();
     if (value < low || value > high) {
-      damaged("a number out of its range");
+      damaged(std::string(what) + " out of its range");
       return low < 0 && high >= 0 ? 0 : low;
     }
     return value;
@@ -427,6 +430,28 @@ std::shared_ptr<const Item> readItem(LineReader& in) {
   return item;
 }
 
+// A character field that only play sets, never a typed number, and so has a range of its own.
+// The others stay the whole 32-bit range: the sheet takes any count of digits for points, Move,
+// stuns, unconscious rounds and actions (an emptied field is kNoValue), rolls give the dodge,
+// parry and initiative totals, and a character file may hold any wound level, so a narrower
+// bound would refuse a fight that play made. Those counters saturate where they run down or up.
+struct FieldBound {
+  int CharacterFields::*member;
+  int32_t low;
+  int32_t high;
+  const char* what;
+};
+constexpr FieldBound kFieldBounds[] = {
+    {&CharacterFields::moveSpeed, 0, kMoveSpeedCount - 1, "a move speed"},
+};
+
+const FieldBound* boundOf(int CharacterFields::*member) {
+  for (const FieldBound& bound : kFieldBounds) {
+    if (bound.member == member) return &bound;
+  }
+  return nullptr;
+}
+
 // An index into `count` things, or -1 when `noneAllowed`.
 int readIndex(LineReader& in, size_t count, bool noneAllowed) {
   const int32_t value = in.number(noneAllowed ? -1 : 0, static_cast<int32_t>(kFightMaxCharacters));
@@ -555,7 +580,8 @@ class SnapshotReader {
     s_.phase = static_cast<FightSnapshot::Phase>(in_.number(0, 3));
     s_.busy = in_.flag();
     s_.fighting = in_.flag();
-    s_.round = in_.number(0, INT32_MAX);
+    // Beyond the highest round the fight counts to, the next round would go past it.
+    s_.round = in_.number(0, kFightMaxRound, "the round");
     const int current = in_.number(-1, static_cast<int32_t>(kFightMaxCharacters));
     const int shown = in_.number(-1, static_cast<int32_t>(kFightMaxCharacters));
     const int position = in_.number(-1, static_cast<int32_t>(kFightMaxCharacters));
@@ -588,7 +614,14 @@ class SnapshotReader {
   // The fields in table order, the round ones alone or every one, then the cell.
   void readFields(CharacterState& c, bool standing) {
     forEachCharacterField([&](const CharacterField& row, auto member) {
-      if (standing || row.scope == FieldScope::Round) get(in_, c.*member);
+      if (!standing && row.scope != FieldScope::Round) return;
+      if constexpr (std::is_same_v<decltype(member), int CharacterFields::*>) {
+        if (const FieldBound* bound = boundOf(member)) {
+          c.*member = in_.number(bound->low, bound->high, bound->what);
+          return;
+        }
+      }
+      get(in_, c.*member);
     });
     c.column = in_.number(-1, INT32_MAX);
     c.row = in_.number(-1, INT32_MAX);

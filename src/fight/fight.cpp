@@ -165,7 +165,8 @@ void Fight::giveTurn(Character* character) {
 }
 
 void Fight::advanceRound() {
-  if (fighting()) ++round_;
+  // At the top the rounds still pass (timers run down), only their count stands still.
+  if (fighting() && round_ < kFightMaxRound) ++round_;
   updateAll();
 }
 

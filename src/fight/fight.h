@@ -77,6 +77,10 @@ struct FightSpot {
 
 // The blast of a grenade that went off, waiting to be resolved or left: a copy of the grenade's
 // name, blast bands and damage type, and where it went off (none: off the map).
+// The highest round a fight counts to. A fight of a round a minute would need about two years to
+// get there, and a count kept this far below the top of an int never overflows when it goes up.
+inline constexpr int kFightMaxRound = 1'000'000;
+
 struct WaitingBlast {
   std::string grenade;
   std::array<DiceCode, 4> bandDice;
@@ -149,8 +153,9 @@ class Fight {
   Character* passTurn();
   // Gives the turn to `character`, a combatant (a restored fight, a test).
   void giveTurn(Character* character);
-  // The round is over: the round count goes up, and every character's timed penalties and
-  // unconsciousness and every grenade's timer run down. Grenades may go off meanwhile.
+  // The round is over: the round count goes up (it stays at kFightMaxRound once there), and
+  // every character's timed penalties and unconsciousness and every grenade's timer run down.
+  // Grenades may go off meanwhile.
   void advanceRound();
   // "End Combat": grenades in flight are discarded (their names returned, in throw order), every
   // character who fought in it, also those taken out earlier, gets back its round state as it is

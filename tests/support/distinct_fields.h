@@ -14,6 +14,7 @@
 
 #include "rules/character_fields.h"
 #include "rules/item_fields.h"
+#include "rules/movement.h"
 
 namespace distinct_fields {
 
@@ -96,6 +97,9 @@ inline void fillCharacter(CharacterFields& fields, int seed) {
   int index = 0;
   forEachCharacterField(
       [&](const CharacterField&, auto member) { fill(fields.*member, seed, index++); });
+  // A move speed names one of the speeds, and a saved fight holds no other: a value of its own
+  // among them, never the 0 of a new record, and another for the next seed.
+  fields.moveSpeed = 1 + seed % (kMoveSpeedCount - 1);
 }
 
 // The rows whose field in `fields` is not what `expect(row)` says (see itemFieldsAmiss).

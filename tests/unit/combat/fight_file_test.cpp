@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "fight_fixture.h"
 #include "records/atomic_file.h"
 #include "records/character_file.h"
+#include "rules/movement.h"
 
 namespace fight_test {
 namespace {
@@ -288,6 +290,75 @@ TEST_F(FightFileTest, DamagedForeignAndOutOfDateFilesAreRefusedWithAReason) {
     EXPECT_TRUE(fight.characters.empty());
   }
   EXPECT_EQ(characterFiles(), charactersBefore);
+}
+
+// The field `index` (the keyword is field 0) of the first line beginning with `prefix` set to
+// `value`. The line must not hold an escaped separator before the field.
+std::string withField(const std::string& text, const std::string& prefix, size_t index,
+                      const std::string& value) {
+  const size_t i = lineOf(text, prefix);
+  std::vector<std::string> f;
+  std::stringstream ss(lineAt(text, i));
+  for (std::string x; std::getline(ss, x, '|');) f.push_back(x);
+  EXPECT_LT(index, f.size()) << prefix;
+  if (index >= f.size()) return text;
+  f[index] = value;
+  std::string line;
+  for (size_t k = 0; k < f.size(); ++k) line += (k ? "|" : "") + f[k];
+  return withLine(text, i, line);
+}
+
+struct CounterBound {
+  const char* name;
+  const char* prefix;
+  size_t index;
+  int32_t atBound;
+  // Empty when the bound is the top of the 32-bit range: nothing beyond it can be written.
+  std::optional<int32_t> beyond;
+  const char* reasonHas;
+};
+
+// Every counter a saved fight holds is read up to what play can bring it to and refused just
+// beyond with a reason that names its line; counters a game master may type stay open to the
+// whole range, so no fight of a real session is ever refused.
+TEST_F(FightFileTest, EveryCounterIsReadUpToItsBoundAndRefusedBeyond) {
+  const std::string good = writeFightFile(history());
+  const std::vector<CounterBound> cases = {
+      {"the round at the top", "snapshot|", 6, kFightMaxRound, kFightMaxRound + 1, "the round"},
+      {"the round below the first", "snapshot|", 6, 0, -1, "the round"},
+      {"a move speed above the fastest", "state|", 10, kMoveSpeedCount - 1, kMoveSpeedCount,
+       "a move speed"},
+      {"a move speed below none", "state|", 10, 0, -1, "a move speed"},
+      {"a move speed of someone kept in part", "round|", 3, kMoveSpeedCount - 1, kMoveSpeedCount,
+       "a move speed"},
+      {"a wound level a character file may hold", "state|", 1, INT32_MAX, std::nullopt, ""},
+      {"stuns typed on the sheet", "state|", 2, INT32_MAX, std::nullopt, ""},
+      {"unconscious rounds typed on the sheet", "state|", 3, INT32_MAX, std::nullopt, ""},
+      {"unconscious for ever", "state|", 3, -1, std::nullopt, ""},
+      {"actions typed on the sheet", "state|", 8, INT32_MAX, std::nullopt, ""},
+      {"actions not declared", "state|", 8, kNoValue, std::nullopt, ""},
+      {"actions taken typed on the sheet", "state|", 9, INT32_MAX, std::nullopt, ""},
+      {"an initiative rolled high", "state|", 14, INT32_MAX, std::nullopt, ""},
+  };
+  for (const CounterBound& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string at = withField(good, c.prefix, c.index, std::to_string(c.atBound));
+    LoadedFight fight;
+    std::string reason;
+    ASSERT_EQ(readFightFile(at, programContext(*combat), fight, reason), FightReadResult::Read)
+        << reason;
+    EXPECT_EQ(writeFightFile(fight.history), at) << "read back as it was written";
+    if (!c.beyond) continue;
+    const std::string over = withField(good, c.prefix, c.index, std::to_string(*c.beyond));
+    LoadedFight refused;
+    reason.clear();
+    EXPECT_EQ(readFightFile(over, programContext(*combat), refused, reason),
+              FightReadResult::Damaged);
+    const std::string line = "line " + std::to_string(lineOf(over, c.prefix) + 1) + ":";
+    EXPECT_NE(reason.find(line), std::string::npos) << reason << " should name " << line;
+    EXPECT_NE(reason.find(c.reasonHas), std::string::npos) << reason;
+    EXPECT_TRUE(refused.history.empty());
+  }
 }
 
 }  // namespace

@@ -169,4 +169,20 @@ TEST_F(FightModel, TheFightOwnsItsGrenadesInFlight) {
   EXPECT_FALSE(registered(timed));
 }
 
+// A fight at its highest round goes on: the rounds pass and run the timers down, their count
+// stands still instead of running past the top of an int.
+TEST_F(FightModel, AFightAtItsHighestRoundGoesOnWithoutCountingFurther) {
+  fight.join(a);
+  ASSERT_TRUE(fight.beginRound());
+  fight.restore(FightPhase::Turns, kFightMaxRound - 1, {&a}, nullptr, -1);
+  a.unconsciousRounds = 5;
+  const int rounds[] = {kFightMaxRound, kFightMaxRound, kFightMaxRound};
+  int left = 5;
+  for (int expected : rounds) {
+    fight.advanceRound();
+    EXPECT_EQ(fight.round(), expected);
+    EXPECT_EQ(a.unconsciousRounds, --left) << "the round still passes";
+  }
+}
+
 }  // namespace
