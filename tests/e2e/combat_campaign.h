@@ -28,6 +28,18 @@ inline constexpr double kDoneX = 47, kDoneY = 61.5;
 inline constexpr double kRollerTitleX = 62, kRollerTitleY = 41;
 inline constexpr double kRequestTitleX = 58, kRequestTitleY = 48;
 
+// Places of the combat tool's controls, in units: "Begin Combat" at (1, 43); the action window's
+// "Reload" at (2, 29) and "Other" at (13, 29), each 6 x 3; "Undo" and "Resume Fight" at
+// (9, 48.875), 11 x 2. The reaction request is centred: a point of its title bar, "Don't react"
+// at (36.5, 52.5), 6 x 5; the attack dialogue's "OK" at (47.5, 62.5), 5 x 3.
+inline constexpr double kBeginX = 10.5, kBeginY = 44.5;
+inline constexpr double kReloadX = 5, kReloadY = 30.5;
+inline constexpr double kOtherX = 16, kOtherY = 30.5;
+inline constexpr double kUndoX = 14.5, kUndoY = 49.875;
+inline constexpr double kReactionTitleX = 50, kReactionTitleY = 46;
+inline constexpr double kDontReactX = 39.5, kDontReactY = 55;
+inline constexpr double kOkX = 50, kOkY = 64;
+
 // The screen unit showing the ground point (x, y) of the map at the start view: ground point
 // (0, 0) lies at the middle of the map's viewport, one map unit is 50 pixels.
 inline double unitX(double x) {
@@ -61,6 +73,27 @@ inline std::string plainFighter(const std::string& perception) {
   return "[Stats]\nPerception|" + perception +
          "|0\nStrength|3|0\n[Health]\n0|0|0\n[Points]\n0|0|0\n"
          "[Penalties]\n[Inventory]\n[endInventory]\n";
+}
+
+// A fighter with a whole set of skills (Pistols 3D+2, Dodge 3D+1, Perception 3D) carrying
+// `inventory` (item records, "" for none), and the pistol that the armed fighters carry.
+inline const char* const kStats =
+    "[Stats]\nDexterity|2|1\nRunning|3|0\nDodge|3|1\nPistols|3|2\nThrown Weapons|3|1\n"
+    "Perception|3|0\nInvestigation|4|0\nBargain|3|2\nKnowledge|3|2\nLanguages|4|1\n"
+    "Strength|2|0\nTechnical|4|0\nFirst Aid|5|1\nComputers|5|0\nDemolitions|4|2\n"
+    "Security|4|1\nPresence|2|1\nDeception|3|0\n";
+inline const char* const kPistol = "[Ranged Weapon]\nPistol|Pistols|3|0|0|6|6|3|10|30|60|100\n1\n";
+
+inline std::string character(const std::string& inventory) {
+  return std::string(kStats) + "[Health]\n0|0|0\n[Points]\n0|0|0\n[Penalties]\n[Inventory]\n" +
+         inventory + "[endInventory]\n";
+}
+
+// The part of the saved fight after its last snapshot line: the fight as it is now.
+inline std::string lastSnapshot(const e2e::Campaign& campaign) {
+  const std::string saved = campaign.read("combat.sav").value_or("");
+  const size_t at = saved.rfind("\nsnapshot|");
+  return at == std::string::npos ? std::string() : saved.substr(at);
 }
 
 // Player characters (name and file text, in list order) on `map`, with no NPCs and no factions.

@@ -18,7 +18,6 @@ namespace {
 
 using namespace e2e_combat;
 
-constexpr double kBeginX = 10.5, kBeginY = 44.5;
 constexpr double kEndTurnX = 10.5, kEndTurnY = 37.5;
 
 // The dark pixels of the name in the action window, as a pattern to compare.

@@ -22,33 +22,6 @@ namespace {
 
 using namespace e2e_combat;
 
-constexpr double kReactionTitleX = 50, kReactionTitleY = 46;
-constexpr double kBeginX = 10.5, kBeginY = 44.5;
-constexpr double kOtherX = 16, kOtherY = 30.5;
-constexpr double kReloadX = 5, kReloadY = 30.5;
-constexpr double kUndoX = 14.5, kUndoY = 49.875;
-constexpr double kDontReactX = 39.5, kDontReactY = 55;
-constexpr double kOkX = 50, kOkY = 64;
-
-const char* const kStats =
-    "[Stats]\nDexterity|2|1\nRunning|3|0\nDodge|3|1\nPistols|3|2\nThrown Weapons|3|1\n"
-    "Perception|3|0\nInvestigation|4|0\nBargain|3|2\nKnowledge|3|2\nLanguages|4|1\n"
-    "Strength|2|0\nTechnical|4|0\nFirst Aid|5|1\nComputers|5|0\nDemolitions|4|2\n"
-    "Security|4|1\nPresence|2|1\nDeception|3|0\n";
-const char* const kPistol = "[Ranged Weapon]\nPistol|Pistols|3|0|0|6|6|3|10|30|60|100\n1\n";
-
-std::string character(const std::string& inventory) {
-  return std::string(kStats) + "[Health]\n0|0|0\n[Points]\n0|0|0\n[Penalties]\n[Inventory]\n" +
-         inventory + "[endInventory]\n";
-}
-
-// The part of the saved fight after its last snapshot line: the fight as it is now.
-std::string lastSnapshot(const e2e::Campaign& campaign) {
-  const std::string saved = campaign.read("combat.sav").value_or("");
-  const size_t at = saved.rfind("\nsnapshot|");
-  return at == std::string::npos ? std::string() : saved.substr(at);
-}
-
 // Opens the sheet of the character list's row at `rowY` (the list already open), presses its
 // "Save" at `saveY` and waits for the file to hold `expected` somewhere; then closes the sheet.
 bool saveSheet(e2e::Program& program, const e2e::Campaign& campaign, double rowY, double saveY,

@@ -9,7 +9,7 @@
 // it); the next one resumes, its saved fight must be that of the step before the kill or that of
 // the killed step, and it goes on from there, doing again a step that the kill lost.
 //
-// Screen positions as in combat_undo_test.cpp: the action window's "Reload" at (2, 29) and
+// Screen positions (kept in combat_campaign.h): the action window's "Reload" at (2, 29) and
 // "Other" at (13, 29), "Begin Combat" at (1, 43), "Undo" and "Resume Fight" at (9, 48.875), the
 // reaction request's "Don't react" at (36.5, 52.5), the attack dialogue's "OK" at (47.5, 62.5).
 
@@ -31,33 +31,6 @@
 namespace {
 
 using namespace e2e_combat;
-
-constexpr double kReactionTitleX = 50, kReactionTitleY = 46;
-constexpr double kBeginX = 10.5, kBeginY = 44.5;
-constexpr double kOtherX = 16, kOtherY = 30.5;
-constexpr double kReloadX = 5, kReloadY = 30.5;
-constexpr double kUndoX = 14.5, kUndoY = 49.875;
-constexpr double kDontReactX = 39.5, kDontReactY = 55;
-constexpr double kOkX = 50, kOkY = 64;
-
-const char* const kStats =
-    "[Stats]\nDexterity|2|1\nRunning|3|0\nDodge|3|1\nPistols|3|2\nThrown Weapons|3|1\n"
-    "Perception|3|0\nInvestigation|4|0\nBargain|3|2\nKnowledge|3|2\nLanguages|4|1\n"
-    "Strength|2|0\nTechnical|4|0\nFirst Aid|5|1\nComputers|5|0\nDemolitions|4|2\n"
-    "Security|4|1\nPresence|2|1\nDeception|3|0\n";
-const char* const kPistol = "[Ranged Weapon]\nPistol|Pistols|3|0|0|6|6|3|10|30|60|100\n1\n";
-
-std::string character(const std::string& inventory) {
-  return std::string(kStats) + "[Health]\n0|0|0\n[Points]\n0|0|0\n[Penalties]\n[Inventory]\n" +
-         inventory + "[endInventory]\n";
-}
-
-// The saved fight after its last snapshot line: the fight as it is now.
-std::string lastSnapshot(const e2e::Campaign& campaign) {
-  const std::string saved = campaign.read("combat.sav").value_or("");
-  const size_t at = saved.rfind("\nsnapshot|");
-  return at == std::string::npos ? std::string() : saved.substr(at);
-}
 
 // Where a step is cut: `gesture` counts the gestures of the step that are made whole (a click
 // or a typed roll); the next one is begun, its last input sent, and the kill follows `delay`
