@@ -5,6 +5,7 @@
 // the dispatcher can be tested without a display.
 
 #include <string>
+#include <vector>
 
 namespace glfw2 {
 
@@ -28,6 +29,8 @@ constexpr int kKeySpace = 32;
 constexpr int kKeySpecial = 256;
 constexpr int kKeyEsc = 257;
 constexpr int kKeyF1 = 258;  // F1 to F25: 258 to 282
+constexpr int kKeyF10 = kKeyF1 + 9;
+constexpr int kKeyF11 = kKeyF1 + 10;
 constexpr int kKeyUp = 283;
 constexpr int kKeyDown = 284;
 constexpr int kKeyLeft = 285;
@@ -56,6 +59,24 @@ constexpr int kKeyKpDecimal = 316;
 constexpr int kKeyKpEqual = 317;
 constexpr int kKeyKpEnter = 318;
 constexpr int kKeyLast = kKeyKpEnter;
+
+// Input that arrived in the second window (see WindowLibrary), in pixels from its top-left corner.
+// The second window has input of its own: it never reaches the main window's callbacks, so
+// nothing the game master does there can click the main window's controls.
+struct SecondWindowEvent {
+  enum class Kind {
+    Press,        // a mouse button went down (`code` is the button)
+    Release,      // and up again
+    DoubleClick,  // the left button went down a second time soon after, near the first press
+    Key,          // a key was pressed (`code` is its GLFW 2 code)
+    KeyUp,        // and released
+    Close,        // the user asked to close the window
+  };
+  Kind kind = Kind::Press;
+  int code = 0;
+  int x = 0, y = 0;
+  bool operator==(const SecondWindowEvent&) const = default;
+};
 
 using KeyCallback = void (*)(int key, int action);
 using MousePosCallback = void (*)(int x, int y);
@@ -95,6 +116,46 @@ class WindowLibrary {
   // What the library said about its last failure (of init or openWindow), for the message that
   // reports it; empty when it said nothing.
   virtual std::string failure() { return std::string(); }
+
+  // ---- A second top-level window beside the main one ----
+  // It shows a view of its own (the players' view of the map). Its OpenGL context shares the
+  // main window's objects (textures, buffers), so nothing is made twice; its state (viewport,
+  // matrices, enables) is its own. Libraries without windows keep the defaults: no second window.
+
+  // Opens it, width x height pixels, at (x, y) on the desktop; kTrue on success. Only one at a
+  // time, and only while the main window is open. The main window's context stays current.
+  virtual int openSecondWindow(int, int, int, int) { return kFalse; }
+  // Closes it (nothing when none is open). The main window's context is current afterwards.
+  virtual void closeSecondWindow() {}
+  virtual bool secondWindowOpen() { return false; }
+  // Where the drawing goes: the second window's context (true) or the main window's (false).
+  virtual void drawToSecondWindow(bool) {}
+  // Shows what was drawn in the second window; no events are polled (the main swap does that).
+  virtual void swapSecondWindow() {}
+  // Its drawable size in pixels, and its place on the desktop.
+  virtual void getSecondWindowSize(int* width, int* height) {
+    if (width != nullptr) *width = 0;
+    if (height != nullptr) *height = 0;
+  }
+  virtual void getSecondWindowPos(int* x, int* y) {
+    if (x != nullptr) *x = 0;
+    if (y != nullptr) *y = 0;
+  }
+  virtual void setSecondWindowPos(int, int) {}
+  // Full screen on the screen it lies on (the one holding its middle), or back to the place and
+  // size it had before.
+  virtual void setSecondWindowFullScreen(bool) {}
+  virtual bool secondWindowFullScreen() { return false; }
+  // The input that arrived in the second window since the last call, in order.
+  virtual std::vector<SecondWindowEvent> takeSecondWindowEvents() { return {}; }
+  // The pointer over the second window, in its pixels: false when it is elsewhere.
+  virtual bool secondWindowPointer(int* x, int* y) {
+    if (x != nullptr) *x = 0;
+    if (y != nullptr) *y = 0;
+    return false;
+  }
+  // A key held while the second window has the keyboard (kPress or kRelease).
+  virtual int getSecondWindowKey(int) { return kRelease; }
 };
 
 // The process-wide instance. Never null: before one is installed it is an inert library that

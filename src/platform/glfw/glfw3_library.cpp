@@ -183,6 +183,7 @@ int Glfw3Library::init() {
 
 void Glfw3Library::terminate() {
   if (!initialized_) return;
+  closeSecondWindow();
   glfwTerminate();  // destroys the window and its context
   initialized_ = false;
   window_ = nullptr;
@@ -297,21 +298,234 @@ void Glfw3Library::swapBuffersAndWait() {
 }
 
 void Glfw3Library::onKey(GLFWwindow* window, int key, int scancode, int action, int) {
-  if (Glfw3Library* self = owner(window)) self->keyEvent(key, scancode, action);
+  Glfw3Library* self = owner(window);
+  if (self == nullptr) return;
+  if (window == self->second_) {
+    self->secondKeyEvent(key, scancode, action);
+  } else {
+    self->keyEvent(key, scancode, action);
+  }
 }
 
 void Glfw3Library::onCursorPos(GLFWwindow* window, double x, double y) {
-  if (Glfw3Library* self = owner(window)) self->cursorEvent(x, y);
+  Glfw3Library* self = owner(window);
+  // The second window's pointer is read when it is wanted (secondWindowPointer).
+  if (self != nullptr && window != self->second_) self->cursorEvent(x, y);
 }
 
 void Glfw3Library::onScroll(GLFWwindow* window, double, double dy) {
-  if (Glfw3Library* self = owner(window)) self->wheel_.add(dy);
+  Glfw3Library* self = owner(window);
+  if (self != nullptr && window != self->second_) self->wheel_.add(dy);
 }
 
 void Glfw3Library::onMouseButton(GLFWwindow* window, int button, int action, int) {
   Glfw3Library* self = owner(window);
   if (self == nullptr || button < 0 || button > kMouseButtonLast) return;
-  if (action == GLFW_PRESS) self->pressedSincePoll_[button] = true;
+  if (window == self->second_) {
+    self->secondButtonEvent(button, action);
+  } else if (action == GLFW_PRESS) {
+    self->pressedSincePoll_[button] = true;
+  }
+}
+
+void Glfw3Library::onClose(GLFWwindow* window) {
+  Glfw3Library* self = owner(window);
+  if (self == nullptr || window != self->second_) return;
+  // The program decides: closing the players' view never ends it.
+  glfwSetWindowShouldClose(window, GLFW_FALSE);
+  self->secondEvents_.push_back({SecondWindowEvent::Kind::Close, 0, 0, 0});
+}
+
+void Glfw3Library::onCursorEnter(GLFWwindow* window, int entered) {
+  Glfw3Library* self = owner(window);
+  if (self != nullptr && window == self->second_) self->secondInside_ = entered == GLFW_TRUE;
+}
+
+namespace {
+
+// Two presses of the left button at most this far apart in time and in pixels make a double
+// click, as desktops commonly count one.
+constexpr double kDoubleClickSeconds = 0.4;
+constexpr int kDoubleClickPixels = 4;
+
+}  // namespace
+
+int Glfw3Library::openSecondWindow(int width, int height, int x, int y) {
+  if (window_ == nullptr || second_ != nullptr || width <= 0 || height <= 0) return kFalse;
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_RED_BITS, 8);
+  glfwWindowHint(GLFW_GREEN_BITS, 8);
+  glfwWindowHint(GLFW_BLUE_BITS, 8);
+  glfwWindowHint(GLFW_ALPHA_BITS, 8);
+  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  // Sharing with the main window's context: textures and buffers are made once for both.
+  second_ = glfwCreateWindow(width, height, "Players", nullptr, window_);
+  glfwDefaultWindowHints();
+  if (second_ == nullptr) return kFalse;
+  glfwSetWindowUserPointer(second_, this);
+  glfwSetKeyCallback(second_, onKey);
+  glfwSetCursorPosCallback(second_, onCursorPos);
+  glfwSetScrollCallback(second_, onScroll);
+  glfwSetMouseButtonCallback(second_, onMouseButton);
+  glfwSetWindowCloseCallback(second_, onClose);
+  glfwSetCursorEnterCallback(second_, onCursorEnter);
+  glfwSetWindowPos(second_, x, y);
+  glfwShowWindow(second_);
+  glfwMakeContextCurrent(window_);
+  secondEvents_.clear();
+  for (bool& k : secondKeys_) k = false;
+  secondHeld_.clear();
+  secondInside_ = false;
+  lastLeftPress_ = -1;
+  return kTrue;
+}
+
+void Glfw3Library::closeSecondWindow() {
+  if (second_ == nullptr) return;
+  glfwDestroyWindow(second_);
+  second_ = nullptr;
+  if (window_ != nullptr) glfwMakeContextCurrent(window_);
+  secondEvents_.clear();
+  for (bool& k : secondKeys_) k = false;
+  secondHeld_.clear();
+  secondInside_ = false;
+}
+
+void Glfw3Library::drawToSecondWindow(bool second) {
+  GLFWwindow* target = second && second_ != nullptr ? second_ : window_;
+  if (target != nullptr && glfwGetCurrentContext() != target) glfwMakeContextCurrent(target);
+}
+
+void Glfw3Library::swapSecondWindow() {
+  if (second_ != nullptr) glfwSwapBuffers(second_);
+}
+
+void Glfw3Library::getSecondWindowSize(int* width, int* height) {
+  int w = 0, h = 0;
+  if (second_ != nullptr) glfwGetFramebufferSize(second_, &w, &h);
+  if (width != nullptr) *width = w;
+  if (height != nullptr) *height = h;
+}
+
+void Glfw3Library::getSecondWindowPos(int* x, int* y) {
+  int px = 0, py = 0;
+  if (second_ != nullptr) glfwGetWindowPos(second_, &px, &py);
+  if (x != nullptr) *x = px;
+  if (y != nullptr) *y = py;
+}
+
+void Glfw3Library::setSecondWindowPos(int x, int y) {
+  if (second_ != nullptr && glfwGetWindowMonitor(second_) == nullptr)
+    glfwSetWindowPos(second_, x, y);
+}
+
+namespace {
+
+// The screen that holds the point (x, y) of the desktop, or the one nearest to it.
+GLFWmonitor* monitorAt(int x, int y) {
+  int count = 0;
+  GLFWmonitor** monitors = glfwGetMonitors(&count);
+  GLFWmonitor* best = nullptr;
+  long long bestDistance = 0;
+  for (int i = 0; i < count; ++i) {
+    const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+    if (mode == nullptr) continue;
+    int mx = 0, my = 0;
+    glfwGetMonitorPos(monitors[i], &mx, &my);
+    const long long dx = x < mx ? mx - x : x >= mx + mode->width ? x - (mx + mode->width - 1) : 0;
+    const long long dy = y < my ? my - y : y >= my + mode->height ? y - (my + mode->height - 1) : 0;
+    const long long distance = dx * dx + dy * dy;
+    if (best == nullptr || distance < bestDistance) {
+      best = monitors[i];
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+void Glfw3Library::setSecondWindowFullScreen(bool on) {
+  if (second_ == nullptr || on == secondWindowFullScreen()) return;
+  if (on) {
+    glfwGetWindowPos(second_, &windowedX_, &windowedY_);
+    glfwGetWindowSize(second_, &windowedWidth_, &windowedHeight_);
+    GLFWmonitor* monitor =
+        monitorAt(windowedX_ + windowedWidth_ / 2, windowedY_ + windowedHeight_ / 2);
+    const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+    if (mode == nullptr) return;
+    // The screen's own mode: going full screen never changes the screen's resolution.
+    glfwSetWindowMonitor(second_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+  } else {
+    glfwSetWindowMonitor(second_, nullptr, windowedX_, windowedY_, windowedWidth_, windowedHeight_,
+                         0);
+  }
+  glfwMakeContextCurrent(window_);
+}
+
+bool Glfw3Library::secondWindowFullScreen() {
+  return second_ != nullptr && glfwGetWindowMonitor(second_) != nullptr;
+}
+
+std::vector<SecondWindowEvent> Glfw3Library::takeSecondWindowEvents() {
+  std::vector<SecondWindowEvent> events;
+  events.swap(secondEvents_);
+  return events;
+}
+
+bool Glfw3Library::secondWindowPointer(int* x, int* y) {
+  double px = 0, py = 0;
+  if (second_ != nullptr) glfwGetCursorPos(second_, &px, &py);
+  if (x != nullptr) *x = pixel(px);
+  if (y != nullptr) *y = pixel(py);
+  return second_ != nullptr && secondInside_;
+}
+
+int Glfw3Library::getSecondWindowKey(int key) {
+  if (key < 0 || key > kKeyLast) return kRelease;
+  return secondKeys_[key] ? kPress : kRelease;
+}
+
+void Glfw3Library::secondKeyEvent(int key, int scancode, int action) {
+  if (action == GLFW_PRESS) {
+    if (secondHeld_.count(scancode) != 0) return;
+    const int code = translateKeyEvent(key, glfwGetKeyName(key, scancode));
+    if (code == kKeyUnknown) return;
+    secondHeld_[scancode] = code;
+    secondKeys_[code] = true;
+    secondEvents_.push_back({SecondWindowEvent::Kind::Key, code, 0, 0});
+  } else if (action == GLFW_RELEASE) {
+    const auto held = secondHeld_.find(scancode);
+    if (held == secondHeld_.end()) return;
+    secondKeys_[held->second] = false;
+    secondEvents_.push_back({SecondWindowEvent::Kind::KeyUp, held->second, 0, 0});
+    secondHeld_.erase(held);
+  }
+}
+
+void Glfw3Library::secondButtonEvent(int button, int action) {
+  double px = 0, py = 0;
+  glfwGetCursorPos(second_, &px, &py);
+  const int x = pixel(px), y = pixel(py);
+  if (action == GLFW_RELEASE) {
+    secondEvents_.push_back({SecondWindowEvent::Kind::Release, button, x, y});
+    return;
+  }
+  if (action != GLFW_PRESS) return;
+  secondEvents_.push_back({SecondWindowEvent::Kind::Press, button, x, y});
+  if (button != kMouseButtonLeft) return;
+  const double now = glfwGetTime();
+  if (lastLeftPress_ >= 0 && now - lastLeftPress_ <= kDoubleClickSeconds &&
+      std::abs(x - lastLeftX_) <= kDoubleClickPixels &&
+      std::abs(y - lastLeftY_) <= kDoubleClickPixels) {
+    secondEvents_.push_back({SecondWindowEvent::Kind::DoubleClick, button, x, y});
+    lastLeftPress_ = -1;  // a third press starts a new pair
+    return;
+  }
+  lastLeftPress_ = now;
+  lastLeftX_ = x;
+  lastLeftY_ = y;
 }
 
 void Glfw3Library::keyEvent(int key, int scancode, int action) {

@@ -22,6 +22,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/window_library.h"
 
@@ -87,13 +88,31 @@ class Glfw3Library final : public WindowLibrary {
   void keepOpen() override;
   std::string failure() override;
 
+  int openSecondWindow(int width, int height, int x, int y) override;
+  void closeSecondWindow() override;
+  bool secondWindowOpen() override { return second_ != nullptr; }
+  void drawToSecondWindow(bool second) override;
+  void swapSecondWindow() override;
+  void getSecondWindowSize(int* width, int* height) override;
+  void getSecondWindowPos(int* x, int* y) override;
+  void setSecondWindowPos(int x, int y) override;
+  void setSecondWindowFullScreen(bool on) override;
+  bool secondWindowFullScreen() override;
+  std::vector<SecondWindowEvent> takeSecondWindowEvents() override;
+  bool secondWindowPointer(int* x, int* y) override;
+  int getSecondWindowKey(int key) override;
+
  private:
   static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
   static void onCursorPos(GLFWwindow* window, double x, double y);
   static void onScroll(GLFWwindow* window, double dx, double dy);
   static void onMouseButton(GLFWwindow* window, int button, int action, int mods);
+  static void onClose(GLFWwindow* window);
+  static void onCursorEnter(GLFWwindow* window, int entered);
 
   void keyEvent(int key, int scancode, int action);
+  void secondKeyEvent(int key, int scancode, int action);
+  void secondButtonEvent(int button, int action);
   void cursorEvent(double x, double y);
   void readCursor();
   // Reports the pointer's true position when it differs from the one last reported, while the
@@ -115,6 +134,17 @@ class Glfw3Library final : public WindowLibrary {
   // The code each held key was reported with, by scancode, so that its release reports the same
   // code even if the layout changed meanwhile.
   std::unordered_map<int, int> heldCodes_;
+
+  // The second window, its input since the last take, its own held keys, and where it was
+  // before it went full screen.
+  GLFWwindow* second_ = nullptr;
+  std::vector<SecondWindowEvent> secondEvents_;
+  bool secondKeys_[kKeyLast + 1] = {};
+  std::unordered_map<int, int> secondHeld_;
+  bool secondInside_ = false;
+  double lastLeftPress_ = -1;
+  int lastLeftX_ = 0, lastLeftY_ = 0;
+  int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
 };
 
 }  // namespace glfw2

@@ -110,6 +110,105 @@ void ScriptedLibrary::poll() {
         break;
     }
   }
+  std::vector<SecondWindowEvent> second;
+  second.swap(pendingSecond_);
+  std::vector<std::array<int, 3>> pointer;
+  pointer.swap(pendingPointer_);
+  eventsHandled_ = eventsHandled_ || !second.empty() || !pointer.empty();
+  for (const auto& p : pointer) {
+    secondInside_ = p[0] != 0;
+    secondPointerX_ = p[1];
+    secondPointerY_ = p[2];
+  }
+  if (!secondOpen_) return;
+  for (const SecondWindowEvent& event : second) {
+    if (event.kind == SecondWindowEvent::Kind::Key && validKey(event.code))
+      secondKeys_[event.code] = true;
+    if (event.kind == SecondWindowEvent::Kind::KeyUp && validKey(event.code))
+      secondKeys_[event.code] = false;
+    deliveredSecond_.push_back(event);
+  }
+}
+
+void ScriptedLibrary::secondWindowInput(const SecondWindowEvent& event) {
+  pendingSecond_.push_back(event);
+}
+
+void ScriptedLibrary::pointOverSecondWindow(bool inside, int x, int y) {
+  pendingPointer_.push_back({inside ? 1 : 0, x, y});
+}
+
+int ScriptedLibrary::openSecondWindow(int width, int height, int x, int y) {
+  calls_.push_back("openSecondWindow");
+  if (!windowOpen_ || secondOpen_ || width <= 0 || height <= 0) return kFalse;
+  secondOpen_ = true;
+  fullScreen_ = false;
+  second_ = {x, y, width, height};
+  deliveredSecond_.clear();
+  for (bool& k : secondKeys_) k = false;
+  return kTrue;
+}
+
+void ScriptedLibrary::closeSecondWindow() {
+  calls_.push_back("closeSecondWindow");
+  secondOpen_ = false;
+  fullScreen_ = false;
+  drawingSecond_ = false;
+  deliveredSecond_.clear();
+  secondInside_ = false;
+  for (bool& k : secondKeys_) k = false;
+}
+
+void ScriptedLibrary::drawToSecondWindow(bool second) {
+  drawingSecond_ = second && secondOpen_;
+}
+
+void ScriptedLibrary::swapSecondWindow() {
+  calls_.push_back("swapSecondWindow");
+  if (secondOpen_) ++secondSwaps_;
+}
+
+void ScriptedLibrary::getSecondWindowSize(int* width, int* height) {
+  if (width != nullptr) *width = secondOpen_ ? second_.width : 0;
+  if (height != nullptr) *height = secondOpen_ ? second_.height : 0;
+}
+
+void ScriptedLibrary::getSecondWindowPos(int* x, int* y) {
+  if (x != nullptr) *x = secondOpen_ ? second_.x : 0;
+  if (y != nullptr) *y = secondOpen_ ? second_.y : 0;
+}
+
+void ScriptedLibrary::setSecondWindowPos(int x, int y) {
+  if (!secondOpen_ || fullScreen_) return;
+  second_.x = x;
+  second_.y = y;
+}
+
+void ScriptedLibrary::setSecondWindowFullScreen(bool on) {
+  if (!secondOpen_ || on == fullScreen_) return;
+  fullScreen_ = on;
+  if (on) {
+    windowed_ = second_;
+    second_ = {0, 0, screenWidth_, screenHeight_};
+  } else {
+    second_ = windowed_;
+  }
+}
+
+std::vector<SecondWindowEvent> ScriptedLibrary::takeSecondWindowEvents() {
+  std::vector<SecondWindowEvent> events;
+  events.swap(deliveredSecond_);
+  return events;
+}
+
+bool ScriptedLibrary::secondWindowPointer(int* x, int* y) {
+  if (x != nullptr) *x = secondPointerX_;
+  if (y != nullptr) *y = secondPointerY_;
+  return secondOpen_ && secondInside_;
+}
+
+int ScriptedLibrary::getSecondWindowKey(int key) {
+  return secondOpen_ && validKey(key) && secondKeys_[key] ? kPress : kRelease;
 }
 
 int ScriptedLibrary::init() {
@@ -122,6 +221,8 @@ void ScriptedLibrary::terminate() {
   calls_.push_back("terminate");
   initialized_ = false;
   windowOpen_ = false;
+  secondOpen_ = false;
+  fullScreen_ = false;
 }
 
 int ScriptedLibrary::openWindow(int width, int height, int redBits, int greenBits, int blueBits,

@@ -20,6 +20,7 @@
 // key press is delivered even when the key is already held (the real library never repeats a
 // key; the script may, to test the dispatcher's own filtering).
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -66,6 +67,21 @@ class ScriptedLibrary final : public WindowLibrary {
   void scrollWheel(int steps);
   // The user closes the window: after the poll `getWindowParam(kOpened)` is 0.
   void closeWindow();
+
+  // Input in the second window, pending until the next poll like the rest: the poll hands it to
+  // `takeSecondWindowEvents` (a key press or release also sets the second window's key state).
+  // Ignored while no second window is open. `pointOverSecondWindow` puts the pointer over it at
+  // (x, y) of its pixels, or takes it away (inside false).
+  void secondWindowInput(const SecondWindowEvent& event);
+  void pointOverSecondWindow(bool inside, int x = 0, int y = 0);
+  // The user closes the second window: a Close event arrives; it stays open until the program
+  // closes it.
+  void closeSecondWindowByUser() { secondWindowInput({SecondWindowEvent::Kind::Close, 0, 0, 0}); }
+  // The desktop's one screen, where full screen puts the second window.
+  void setScreenSize(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+  }
 
   // Delivers every pending scripted event, in order. `swapBuffers` does the same.
   void poll();
@@ -123,7 +139,28 @@ class ScriptedLibrary final : public WindowLibrary {
   // True when the last poll delivered at least one scripted event.
   bool eventsHandled() override { return eventsHandled_; }
 
+  int openSecondWindow(int width, int height, int x, int y) override;
+  void closeSecondWindow() override;
+  bool secondWindowOpen() override { return secondOpen_; }
+  void drawToSecondWindow(bool second) override;
+  void swapSecondWindow() override;
+  void getSecondWindowSize(int* width, int* height) override;
+  void getSecondWindowPos(int* x, int* y) override;
+  void setSecondWindowPos(int x, int y) override;
+  void setSecondWindowFullScreen(bool on) override;
+  bool secondWindowFullScreen() override { return secondOpen_ && fullScreen_; }
+  std::vector<SecondWindowEvent> takeSecondWindowEvents() override;
+  bool secondWindowPointer(int* x, int* y) override;
+  int getSecondWindowKey(int key) override;
+
+  // Where drawing goes now (true: the second window), and the second window's swaps.
+  bool drawingToSecondWindow() const { return drawingSecond_; }
+  int secondSwapCount() const { return secondSwaps_; }
+
  private:
+  struct SecondRect {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
   enum class EventKind { Motion, ButtonDown, ButtonUp, KeyDown, KeyUp, Wheel, Close };
   struct Event {
     EventKind kind;
@@ -152,6 +189,19 @@ class ScriptedLibrary final : public WindowLibrary {
   bool eventsHandled_ = false;
   std::vector<Point> pointerWarps_;
   std::vector<std::string> calls_;
+
+  bool secondOpen_ = false;
+  bool fullScreen_ = false;
+  bool drawingSecond_ = false;
+  int secondSwaps_ = 0;
+  SecondRect second_, windowed_;
+  int screenWidth_ = 1920, screenHeight_ = 1080;
+  std::vector<SecondWindowEvent> pendingSecond_, deliveredSecond_;
+  bool secondKeys_[kKeyLast + 1] = {};
+  bool secondInside_ = false;
+  int secondPointerX_ = 0, secondPointerY_ = 0;
+  // Pointer changes over the second window, pending like the rest: inside, x, y.
+  std::vector<std::array<int, 3>> pendingPointer_;
 };
 
 }  // namespace glfw2

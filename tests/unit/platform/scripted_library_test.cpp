@@ -181,3 +181,88 @@ TEST_F(ScriptedLibraryTest, WindowLifecycle) {
 }
 
 }  // namespace
+
+namespace {
+
+using Kind = glfw2::SecondWindowEvent::Kind;
+
+class SecondWindowTest : public ScriptedLibraryTest {
+ protected:
+  void SetUp() override {
+    ScriptedLibraryTest::SetUp();
+    lib.setKeyCallback(recordKey);
+    ASSERT_EQ(lib.init(), glfw2::kTrue);
+    ASSERT_EQ(lib.openWindow(1024, 768, 8, 8, 8, 8, 24, 0, glfw2::kWindowMode), glfw2::kTrue);
+  }
+};
+
+TEST_F(SecondWindowTest, OpensOnlyBesideAnOpenMainWindowAndOnlyOnce) {
+  EXPECT_FALSE(lib.secondWindowOpen());
+  ASSERT_EQ(lib.openSecondWindow(960, 540, 1100, 0), glfw2::kTrue);
+  EXPECT_TRUE(lib.secondWindowOpen());
+  EXPECT_EQ(lib.openSecondWindow(960, 540, 0, 0), glfw2::kFalse);
+  int w = 0, h = 0, x = 0, y = 0;
+  lib.getSecondWindowSize(&w, &h);
+  lib.getSecondWindowPos(&x, &y);
+  EXPECT_EQ(std::vector<int>({w, h, x, y}), std::vector<int>({960, 540, 1100, 0}));
+  lib.closeSecondWindow();
+  EXPECT_FALSE(lib.secondWindowOpen());
+  // The main window going ends the second one too.
+  ASSERT_EQ(lib.openSecondWindow(960, 540, 0, 0), glfw2::kTrue);
+  lib.closeWindow();
+  lib.poll();
+  EXPECT_EQ(lib.openSecondWindow(960, 540, 0, 0), glfw2::kFalse);
+  lib.terminate();
+  EXPECT_FALSE(lib.secondWindowOpen());
+}
+
+TEST_F(SecondWindowTest, ItsInputWaitsForThePollAndNeverReachesTheMainCallbacks) {
+  ASSERT_EQ(lib.openSecondWindow(960, 540, 1100, 0), glfw2::kTrue);
+  const std::vector<glfw2::SecondWindowEvent> script = {
+      {Kind::Press, glfw2::kMouseButtonRight, 10, 20},
+      {Kind::Release, glfw2::kMouseButtonRight, 10, 20},
+      {Kind::Key, glfw2::kKeyF11, 0, 0},
+      {Kind::Close, 0, 0, 0},
+  };
+  for (const auto& event : script) lib.secondWindowInput(event);
+  lib.pointOverSecondWindow(true, 30, 40);
+  EXPECT_TRUE(lib.takeSecondWindowEvents().empty());
+  EXPECT_FALSE(lib.secondWindowPointer(nullptr, nullptr));
+  lib.swapBuffers();
+  EXPECT_TRUE(lib.eventsHandled());
+  EXPECT_EQ(lib.takeSecondWindowEvents(), script);
+  EXPECT_TRUE(lib.takeSecondWindowEvents().empty());
+  // A key held there is its own, not the main window's, and no main callback heard of it.
+  EXPECT_EQ(lib.getSecondWindowKey(glfw2::kKeyF11), glfw2::kPress);
+  EXPECT_EQ(lib.getKey(glfw2::kKeyF11), glfw2::kRelease);
+  EXPECT_TRUE(seen.empty());
+  int x = 0, y = 0;
+  EXPECT_TRUE(lib.secondWindowPointer(&x, &y));
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+  // A close asked for by the user is only reported: the program closes the window.
+  EXPECT_TRUE(lib.secondWindowOpen());
+  EXPECT_EQ(lib.getWindowParam(glfw2::kOpened), glfw2::kTrue);
+}
+
+TEST_F(SecondWindowTest, FullScreenCoversTheScreenAndComesBackToItsPlace) {
+  lib.setScreenSize(3000, 1080);
+  ASSERT_EQ(lib.openSecondWindow(960, 540, 1100, 10), glfw2::kTrue);
+  lib.setSecondWindowFullScreen(true);
+  EXPECT_TRUE(lib.secondWindowFullScreen());
+  int w = 0, h = 0, x = -1, y = -1;
+  lib.getSecondWindowSize(&w, &h);
+  lib.getSecondWindowPos(&x, &y);
+  EXPECT_EQ(std::vector<int>({w, h, x, y}), std::vector<int>({3000, 1080, 0, 0}));
+  lib.setSecondWindowPos(5, 5);  // a full-screen window stays put
+  lib.setSecondWindowFullScreen(false);
+  lib.getSecondWindowSize(&w, &h);
+  lib.getSecondWindowPos(&x, &y);
+  EXPECT_EQ(std::vector<int>({w, h, x, y}), std::vector<int>({960, 540, 1100, 10}));
+  lib.drawToSecondWindow(true);
+  EXPECT_TRUE(lib.drawingToSecondWindow());
+  lib.closeSecondWindow();
+  EXPECT_FALSE(lib.drawingToSecondWindow());
+}
+
+}  // namespace
