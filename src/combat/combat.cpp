@@ -13,6 +13,7 @@
 #include "map/display_switches.h"
 #include "map/map.h"
 #include "map/map_file.h"
+#include "map/party_sight.h"
 #include "map/path_search.h"
 #include "map/picture_dialogue.h"
 #include "platform/window_library.h"
@@ -146,10 +147,12 @@ void Combat::installMap(HexMap* next) {
   // The figures leave with the map; nobody may fight on a map that is gone.
   const std::list<Character*> leaving = fight.combatants();
   for (Character* character : leaving) removeCombatant(character);
+  sight.reset();
   delete map;  // its destructor unlinks it from this window
   map = next;
   mapMaker.installed(map);
   if (map == nullptr) return;
+  sight = std::make_unique<PartySight>(*next, campaign.file(seenFileNameFor(mapMaker.fileName)));
   map->setGeometry(kMapX, kMapY, kMapWidth, kMapHeight);
   map->droppedOnCell = Callback(this, &Combat::addCombatant);
   map->occupiedCellClicked = Callback(this, &Combat::occupiedCellClicked);
@@ -849,6 +852,8 @@ std::string Combat::turnText() const {
 }
 
 void Combat::draw(float alpha) {
+  // The figures may have moved, the map may have changed: the fog follows before it is drawn.
+  if (sight) sight->update();
   roundLabel->caption = roundText();
   // A faction's name and its roller's may not fit on one line: the text wraps to a second.
   turnLabel->caption = textFont.wrap(turnText(), turnLabel->width - 1.5f, turnLabel->textSize);

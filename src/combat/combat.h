@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,7 @@ class Grenade;
 class Label;
 class ListWindow;
 class Map;
+class PartySight;
 class RandomSource;
 class Roll;
 class Switch;
@@ -263,6 +265,10 @@ class Combat : public Window, public CharacterWatch {
   ActionWindow* actionWindow = nullptr;
   // The tactical map (a child window), or none when no map could be loaded.
   Map* map = nullptr;
+  // What the players know of the map: their sight, the cells they have seen (saved beside the
+  // map file) and the fog. Made with the map and gone with it; brought up to date at every frame
+  // and before every snapshot of the fight.
+  std::unique_ptr<PartySight> sight;
   // The fight log of this run: every fight, one line per event, also appended to the campaign's
   // "combat.log".
   fight_log::FightLog log;

@@ -11,6 +11,7 @@
 #include "fight/three_way.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/party_sight.h"
 #include "roller/roll.h"
 #include "rules/faction.h"
 #include "rules/item.h"
@@ -316,6 +317,10 @@ class Capture {
     s_.fighting = combat_.fight.fighting();
     s_.round = combat_.fight.round();
     s_.phase = snapshotPhase(combat_.fight.phase());
+    if (combat_.sight) {
+      combat_.sight->update();
+      s_.seen = combat_.sight->seenCells();
+    }
   }
 
   Combat& combat_;
@@ -711,7 +716,17 @@ class Restoration {
     }
     combat_.fight.restoreBlasts({});
     for (const Blast& blast : target_.blasts) combat_.blastWaits(blast);
+    restoreSeen();
     combat_.fightRestored();
+  }
+
+  // What the players had seen; the game master's brush since the step stays (mergeSeen). A
+  // snapshot without seen cells (a saved fight) leaves them as they are.
+  void restoreSeen() {
+    if (!combat_.sight || target_.seen.cellCount() == 0) return;
+    const FieldOfView& now = combat_.sight->seenCells();
+    combat_.sight->setSeenCells(after_ != nullptr ? mergeSeen(target_.seen, after_->seen, now)
+                                                  : target_.seen);
   }
 
   Combat& combat_;
@@ -837,5 +852,7 @@ std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b) {
     d.same(which + "y", x.y, y.y);
     d.item(which + x.item.value->name, *x.item.value, *y.item.value);
   }
+  // A snapshot without them (read from a saved fight) says nothing about the seen cells.
+  if (a.seen.cellCount() != 0 && b.seen.cellCount() != 0) d.same("the seen cells", a.seen, b.seen);
   return d.result();
 }

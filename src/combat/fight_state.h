@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "combat/blast.h"
+#include "map/field_of_view.h"
 #include "rules/character.h"
 #include "rules/character_fields.h"
 #include "rules/observed.h"
@@ -167,6 +168,9 @@ struct FightSnapshot {
   // From "Begin Combat" to "End Combat", and the round of the fight (0 outside one).
   bool fighting = false;
   int round = 0;
+  // The cells the players have seen on the map (map/party_sight.h), so that undoing a move hides
+  // again what only that move revealed. Empty (0 x 0) without a map, and in a saved fight.
+  FieldOfView seen;
 };
 
 // Takes a snapshot of the fight the combat tool runs. `previous` (the snapshot before, or none)

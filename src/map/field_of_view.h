@@ -42,6 +42,9 @@ class FieldOfView {
   void insert(std::size_t index) {
     if (index < cellCount()) words_[index / 64] |= uint64_t{1} << (index % 64);
   }
+  void erase(std::size_t index) {
+    if (index < cellCount()) words_[index / 64] &= ~(uint64_t{1} << (index % 64));
+  }
   // Adds every cell of `other`, a set of a map of the same size (of another size: nothing).
   void unite(const FieldOfView& other);
   // Whether every cell of this set is in `other` (of another size: false unless this is empty).
