@@ -72,15 +72,31 @@ const Weapon* AttackAction::weapon() const {
   return attacker.weapon != nullptr ? attacker.weapon : &unarmedWeapon;
 }
 
-bool AttackAction::refused() {
-  distance = ::distance(attacker.cell, target.cell);
-  reaction = weapon()->difficultyAt(distance);
+AttackAction::Checks AttackAction::check(const Character& attacker, const Character& target) {
+  Checks checks;
+  const Weapon* weapon = attacker.weapon != nullptr ? attacker.weapon : &unarmedWeapon;
+  checks.distance = ::distance(attacker.cell, target.cell);
+  checks.reaction = weapon->difficultyAt(checks.distance);
   // A party that stands on no cell is out of everyone's reach, and its cover cannot be read.
   const bool placed = attacker.cell != nullptr && target.cell != nullptr;
-  const DiceCode effective = effectiveSkill(attacker, weapon()->skill);
-  if (refuseFor(checkAction(attacker, placed ? reaction : -1, effective), effective)) return true;
-  const auto* gun = dynamic_cast<const RangedWeapon*>(weapon());
-  if (gun != nullptr && gun->ammo <= 0) {
+  checks.effective = effectiveSkill(attacker, weapon->skill);
+  checks.refusal = checkAction(attacker, placed ? checks.reaction : -1, checks.effective);
+  const auto* gun = dynamic_cast<const RangedWeapon*>(weapon);
+  checks.outOfAmmo = gun != nullptr && gun->ammo <= 0;
+  return checks;
+}
+
+bool AttackAction::wouldOpen(const Character& attacker, const Character& target) {
+  const Checks checks = check(attacker, target);
+  return checks.refusal == ActionRefusal::None && !checks.outOfAmmo;
+}
+
+bool AttackAction::refused() {
+  const Checks checks = check(attacker, target);
+  distance = checks.distance;
+  reaction = checks.reaction;
+  if (refuseFor(checks.refusal, checks.effective)) return true;
+  if (checks.outOfAmmo) {
     refuse("Out of Ammo", "Permaybehaps try reloading");
     return true;
   }

@@ -13,7 +13,9 @@
 //                                                     -> hit -> damage roll -> resist roll -> "OK"
 //
 // Nothing between the two parties is looked at: no walls, no cells rising into the line. Only the
-// target's own cell shelters it, through its light, smoke (cover) and protection.
+// target's own cell shelters it, through its light, smoke (cover) and protection. (A target out
+// of sight is asked about before the dialogue is built, see combat/sight_question.h; once the
+// game master attacks anyway, the rules are the same.)
 //
 // Each roller is a child of the combat tool and reports back through its onClose; every step is
 // appended to `text`. "OK" closes the dialogue, whose onClose (the combat tool's next turn) passes
@@ -44,6 +46,9 @@ class AttackAction : public ActionDialogue {
   // why, nothing is changed and the dialogue is left not visible.
   AttackAction(Character& attacker, Combat& combat, Character& target, Map& map);
   ~AttackAction() override;
+
+  // Whether the dialogue would open for this attack now: every check passes. Nothing is shown.
+  static bool wouldOpen(const Character& attacker, const Character& target);
 
   // Reaction request buttons (callback form; answer 0).
   int dontReact(Window* sender);
@@ -83,7 +88,16 @@ class AttackAction : public ActionDialogue {
   void closeActionWindows() override;
 
  private:
-  // Checks 1 to 5 of an attack; shows the message box of the first that fails.
+  // What the checks of an attack find, in their order.
+  struct Checks {
+    float distance = 0;
+    int reaction = 0;
+    DiceCode effective;
+    ActionRefusal refusal = ActionRefusal::None;
+    bool outOfAmmo = false;
+  };
+  static Checks check(const Character& attacker, const Character& target);
+  // The checks of an attack; shows the message box of the first that fails.
   bool refused();
   void decideReaction();
   void openRequest();

@@ -9,6 +9,8 @@
 #include "combat/list_window.h"
 #include "combat/move_action.h"
 #include "combat/num_action_request.h"
+#include "combat/sight_question.h"
+#include "combat/sight_view.h"
 #include "combat/throw_action.h"
 #include "map/display_switches.h"
 #include "map/map.h"
@@ -113,6 +115,7 @@ Combat::Combat(Window* parent, const Campaign& home)
   wallsSwitch->onClick = Callback(this, &Combat::wallsSwitched);
   auto* save = new Button(this, "Save Map", 1, 93, 19, 3);
   save->onClick = Callback(this, &Combat::saveMap);
+  sightView = std::make_unique<SightView>(*this);
 
   mapMaker.dialogueParent = parent;
   mapMaker.mapParent = this;
@@ -313,13 +316,31 @@ void Combat::startMove() {
   if (moved) finishStep(CombatStep::Move);
 }
 
-void Combat::startAttack(Character& target) {
+void Combat::startAttack(Character& target, bool sightAsked) {
+  if (!sightAsked && SightQuestion::wanted(*map, *fight.current(), target)) {
+    auto* question = new SightQuestion(*this, *fight.current(), target);
+    question->onClose = Callback(this, &Combat::sightAnswered);
+    sightQuestion_.reset(question);
+    return;
+  }
   auto* action = new AttackAction(*fight.current(), *this, target, *map);
   if (!action->visible) {
     delete action;
     return;
   }
   actionOpened(action, CombatStep::Attack);
+}
+
+int Combat::sightAnswered(Window* sender) {
+  sightQuestion_.reset(nullptr);
+  const auto* question = dynamic_cast<const SightQuestion*>(sender);
+  if (question == nullptr) return 0;
+  logEvent(
+      fight_log::SightAnswered{question->attacker.name, question->target.name, question->attack});
+  if (question->attack && map != nullptr && fight.current() == &question->attacker) {
+    startAttack(question->target, true);
+  }
+  return 0;
 }
 
 void Combat::startThrow(Grenade&) {
@@ -457,7 +478,8 @@ void Combat::showPhase() {
 
 bool Combat::busy() const {
   return fight.current() == nullptr || static_cast<bool>(action_) ||
-         static_cast<bool>(initiativeRoller_) || static_cast<bool>(request_);
+         static_cast<bool>(initiativeRoller_) || static_cast<bool>(request_) ||
+         static_cast<bool>(sightQuestion_);
 }
 
 int Combat::undoPressed(Window* sender) {
@@ -523,7 +545,7 @@ void Combat::reopenInitiativeRoll() {
 
 bool Combat::stepOpen() const {
   return static_cast<bool>(action_) || static_cast<bool>(initiativeRoller_) ||
-         static_cast<bool>(blast_);
+         static_cast<bool>(blast_) || static_cast<bool>(sightQuestion_);
 }
 
 void Combat::finishStep(CombatStep step) {
@@ -857,5 +879,6 @@ void Combat::draw(float alpha) {
   roundLabel->caption = roundText();
   // A faction's name and its roller's may not fit on one line: the text wraps to a second.
   turnLabel->caption = textFont.wrap(turnText(), turnLabel->width - 1.5f, turnLabel->textSize);
+  sightView->refresh();
   Window::draw(alpha);
 }

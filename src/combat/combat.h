@@ -51,6 +51,7 @@ class ListWindow;
 class Map;
 class PartySight;
 class RandomSource;
+class SightView;
 class Roll;
 class Switch;
 
@@ -285,6 +286,8 @@ class Combat : public Window, public CharacterWatch {
   // Drawn and toggled, but no map display reads it.
   Switch* heightSwitch = nullptr;
   Switch* wallsSwitch = nullptr;
+  // The line of sight under the pointer, its panel line and the "Sight" switch.
+  std::unique_ptr<SightView> sightView;
 
   // Where the map lies inside the combat tool, in units.
   static constexpr float kMapX = 20.99609375f;
@@ -315,7 +318,11 @@ class Combat : public Window, public CharacterWatch {
   void showPhase();
   // The three actions, for `current`; each opens its dialogue or lets it refuse.
   void startMove();
-  void startAttack(Character& target);
+  // An attack on a figure out of sight asks first ("No line of sight. Attack anyway?"), unless
+  // `sightAsked`: the game master has answered "Attack".
+  void startAttack(Character& target, bool sightAsked = false);
+  // onClose of the sight question: the answer goes to the log, and "Attack" attacks.
+  int sightAnswered(Window* sender);
   void startThrow(Grenade& grenade);
   // The initiative roller has closed or gone: stop following the character it rolled for, unless
   // that one fights.
@@ -338,6 +345,8 @@ class Combat : public Window, public CharacterWatch {
   Character* initiativeRollerFor_ = nullptr;
   // The open "Number of Actions" question.
   WindowTracker request_{nullptr};
+  // The open "No line of sight. Attack anyway?" question.
+  WindowTracker sightQuestion_{nullptr};
   // The character being destroyed while its departure is handled: no roll may be opened for it.
   const Character* leaving_ = nullptr;
   // The key dispatched before: Ctrl and Z may arrive in one batch, after Ctrl was let go.

@@ -169,6 +169,10 @@ std::string describe(const Event& event) {
                    " ---";
           },
           [](const EarlierLine& e) { return e.line; },
+          [](const SightAnswered& e) {
+            return "No line of sight from " + e.who + " to " + e.target + ": " +
+                   (e.attacked ? "attacks anyway" : "attack called off");
+          },
       },
       event);
 }

@@ -89,6 +89,12 @@ struct CombatantRemoved {
   std::string who;
 };
 
+// An attack on a target out of sight: the game master attacked anyway, or called it off.
+struct SightAnswered {
+  std::string who;
+  std::string target;
+  bool attacked = false;
+};
 // A move made on the map: `mishap` is the slip line of a failed roll, empty for none.
 struct Moved {
   std::string who;
@@ -187,7 +193,7 @@ struct MadeWay {
 using Event = std::variant<FightBegan, FightEnded, RoundBegan, Rolled, TurnPassed, ActionsDeclared,
                            CombatantAdded, CombatantRemoved, Moved, Attacked, Tumbled, Thrown,
                            Detonated, BlastHit, BlastEmpty, GrenadeDiscarded, StepUndone, MadeWay,
-                           FightResumed, EarlierLine>;
+                           FightResumed, EarlierLine, SightAnswered>;
 
 // The text of an event, without the round prefix and without a line break.
 std::string describe(const Event& event);

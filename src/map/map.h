@@ -29,6 +29,7 @@
 #include "map/cell.h"
 #include "map/map_picture.h"
 #include "map/path_search.h"
+#include "map/sight_overlay.h"
 #include "records/atomic_file.h"
 #include "ui/callback.h"
 #include "ui/window.h"
@@ -215,6 +216,9 @@ class Map : public Window {
   Callback pathRightClicked;
   // The image on the cells' tops and how it lies; kept to be written back (map/map_picture.h).
   MapPicture picture;
+  // The line of sight and the shade of unseen cells, drawn over the cells and the path; kept by
+  // the combat tool.
+  SightOverlay sightOverlay;
   // While it paints, the painter takes the left button (and for walls the right one); not owned.
   // The map tells it when it goes.
   MapPainter* painter = nullptr;

@@ -880,6 +880,7 @@ void Map::draw(float) {
     glEnd();
     glLineWidth(1);
   }
+  sightOverlay.draw();
 
   // The viewport's frame, over everything drawn in it.
   glDisable(GL_DEPTH_TEST);
