@@ -8,6 +8,7 @@
 #include "combat/combat.h"
 #include "map/cell.h"
 #include "map/map.h"
+#include "map/sight.h"
 #include "roller/roll.h"
 #include "rules/character.h"
 #include "rules/damage.h"
@@ -49,7 +50,9 @@ std::vector<BlastVictim> blastVictims(const Map& map, const Blast& blast) {
                         : std::hypot(cell->centre.x - blast.at->x, cell->centre.y - blast.at->y);
     const std::optional<int> band = catchingBand(blast.bandDice, blast.radii, d);
     if (!band) continue;
-    victims.push_back({cell->occupant, d, *band});
+    const auto* hex = dynamic_cast<const HexMap*>(&map);
+    const bool walled = hex != nullptr && ground != nullptr && wallsBetween(*hex, ground, cell);
+    victims.push_back({cell->occupant, d, *band, walled});
   }
   std::stable_sort(victims.begin(), victims.end(), [](const BlastVictim& a, const BlastVictim& b) {
     return a.distance < b.distance;
@@ -88,6 +91,53 @@ BlastAction::BlastAction(Combat& combat, Blast blast)
     text->text += "Nobody is caught in the blast\n";
     combat.logEvent(fight_log::BlastEmpty{this->blast.grenade, false});
   }
+  bool walled = false;
+  for (const BlastVictim& victim : victims) {
+    if (!victim.behindWall) continue;
+    walled = true;
+    char line[512];
+    std::snprintf(line, sizeof line, "%s at %.1fm is behind a wall\n", victim.who->name.c_str(),
+                  static_cast<double>(victim.distance));
+    text->text += line;
+  }
+  if (!walled) {
+    resolveNext();
+    return;
+  }
+  wallsStopButton =
+      new Button(this, "Walls stop the blast", 1, height - kOkHeight - 1, 15, kOkHeight);
+  wallsStopButton->onClick = Callback(this, &BlastAction::wallsStopPressed);
+  resolveAllButton = new Button(this, "Resolve all", 17, height - kOkHeight - 1, 12, kOkHeight);
+  resolveAllButton->onClick = Callback(this, &BlastAction::resolveAllPressed);
+}
+
+int BlastAction::wallsStopPressed(Window*) {
+  if (wallsStopButton == nullptr) return 0;
+  std::vector<BlastVictim> caught;
+  for (const BlastVictim& victim : victims) {
+    if (!victim.behindWall) {
+      caught.push_back(victim);
+      continue;
+    }
+    text->text += victim.who->name + " is spared: the wall stops the blast\n";
+    combat.logEvent(fight_log::BlastWalled{blast.grenade, victim.who->name});
+  }
+  victims = std::move(caught);
+  startRolls();
+  return 0;
+}
+
+int BlastAction::resolveAllPressed(Window*) {
+  if (resolveAllButton == nullptr) return 0;
+  startRolls();
+  return 0;
+}
+
+void BlastAction::startRolls() {
+  // One of them is the sender: neither is touched after this.
+  delete wallsStopButton;
+  delete resolveAllButton;
+  wallsStopButton = resolveAllButton = nullptr;
   resolveNext();
 }
 

@@ -10,6 +10,11 @@
 // through applyDamage like any hit. Every step is written to the dialogue's account and to the
 // fight log; "OK" closes it when the last character is done.
 //
+// Walls. A character whom every line from the blast's cell reaches only through a wall (heights
+// aside: map/sight.h, wallsBetween) is marked "behind a wall" before anything is rolled, and the
+// dialogue asks first: "Walls stop the blast" spares those characters (each is logged), "Resolve
+// all" takes everyone caught as the bands alone decide.
+//
 // Bands: band k reaches out to radii[k] inclusive, beyond the band before it. Distances are those
 // between cell middles (heights included) from the cell where the grenade went off; a grenade
 // that went off beyond the map's edge measures from its landing point in the plane. A band of no
@@ -53,6 +58,8 @@ struct BlastVictim {
   Character* who = nullptr;
   float distance = 0;
   int band = 0;
+  // Every line from the blast's cell to the character's crosses a wall.
+  bool behindWall = false;
 };
 
 // The characters standing on `map` whom `blast` reaches with dice, nearest first (map order
@@ -83,6 +90,11 @@ class BlastAction : public Dialogue {
   BlastAction(Combat& combat, Blast blast);
   ~BlastAction() override;
 
+  // "Walls stop the blast" and "Resolve all" (callback form), offered while someone caught is
+  // behind a wall: the first leaves those characters out, and either starts the rolls.
+  int wallsStopPressed(Window* sender);
+  int resolveAllPressed(Window* sender);
+
   // Dice roller close handlers; each does nothing when the sender is not a dice roller.
   int damageRollClosed(Window* sender);
   int resistClosed(Window* sender);
@@ -95,10 +107,15 @@ class BlastAction : public Dialogue {
   int damage = 0;
   Text* text = nullptr;
   Button* okButton = nullptr;
+  // Offered while a character caught is behind a wall; none otherwise.
+  Button* wallsStopButton = nullptr;
+  Button* resolveAllButton = nullptr;
 
  private:
   // The damage roll of the next victim, or "OK" when there is none left.
   void resolveNext();
+  // Takes away the two wall choices and starts the rolls.
+  void startRolls();
   void openRoll(Character& who, const std::string& rollName, DiceCode code, int pointLimit,
                 const std::string& purpose, int (BlastAction::*handler)(Window*));
   // The roller this dialogue waits for, unhooked should the dialogue go first.

@@ -173,6 +173,9 @@ std::string describe(const Event& event) {
             return "No line of sight from " + e.who + " to " + e.target + ": " +
                    (e.attacked ? "attacks anyway" : "attack called off");
           },
+          [](const BlastWalled& e) {
+            return e.grenade + " blast is stopped by a wall before " + e.who;
+          },
       },
       event);
 }

@@ -151,6 +151,11 @@ struct BlastHit {
   std::string levelBefore;
   std::string levelAfter;
 };
+// A character behind a wall from a blast, spared because the game master let walls stop it.
+struct BlastWalled {
+  std::string grenade;
+  std::string who;
+};
 // A blast that caught nobody, or was left unresolved when its box was closed.
 struct BlastEmpty {
   std::string grenade;
@@ -193,7 +198,7 @@ struct MadeWay {
 using Event = std::variant<FightBegan, FightEnded, RoundBegan, Rolled, TurnPassed, ActionsDeclared,
                            CombatantAdded, CombatantRemoved, Moved, Attacked, Tumbled, Thrown,
                            Detonated, BlastHit, BlastEmpty, GrenadeDiscarded, StepUndone, MadeWay,
-                           FightResumed, EarlierLine, SightAnswered>;
+                           FightResumed, EarlierLine, SightAnswered, BlastWalled>;
 
 // The text of an event, without the round prefix and without a line break.
 std::string describe(const Event& event);

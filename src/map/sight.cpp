@@ -1,6 +1,7 @@
 #include "map/sight.h"
 
 #include <cstddef>
+#include <limits>
 
 #include "map/map.h"
 #include "map/sight_walk.h"
@@ -21,6 +22,19 @@ struct MapTerrain {
   bool wallOn(int32_t index, int side) const { return cell(index).walls[side]; }
   bool walled(int32_t index, int side, int32_t next) const {
     return cell(index).walls[side] || cell(next).walls[(side + 3) % 6];
+  }
+};
+
+// The map's walls alone: no ground ever rises into a line.
+struct WallsOnly {
+  const MapTerrain terrain;
+
+  int columns() const { return terrain.columns(); }
+  int rows() const { return terrain.rows(); }
+  double height(int32_t) const { return -std::numeric_limits<double>::infinity(); }
+  bool wallOn(int32_t index, int side) const { return terrain.wallOn(index, side); }
+  bool walled(int32_t index, int side, int32_t next) const {
+    return terrain.walled(index, side, next);
   }
 };
 
@@ -73,4 +87,15 @@ SightAnswer lineOfSight(const HexMap& map, const Cell* viewer, const Cell* targe
 
 bool standingSight(const HexMap& map, const Cell* viewer, const Cell* target) {
   return lineOfSight(map, viewer, target, kStandingEyeHeight).seen();
+}
+
+bool wallsBetween(const HexMap& map, const Cell* from, const Cell* to) {
+  const int32_t a = indexOf(map, from);
+  const int32_t b = indexOf(map, to);
+  if (a < 0 || b < 0 || a == b) return false;
+  const int columns = map.columns;
+  const double z = 0;
+  const sight_walk::Result result = sight_walk::walkBothWays(
+      WallsOnly{MapTerrain{map}}, a % columns, a / columns, b % columns, b / columns, z, &z, 1);
+  return result.firstClear == 1 && result.stop.kind == sight_walk::Stop::Kind::Wall;
 }

@@ -81,3 +81,9 @@ SightAnswer lineOfSight(const HexMap& map, const Cell* viewer, const Cell* targe
 // Whether a figure standing on `viewer` sees any point of one standing on `target`; the same
 // answer as lineOfSight(...).seen(), and the same both ways.
 bool standingSight(const HexMap& map, const Cell* viewer, const Cell* target);
+
+// Whether a wall stands in the way of every line from the middle of `from` to the middle of
+// `to`, heights aside: walls stand as high as anything, so the points above a cell do not
+// matter, and a line through a corner is walled only when both ways of taking it are. False for
+// one cell, or for cells of another map.
+bool wallsBetween(const HexMap& map, const Cell* from, const Cell* to);

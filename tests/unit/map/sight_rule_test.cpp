@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "map/map.h"
@@ -180,6 +181,53 @@ INSTANTIATE_TEST_SUITE_P(HandMadeMaps, SightRule, testing::ValuesIn(kCases),
                            }
                            return name;
                          });
+
+// Walls alone, heights aside, as a blast sees them: every case of the table against the sight of
+// the same terrain made flat (where only walls can hide anything), both ways, and by name the
+// cases whose answer the reader can check on the drawing above.
+TEST(SightWalls, EveryLineWalledIsFlatGroundSightBlocked) {
+  const std::pair<const char*, bool> named[] = {
+      {"open ground", false},
+      {"the same cell", false},
+      {"a wall between", true},
+      {"a wall between carried by the far cell", true},
+      {"a wall beside the line", false},
+      {"a ridge above the eye", false},
+      {"a cliff edge hides the foot of the cliff", false},
+      {"through a corner walled on the straight way", false},
+      {"through a corner walled on both ways", true},
+      {"past the corner of a tall cell, walled straight through", false},
+      {"along the map's edge, walled on the way inside", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    HexMap map(nullptr), flat(nullptr);
+    ASSERT_TRUE(map.layOutHexagons(9, 8));
+    ASSERT_TRUE(flat.layOutHexagons(9, 8));
+    for (const Height& h : c.heights)
+      setCellHeight(*map.cellAtIndex(h.cell.column, h.cell.row), h.height);
+    for (const Wall& w : c.walls) {
+      map.cellAtIndex(w.cell.column, w.cell.row)->walls[w.side] = true;
+      flat.cellAtIndex(w.cell.column, w.cell.row)->walls[w.side] = true;
+    }
+    const Cell* viewer = map.cellAtIndex(c.viewer.column, c.viewer.row);
+    const Cell* target = map.cellAtIndex(c.target.column, c.target.row);
+    const bool walled = wallsBetween(map, viewer, target);
+    EXPECT_EQ(walled, wallsBetween(map, target, viewer));
+    const bool flatSight = standingSight(flat, flat.cellAtIndex(c.viewer.column, c.viewer.row),
+                                         flat.cellAtIndex(c.target.column, c.target.row));
+    EXPECT_EQ(walled, !flatSight);
+    for (const auto& [name, expected] : named) {
+      if (std::string(name) == c.name) {
+        EXPECT_EQ(walled, expected);
+      }
+    }
+  }
+  HexMap map(nullptr), other(nullptr);
+  ASSERT_TRUE(map.layOutHexagons(4, 4));
+  ASSERT_TRUE(other.layOutHexagons(4, 4));
+  EXPECT_FALSE(wallsBetween(map, map.cellAtIndex(0, 0), other.cellAtIndex(1, 1)));
+}
 
 // A lower eye (a figure lying down) sees less over the same ridge, and the eye height is the
 // only thing that changes.
