@@ -79,7 +79,7 @@ struct BigFight {
 void BM_CaptureOneSnapshot(benchmark::State& state) {
   BigFight fight;
   for (auto _ : state) {
-    FightSnapshot s = captureFight(*fight.combat, fight.ids, nullptr);
+    FightSnapshot s = captureFight(fight.combat->fight, *fight.combat, fight.ids, nullptr);
     benchmark::DoNotOptimize(s);
   }
 }
@@ -87,8 +87,8 @@ BENCHMARK(BM_CaptureOneSnapshot)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteAndSaveHistory(benchmark::State& state) {
   BigFight fight;
-  const std::vector<FightSnapshot> history(kSnapshots,
-                                           captureFight(*fight.combat, fight.ids, nullptr));
+  const std::vector<FightSnapshot> history(
+      kSnapshots, captureFight(fight.combat->fight, *fight.combat, fight.ids, nullptr));
   const auto file = std::filesystem::temp_directory_path() / "tavrel-bench-combat.sav";
   const bool toDisk = state.range(0) != 0;
   size_t bytes = 0;
@@ -105,10 +105,10 @@ BENCHMARK(BM_WriteAndSaveHistory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 void BM_ReadHistory(benchmark::State& state) {
   BigFight fight;
-  const std::vector<FightSnapshot> history(kSnapshots,
-                                           captureFight(*fight.combat, fight.ids, nullptr));
+  const std::vector<FightSnapshot> history(
+      kSnapshots, captureFight(fight.combat->fight, *fight.combat, fight.ids, nullptr));
   const std::string text = writeFightFile(history);
-  const FightFileContext context = programContext(*fight.combat);
+  const FightFileContext context = programContext(fight.combat->map);
   for (auto _ : state) {
     LoadedFight loaded;
     std::string reason;
@@ -126,7 +126,7 @@ enum class Saving { Journal, AppendFloor, Whole };
 void BM_SaveStep(benchmark::State& state) {
   BigFight fight;
   const auto saving = static_cast<Saving>(state.range(0));
-  const FightSnapshot step = captureFight(*fight.combat, fight.ids, nullptr);
+  const FightSnapshot step = captureFight(fight.combat->fight, *fight.combat, fight.ids, nullptr);
   std::vector<FightSnapshot> history(static_cast<size_t>(state.range(1)), step);
   const auto file = std::filesystem::temp_directory_path() / "tavrel-bench-step.sav";
   FightJournal journal;
@@ -173,7 +173,7 @@ BENCHMARK(BM_SaveStep)
 // the fight restored, and the journal taken on as it is (it needs no compaction).
 void BM_ResumeFight(benchmark::State& state) {
   BigFight fight;
-  const FightSnapshot step = captureFight(*fight.combat, fight.ids, nullptr);
+  const FightSnapshot step = captureFight(fight.combat->fight, *fight.combat, fight.ids, nullptr);
   const auto steps = static_cast<size_t>(state.range(0));
   std::vector<FightSnapshot> history(1, step);
   std::string text = writeFightJournal(history);
@@ -182,8 +182,7 @@ void BM_ResumeFight(benchmark::State& state) {
     appendJournalRecord(text, history, i);
   }
   const auto file = std::filesystem::temp_directory_path() / "tavrel-bench-resume.sav";
-  FightHistory& saved = fight.combat->history;
-  saved.file = file;
+  FightHistory saved(fight.combat->fight, *fight.combat, file);
   for (auto _ : state) {
     state.PauseTiming();
     replaceFileAtomically(file, text);

@@ -29,16 +29,6 @@ std::string placeText(const Blast& blast) {
 
 }  // namespace
 
-Blast Blast::of(const Grenade& grenade, std::optional<fight_log::Spot> at) {
-  Blast blast;
-  blast.grenade = grenade.name;
-  blast.bandDice = grenade.bandDice;
-  blast.radii = grenade.radii;
-  blast.damageType = grenade.damageType;
-  blast.at = at;
-  return blast;
-}
-
 std::vector<BlastVictim> blastVictims(const Map& map, const Blast& blast) {
   std::vector<BlastVictim> victims;
   if (!blast.at) return victims;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "combat/fight_log.h"
+#include "fight/fight.h"
 #include "rules/blast_bands.h"
 #include "rules/dice_code.h"
 #include "ui/dialogue.h"
@@ -42,17 +43,6 @@ class Grenade;
 class Label;
 class Map;
 class Text;
-
-struct Blast {
-  // A copy of the grenade's name, blast bands and damage type, and where it went off.
-  static Blast of(const Grenade& grenade, std::optional<fight_log::Spot> at);
-
-  std::string grenade;
-  std::array<DiceCode, 4> bandDice;
-  std::array<int, 4> radii = {};
-  int damageType = 0;
-  std::optional<fight_log::Spot> at;
-};
 
 struct BlastVictim {
   Character* who = nullptr;

@@ -69,8 +69,8 @@ Combat::Combat(Window* parent, const Campaign& home)
     : Window(parent, 0, 3, 100, 97, ""),
       mapMaker(home.directory()),
       campaign(home),
+      history(fight, *this, home.file(kFightFileName)),
       log(home.file(fight_log::kFightLogFileName).string()) {
-  history.file = campaign.file(kFightFileName);
   textSize = 1.5f;
 
   auto* title = new Label(this, "Combat Tool", 2, 1, 19, 3);
@@ -353,10 +353,8 @@ void Combat::startThrow(Grenade&) {
 }
 
 void Combat::grenadeThrown(Grenade& grenade, std::optional<fight_log::Spot> spot) {
-  std::optional<FightSpot> at;
-  if (spot) at = fightSpot(*spot);
   grenade.onExplode = DetonationCallback(this, &Combat::grenadeExploded);
-  fight.launch(std::unique_ptr<Grenade>(&grenade), at);
+  fight.launch(std::unique_ptr<Grenade>(&grenade), spot);
   if (grenade.timer < 0) grenade.explode();
 }
 
@@ -364,44 +362,25 @@ int Combat::grenadeExploded(Grenade* grenade) {
   // The fight lets it go: its blast keeps a copy of what it needs, and it is destroyed here. A
   // grenade that is not the fight's (one set off by hand) is its owner's to destroy.
   GrenadeInFlight gone = fight.release(grenade);
-  std::optional<fight_log::Spot> at;
-  if (gone.spot) at = logSpot(*gone.spot);
-  logEvent(fight_log::Detonated{grenade->name, at});
-  blastWaits(Blast::of(*grenade, at));
+  logEvent(fight_log::Detonated{grenade->name, gone.spot});
+  blastWaits(Blast::of(*grenade, gone.spot));
   gone.grenade.reset();
   stepCompleted(CombatStep::Detonation);
   return 0;
 }
 
 void Combat::blastWaits(const Blast& blast) {
-  fight.blastWaits(waiting(blast));
-  auto* box = new KaboomBox(*this, blast);
-  box->onClose = Callback(this, &Combat::blastSkipped);
+  fight.blastWaits(blast);
+  blastRestored(blast);
 }
 
 void Combat::blastTakenUp(const Blast& blast) {
-  fight.blastTaken(waiting(blast));
-}
-
-WaitingBlast Combat::waiting(const Blast& blast) {
-  WaitingBlast w{blast.grenade, blast.bandDice, blast.radii, blast.damageType, std::nullopt};
-  if (blast.at) w.at = fightSpot(*blast.at);
-  return w;
-}
-
-Blast Combat::blastOf(const WaitingBlast& w) {
-  Blast blast;
-  blast.grenade = w.grenade;
-  blast.bandDice = w.bandDice;
-  blast.radii = w.radii;
-  blast.damageType = w.damageType;
-  if (w.at) blast.at = logSpot(*w.at);
-  return blast;
+  fight.blastTaken(blast);
 }
 
 int Combat::blastSkipped(Window* sender) {
   if (const auto* box = dynamic_cast<const KaboomBox*>(sender)) {
-    fight.blastTaken(waiting(box->blast));
+    fight.blastTaken(box->blast);
     logEvent(fight_log::BlastEmpty{box->blast.grenade, true});
     // The saved fight forgets the blast now (the box is still a child until this returns), so
     // that a fight resumed after a crash does not bring the box back.
@@ -464,6 +443,48 @@ void Combat::fightRestored() {
   }
 }
 
+Character* Combat::shownCombatant() const {
+  return actionWindow != nullptr ? actionWindow->character : nullptr;
+}
+
+void Combat::closeRoundDialogues() {
+  // A dialogue may close others as it goes, so the children are looked at afresh after every
+  // deletion.
+  for (;;) {
+    auto open = std::find_if(children.begin(), children.end(), [](Window* w) {
+      return dynamic_cast<Roll*>(w) != nullptr || dynamic_cast<NumActionRequest*>(w) != nullptr ||
+             dynamic_cast<MessageBox*>(w) != nullptr;
+    });
+    if (open == children.end()) break;
+    (*open)->onClose = Callback();  // nothing of the state left is to report back
+    delete *open;
+  }
+}
+
+DetonationCallback Combat::detonationHandler() {
+  return DetonationCallback(this, &Combat::grenadeExploded);
+}
+
+void Combat::showRestored(Character* shown) {
+  if (map != nullptr) {
+    map->clearPath();
+    map->clearPreview();
+  }
+  listWindow->rebuild();
+  actionWindow->show(shown);
+}
+
+void Combat::blastRestored(const Blast& blast) {
+  auto* box = new KaboomBox(*this, blast);
+  box->onClose = Callback(this, &Combat::blastSkipped);
+}
+
+void Combat::saveFailed(const WriteResult& result) {
+  if (saveFailure_) return;
+  saveFailure_.reset(
+      new MessageBox(this, kSaveFailedTitle, writeFailureText(result), -1, -1, 0, 0));
+}
+
 void Combat::askActions() {
   auto* request = new NumActionRequest(this);
   request->onClose = Callback(this, &Combat::actionsChosen);
@@ -498,27 +519,25 @@ void Combat::keyPressed(int key) {
 
 void Combat::offerSavedFight() {
   std::string reason;
-  LoadedFight fight;
-  if (history.readSaved(fight, reason)) {
-    savedFight = std::move(fight);
+  if (history.offerSaved(reason)) {
     undoButton->caption = offersResume() ? kResumeCaption : kUndoCaption;
     return;
   }
   if (!reason.empty()) {
     new MessageBox(this, "Saved Fight Ignored",
-                   reason + "\nThe fight in " + history.file.filename().string() +
+                   reason + "\nThe fight in " + history.file().filename().string() +
                        " cannot be resumed; the next fight replaces it.",
                    -1, -1, 0, 0);
   }
 }
 
 void Combat::offerUndo() {
-  savedFight = LoadedFight();
+  history.takeOffer();
   undoButton->caption = kUndoCaption;
 }
 
 int Combat::resumePressed(Window*) {
-  LoadedFight resumed = std::move(savedFight);
+  LoadedFight resumed = history.takeOffer();
   offerUndo();
   if (resumed.history.empty() || history.running()) return 0;
   // The program that logged the fight so far has stopped: its lines are shown again, and a line

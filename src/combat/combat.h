@@ -35,13 +35,13 @@
 #include "combat/character_watch.h"
 #include "combat/fight_history.h"
 #include "combat/fight_log.h"
+#include "combat/fight_view.h"
 #include "fight/fight.h"
 #include "map/map_maker.h"
 #include "records/campaign.h"
 #include "ui/window.h"
 
 class ActionWindow;
-struct Blast;
 class Button;
 class Cell;
 class Character;
@@ -55,7 +55,7 @@ class SightView;
 class Roll;
 class Switch;
 
-class Combat : public Window, public CharacterWatch {
+class Combat : public Window, public CharacterWatch, public FightView {
  public:
   // Builds the tool at its place in `parent` (x 0, y 3, 100 x 97 units), its title, the action
   // window, the round buttons, the combatant list and the map toolbar, then sets up the map.
@@ -155,9 +155,6 @@ class Combat : public Window, public CharacterWatch {
   void blastWaits(const Blast& blast);
   // "Resolve Blast" takes `blast` out of its box: it waits no more.
   void blastTakenUp(const Blast& blast);
-  // A waiting blast of the model as the blast dialogues know it, and back.
-  static WaitingBlast waiting(const Blast& blast);
-  static Blast blastOf(const WaitingBlast& blast);
 
   // The roll watcher (see rollWatcher in roller/roll.h): every finished roll of the combat tool's
   // own dice rollers, and during a fight every other roll too (a sheet's), is written to the log.
@@ -169,12 +166,9 @@ class Combat : public Window, public CharacterWatch {
   void blastResolved();
 
   // Writes `event` to the log with the current round.
-  void logEvent(const fight_log::Event& event);
+  void logEvent(const fight_log::Event& event) override;
   // The middle of `cell` as the log writes places; (0, 0) for none.
   static fight_log::Spot spotOf(const Cell* cell);
-  // A place of the model as the log writes it, and back.
-  static fight_log::Spot logSpot(const FightSpot& spot) { return {spot.x, spot.y}; }
-  static FightSpot fightSpot(const fight_log::Spot& spot) { return {spot.x, spot.y}; }
 
   // Called exactly once at the end of every completed combat step, with its kind: the one place
   // where whatever follows the fight as a whole learns that the fight has reached a new, settled
@@ -209,7 +203,7 @@ class Combat : public Window, public CharacterWatch {
   bool initiativeRollOpen() const { return static_cast<bool>(initiativeRoller_); }
   // Whether the map-driven handlers rest: nobody has the turn, or a dialogue of the combat flow
   // (initiative roll, action count, move, attack, throw) is open.
-  bool busy() const;
+  bool busy() const override;
 
   // A step begins from the combat tool's own controls (a click on the map, "Next Round", a
   // control of the action window, a row's "X"): sheet edits made since the last step are kept
@@ -226,7 +220,7 @@ class Combat : public Window, public CharacterWatch {
   // button becomes "Undo".
   int resumePressed(Window* sender);
   // Whether a saved fight is offered with "Resume Fight" (else the button is "Undo").
-  bool offersResume() const { return !savedFight.history.empty(); }
+  bool offersResume() const { return history.offersSaved(); }
   // Ctrl+Z while no window has the keyboard focus takes back the last step.
   void keyPressed(int key) override;
   // Looks for a saved fight in the campaign directory. One that holds a begun fight of loaded
@@ -239,17 +233,32 @@ class Combat : public Window, public CharacterWatch {
   // A fight has been restored (restoreFight): the tool follows the restored combatants, shows
   // the turn and the round buttons as the fight stands, and opens the dialogue its phase waits in
   // (the initiative roll, or "Number of Actions" for a current combatant who has not declared).
-  void fightRestored();
+  void fightRestored() override;
+
+  // The tool as the view of its fight, for the history and the restoration (combat/fight_view.h).
+  Map* fightMap() const override { return map; }
+  PartySight* partySight() const override { return sight.get(); }
+  // The combatant of the action window.
+  Character* shownCombatant() const override;
+  // The open initiative roll or action count, and every message box of the tool (the messages
+  // of the steps taken back), go without reporting back.
+  void closeRoundDialogues() override;
+  DetonationCallback detonationHandler() override;
+  // The way shown on the map goes; the list is rebuilt and the action window shows `shown`.
+  void showRestored(Character* shown) override;
+  // The blast's "Kaboom" box opens again.
+  void blastRestored(const Blast& blast) override;
+  // The "Not Saved" box, unless the report of an earlier failure is still on screen, so that a
+  // full disk does not stack a box for every step.
+  void saveFailed(const WriteResult& result) override;
 
   // Where the map, the fight log and the saved fight live.
   const Campaign campaign;
-  // The undo history and the saved fight.
-  FightHistory history{*this};
+  // The undo history, and the saved fight offered with "Resume Fight".
+  FightHistory history;
   // "Undo"; it reads "Resume Fight" while a saved fight is offered. One button for both, so that
   // the click after "Resume Fight" finds "Undo" under the pointer.
   Button* undoButton = nullptr;
-  // The fight "Resume Fight" restores; empty once it is resumed or replaced.
-  LoadedFight savedFight;
 
   // Takes `character` out of the fight and off the map (the "X" of its row), then rebuilds the
   // list window. The current combatant cannot be removed: false, nothing changes.
@@ -351,4 +360,6 @@ class Combat : public Window, public CharacterWatch {
   const Character* leaving_ = nullptr;
   // The key dispatched before: Ctrl and Z may arrive in one batch, after Ctrl was let go.
   int previousKey_ = 0;
+  // The open report of a failed save of the fight.
+  WindowTracker saveFailure_{nullptr};
 };

@@ -11,7 +11,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "combat/combat.h"
 #include "combat/fight_journal.h"
 #include "map/map.h"
 #include "records/atomic_file.h"
@@ -752,7 +751,7 @@ class SnapshotReader {
     const bool placed = in_.flag();
     const float x = in_.real();
     const float y = in_.real();
-    if (placed) b.at = fight_log::Spot{x, y};
+    if (placed) b.at = FightSpot{x, y};
     s_.blasts.push_back(std::move(b));
   }
 
@@ -903,7 +902,7 @@ WriteResult saveFightFile(const std::filesystem::path& path,
   return replaceFileAtomically(path, writeFightJournal(history));
 }
 
-FightFileContext programContext(const Combat& combat) {
+FightFileContext programContext(const Map* map) {
   FightFileContext context;
   context.findCharacter = [](bool isNPC, const std::string& name, int ordinal) -> Character* {
     int seen = 0;
@@ -921,9 +920,9 @@ FightFileContext programContext(const Combat& combat) {
     }
     return nullptr;
   };
-  if (combat.map != nullptr) {
-    context.columns = combat.map->columns;
-    context.rows = combat.map->rows;
+  if (map != nullptr) {
+    context.columns = map->columns;
+    context.rows = map->rows;
   }
   return context;
 }
@@ -973,12 +972,12 @@ FightReadResult readFightFile(std::string_view bytes, const FightFileContext& co
   return FightReadResult::Read;
 }
 
-void resumeFight(Combat& combat, FightIdentities& ids, const LoadedFight& fight) {
+void resumeFight(Fight& model, FightView& view, FightIdentities& ids, const LoadedFight& fight) {
   if (fight.history.empty()) return;
   ids.clear();
   for (const auto& [id, character] : fight.characters) ids.adopt(character, id);
   for (const auto& [id, faction] : fight.factions) ids.adopt(faction, id);
   ids.reserve(fight.highestId);
   // Figures dragged onto the map before the fight was resumed stay there, outside the fight.
-  restoreFight(combat, ids, fight.history.back(), nullptr, FiguresOffTarget::Stay);
+  restoreFight(model, view, ids, fight.history.back(), nullptr, FiguresOffTarget::Stay);
 }

@@ -65,7 +65,9 @@
 #include "combat/fight_state.h"
 #include "records/atomic_file.h"
 
-class Combat;
+class Fight;
+class FightView;
+class Map;
 class Faction;
 
 inline constexpr const char* kFightFileName = "combat.sav";
@@ -102,8 +104,9 @@ struct FightFileContext {
   int rows = 0;
 };
 
-// The context of the running program: the rosters, the faction list and the combat tool's map.
-FightFileContext programContext(const Combat& combat);
+// The context of the running program: the rosters, the faction list and the fight's map (none:
+// no map).
+FightFileContext programContext(const Map* map);
 
 struct LoadedFight {
   std::vector<FightSnapshot> history;
@@ -127,7 +130,7 @@ enum class FightReadResult { Read, Foreign, OtherVersion, Damaged, Unknown };
 FightReadResult readFightFile(std::string_view bytes, const FightFileContext& context,
                               LoadedFight& fight, std::string& reason);
 
-// Makes the loaded fight the fight of the combat tool, exactly as after its last step: the
+// Makes the loaded fight `model`'s, shown by `view`, exactly as after its last step: the
 // numbers of the file become those of `ids` (which forgets its own), then the last snapshot is
 // restored.
-void resumeFight(Combat& combat, FightIdentities& ids, const LoadedFight& fight);
+void resumeFight(Fight& model, FightView& view, FightIdentities& ids, const LoadedFight& fight);

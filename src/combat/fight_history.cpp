@@ -5,22 +5,22 @@
 #include <filesystem>
 #include <utility>
 
-#include "combat/combat.h"
+#include "combat/fight_view.h"
+#include "fight/fight.h"
 #include "records/atomic_file.h"
 #include "records/save_report.h"
-#include "ui/message_box.h"
 
 void FightHistory::begin() {
   ids_.clear();
   snapshots_.clear();
-  snapshots_.push_back(captureFight(combat_, ids_, nullptr));
-  write(journal_.rewrite(file, snapshots_));
+  snapshots_.push_back(capture(nullptr));
+  write(journal_.rewrite(file_, snapshots_));
   unchanged_ = snapshots_.size();
 }
 
 void FightHistory::stepCompleted(const std::string& step) {
   if (!running()) return;
-  snapshots_.push_back(captureFight(combat_, ids_, &snapshots_.back()));
+  snapshots_.push_back(capture(&snapshots_.back()));
   snapshots_.back().step = step;
   save();
 }
@@ -46,7 +46,7 @@ bool FightHistory::canUndo() const {
 
 void FightHistory::stepStarting() {
   if (!running()) return;
-  FightSnapshot now = captureFight(combat_, ids_, &snapshots_.back());
+  FightSnapshot now = capture(&snapshots_.back());
   FightSnapshot& last = snapshots_.back();
   // Compared with the marks of the last snapshot, so that only the fight itself counts.
   now.edit = last.edit;
@@ -75,7 +75,7 @@ void FightHistory::actionsDeclared(Character& c) {
   unchanged_ = std::min(unchanged_, from);
   for (size_t i = from; i < snapshots_.size(); ++i) {
     FightSnapshot& s = snapshots_[i];
-    s.busy = combat_.busy();
+    s.busy = view_.busy();
     for (CharacterState& cs : s.characters) {
       if (cs.id != id || !cs.full) continue;
       cs.actionsLeft = c.actionsLeft;
@@ -94,7 +94,7 @@ bool FightHistory::undo(std::string* undone) {
   snapshots_.pop_back();
   unchanged_ = std::min(unchanged_, snapshots_.size());
   if (undone != nullptr) *undone = after.step;
-  restoreFight(combat_, ids_, snapshots_.back(), &after);
+  restoreFight(fight_, view_, ids_, snapshots_.back(), &after);
   save();
   return true;
 }
@@ -102,32 +102,33 @@ bool FightHistory::undo(std::string* undone) {
 void FightHistory::end() {
   ids_.clear();
   snapshots_.clear();
-  std::vector<FightSnapshot> ended{captureFight(combat_, ids_, nullptr)};
+  std::vector<FightSnapshot> ended{capture(nullptr)};
   ended.front().phase = FightSnapshot::Phase::NotStarted;
   ended.front().order.clear();
   ended.front().current = -1;
   ended.front().position = -1;
   ids_.clear();
   unchanged_ = 0;
-  write(journal_.rewrite(file, ended));
+  write(journal_.rewrite(file_, ended));
 }
 
 bool FightHistory::readSaved(LoadedFight& fight, std::string& reason) const {
   reason.clear();
   std::string bytes;
   // The size is checked before a byte is read: a huge file must not cost its reading.
-  const FileReadResult read = readWholeFile(file, bytes, kFightFileMaxBytes);
+  const FileReadResult read = readWholeFile(file_, bytes, kFightFileMaxBytes);
   const int error = errno;
   std::error_code ignored;
   // A link to nothing is named, not taken for no saved fight at all.
   if (read == FileReadResult::Failed ||
-      (read == FileReadResult::Missing && std::filesystem::is_symlink(file, ignored))) {
-    reason = "The saved fight " + file.filename().string() +
-             " cannot be read: " + fileProblemText(file, error) + ".";
+      (read == FileReadResult::Missing && std::filesystem::is_symlink(file_, ignored))) {
+    reason = "The saved fight " + file_.filename().string() +
+             " cannot be read: " + fileProblemText(file_, error) + ".";
     return false;
   }
   if (read == FileReadResult::Missing) return false;
-  if (readFightFile(bytes, programContext(combat_), fight, reason) != FightReadResult::Read) {
+  if (readFightFile(bytes, programContext(view_.fightMap()), fight, reason) !=
+      FightReadResult::Read) {
     return false;
   }
   // A fight that was ended, or never begun, has nothing to resume.
@@ -140,24 +141,31 @@ bool FightHistory::readSaved(LoadedFight& fight, std::string& reason) const {
 
 void FightHistory::resume(LoadedFight fight) {
   if (fight.history.empty()) return;
-  resumeFight(combat_, ids_, fight);
+  resumeFight(fight_, view_, ids_, fight);
   // The live objects now answer to the file's numbers, so the file's snapshots are those of the
   // history. A journal the next step can append to is kept as it is; a torn tail, the records of
   // undone steps past their bound or the whole form of an older version are compacted.
   const bool adopted = journal_.adopt(fight);
   snapshots_ = std::move(fight.history);
   unchanged_ = snapshots_.size();
-  if (!adopted) write(journal_.rewrite(file, snapshots_));
+  if (!adopted) write(journal_.rewrite(file_, snapshots_));
 }
 
 void FightHistory::save() {
-  const WriteResult result = journal_.save(file, snapshots_, unchanged_);
+  const WriteResult result = journal_.save(file_, snapshots_, unchanged_);
   if (result) unchanged_ = snapshots_.size();
   write(result);
 }
 
 void FightHistory::write(const WriteResult& result) {
-  if (result || failureReport_) return;
-  failureReport_.reset(
-      new MessageBox(&combat_, kSaveFailedTitle, writeFailureText(result), -1, -1, 0, 0));
+  if (!result) view_.saveFailed(result);
+}
+
+FightSnapshot FightHistory::capture(const FightSnapshot* previous) {
+  return captureFight(fight_, view_, ids_, previous);
+}
+
+bool FightHistory::offerSaved(std::string& reason) {
+  offered_ = LoadedFight();
+  return readSaved(offered_, reason);
 }

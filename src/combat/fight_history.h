@@ -15,23 +15,31 @@
 //     after the step being taken back are kept as well.
 // Edits made while a step is open (a dialogue of the step on screen) belong to that step.
 //
-// Ownership: the history belongs to the combat tool and refers to it; it never outlives it.
+// The saved fight found at start is held here until it is resumed or replaced: the history offers
+// it ("Resume Fight") while no fight runs.
+//
+// The history works on the fight model and a view of it (combat/fight_view.h): the view tells it
+// what is on screen and shows what it restores. Ownership: the combat tool owns the history and
+// is its view; the history refers to the tool's fight and never outlives either.
 
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/fight_file.h"
 #include "combat/fight_journal.h"
 #include "combat/fight_state.h"
-#include "ui/window.h"
 
-class Combat;
+class Fight;
+class FightView;
 
 class FightHistory {
  public:
-  explicit FightHistory(Combat& combat) : combat_(combat) {}
+  // The history of `fight`, shown by `view`, saved to `file`.
+  FightHistory(Fight& fight, FightView& view, std::filesystem::path file)
+      : fight_(fight), view_(view), file_(std::move(file)) {}
 
   // Whether a fight is running (begun and not ended).
   bool running() const { return !snapshots_.empty(); }
@@ -73,23 +81,32 @@ class FightHistory {
   // Taken by value: a long history is moved in rather than copied.
   void resume(LoadedFight fight);
 
-  // Where the fight is saved: the campaign's "combat.sav" (kFightFileName), set by the combat tool.
-  std::filesystem::path file;
+  // Reads the saved fight (readSaved) and, when it holds a fight to resume, offers it: true.
+  bool offerSaved(std::string& reason);
+  // Whether a saved fight is offered.
+  bool offersSaved() const { return !offered_.history.empty(); }
+  // The offered fight, which is offered no more; empty when none was.
+  LoadedFight takeOffer() { return std::exchange(offered_, LoadedFight()); }
+
+  // Where the fight is saved: the campaign's "combat.sav" (kFightFileName).
+  const std::filesystem::path& file() const { return file_; }
 
  private:
-  // Reports a failed save as every failed save is ("Not Saved"), unless the report of an
-  // earlier failure is still on screen, so that a full disk does not stack a box for every step.
+  // A failed save goes to the view, which tells the game master.
   void write(const WriteResult& result);
   // Saves what changed in the history since the last save.
   void save();
+  FightSnapshot capture(const FightSnapshot* previous);
 
-  Combat& combat_;
+  Fight& fight_;
+  FightView& view_;
+  const std::filesystem::path file_;
+  // The saved fight offered with "Resume Fight".
+  LoadedFight offered_;
   FightIdentities ids_;
   std::vector<FightSnapshot> snapshots_;
   FightJournal journal_;
   // The first snapshots, as many as this, are as the file holds them; the rest were changed or
   // added since.
   size_t unchanged_ = 0;
-  // The open report of a failed save.
-  WindowTracker failureReport_{nullptr};
 };

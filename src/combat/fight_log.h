@@ -24,16 +24,13 @@
 #include <variant>
 #include <vector>
 
+#include "fight/fight_spot.h"
 #include "rules/dice_code.h"
 
 namespace fight_log {
 
-// A place on the map: the middle of a cell, in map units.
-struct Spot {
-  float x = 0;
-  float y = 0;
-  friend bool operator==(const Spot&, const Spot&) = default;
-};
+// A place on the map: the middle of a cell, in map units, as the fight keeps it.
+using Spot = FightSpot;
 
 // "--- Combat begins <when> ---"
 struct FightBegan {

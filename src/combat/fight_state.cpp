@@ -4,21 +4,15 @@
 #include <map>
 #include <set>
 
-#include "combat/action_window.h"
-#include "combat/combat.h"
-#include "combat/list_window.h"
-#include "combat/num_action_request.h"
+#include "combat/fight_view.h"
 #include "fight/three_way.h"
 #include "map/cell.h"
 #include "map/map.h"
 #include "map/party_sight.h"
-#include "roller/roll.h"
 #include "rules/faction.h"
 #include "rules/item.h"
 #include "rules/item_fields.h"
 #include "rules/updatable.h"
-#include "ui/button.h"
-#include "ui/message_box.h"
 
 // ---------------------------------------------------------------------------------------------
 // FightIdentities
@@ -183,8 +177,9 @@ FightPhase fightPhase(FightSnapshot::Phase phase) {
 // factions, the grenades in flight and the fight model's own state.
 class Capture {
  public:
-  Capture(Combat& combat, FightIdentities& ids, const FightSnapshot* previous)
-      : combat_(combat), ids_(ids), previous_(previous) {}
+  Capture(const Fight& fight, const FightView& view, FightIdentities& ids,
+          const FightSnapshot* previous)
+      : fight_(fight), view_(view), ids_(ids), previous_(previous) {}
 
   FightSnapshot take() {
     findInvolved();
@@ -206,7 +201,7 @@ class Capture {
   // members of their factions; then everybody else, kept only with the fields a step could
   // change.
   void findInvolved() {
-    for (Character* c : combat_.fight.combatants()) involve(c);
+    for (Character* c : fight_.combatants()) involve(c);
     for (auto* roster : {&playerCharacters, &nonPlayerCharacters}) {
       for (Character* c : *roster) {
         if (onMap(*c)) involve(c);
@@ -235,7 +230,7 @@ class Capture {
     cs.ordinal = ordinalOf(*c);
     cs.full = n < fullCount_;
     copyCharacterFields(*c, cs, cs.full);
-    if (onMap(*c)) cellPlace(combat_.map, c->cell, cs.column, cs.row);
+    if (onMap(*c)) cellPlace(view_.fightMap(), c->cell, cs.column, cs.row);
     if (cs.full) {
       for (const Penalty* p : c->penalties) {
         if (p != nullptr) cs.penalties.push_back(*p);
@@ -285,7 +280,7 @@ class Capture {
   }
 
   void captureGrenades() {
-    for (const GrenadeInFlight& flying : combat_.fight.grenades()) {
+    for (const GrenadeInFlight& flying : fight_.grenades()) {
       FlyingGrenade g;
       g.item = stateOf(ids_, *flying.grenade);
       g.owner = ownerFromPrevious(g.item.id);
@@ -303,27 +298,26 @@ class Capture {
     return found == indexOf_.end() ? -1 : found->second;
   }
 
-  // The fight model's state, and of the tool what it shows: the combatant of its action window,
-  // whether it is busy; and the blasts waiting in their "Kaboom" boxes.
+  // The fight model's state with the blasts waiting in their "Kaboom" boxes, and of the view
+  // what it shows: the combatant shown in detail, whether it is busy.
   void captureFight() {
-    for (Character* c : combat_.fight.combatants()) s_.order.push_back(indexOf_.at(c));
-    s_.position = combat_.fight.passIndex();
-    s_.current = indexFor(combat_.fight.current());
-    s_.shown = combat_.actionWindow != nullptr ? indexFor(combat_.actionWindow->character) : -1;
-    for (const WaitingBlast& blast : combat_.fight.blasts()) {
-      s_.blasts.push_back(Combat::blastOf(blast));
-    }
-    s_.busy = combat_.busy();
-    s_.fighting = combat_.fight.fighting();
-    s_.round = combat_.fight.round();
-    s_.phase = snapshotPhase(combat_.fight.phase());
-    if (combat_.sight) {
-      combat_.sight->update();
-      s_.seen = combat_.sight->seenCells();
+    for (Character* c : fight_.combatants()) s_.order.push_back(indexOf_.at(c));
+    s_.position = fight_.passIndex();
+    s_.current = indexFor(fight_.current());
+    s_.shown = indexFor(view_.shownCombatant());
+    s_.blasts = fight_.blasts();
+    s_.busy = view_.busy();
+    s_.fighting = fight_.fighting();
+    s_.round = fight_.round();
+    s_.phase = snapshotPhase(fight_.phase());
+    if (PartySight* sight = view_.partySight()) {
+      sight->update();
+      s_.seen = sight->seenCells();
     }
   }
 
-  Combat& combat_;
+  const Fight& fight_;
+  const FightView& view_;
   FightIdentities& ids_;
   const FightSnapshot* previous_;
   FightSnapshot s_;
@@ -335,8 +329,9 @@ class Capture {
 
 }  // namespace
 
-FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnapshot* previous) {
-  return Capture(combat, ids, previous).take();
+FightSnapshot captureFight(const Fight& fight, const FightView& view, FightIdentities& ids,
+                           const FightSnapshot* previous) {
+  return Capture(fight, view, ids, previous).take();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -370,6 +365,12 @@ std::vector<Penalty> penaltiesOf(const Character& c) {
 using Place = std::pair<int, int>;
 constexpr Place kOffMap{-1, -1};
 
+// The middle of `cell` as the log writes places; (0, 0) for none.
+fight_log::Spot spotOf(const Cell* cell) {
+  if (cell == nullptr) return {};
+  return {cell->centre.x, cell->centre.y};
+}
+
 // The free cell nearest to `wanted` (which is taken), or none on a full map.
 Cell* nearestFreeCell(const Map& map, const Cell& wanted) {
   Cell* best = nullptr;
@@ -390,12 +391,18 @@ Cell* nearestFreeCell(const Map& map, const Cell& wanted) {
 // placed, the characters' fields and factions go back, and the fight model and the tool follow.
 class Restoration {
  public:
-  Restoration(Combat& combat, FightIdentities& ids, const FightSnapshot& target,
+  Restoration(Fight& fight, FightView& view, FightIdentities& ids, const FightSnapshot& target,
               const FightSnapshot* after, FiguresOffTarget figures)
-      : combat_(combat), ids_(ids), target_(target), after_(after), figures_(figures) {}
+      : fight_(fight),
+        view_(view),
+        map_(view.fightMap()),
+        ids_(ids),
+        target_(target),
+        after_(after),
+        figures_(figures) {}
 
   void run() {
-    closeRoundDialogues();
+    view_.closeRoundDialogues();
     findPeople();
     indexItems();
     poolItems();
@@ -418,21 +425,6 @@ class Restoration {
     return index >= 0 && static_cast<size_t>(index) < people_.size()
                ? people_[static_cast<size_t>(index)]
                : nullptr;
-  }
-
-  // The dialogues of the round flow belong to the state being left: the open initiative roll or
-  // action count, and the messages of the steps taken back. A dialogue may close others as it
-  // goes, so the children are looked at afresh after every deletion.
-  void closeRoundDialogues() {
-    for (;;) {
-      auto open = std::find_if(combat_.children.begin(), combat_.children.end(), [](Window* w) {
-        return dynamic_cast<Roll*>(w) != nullptr || dynamic_cast<NumActionRequest*>(w) != nullptr ||
-               dynamic_cast<MessageBox*>(w) != nullptr;
-      });
-      if (open == combat_.children.end()) break;
-      (*open)->onClose = Callback();  // nothing of the state left is to report back
-      delete *open;
-    }
   }
 
   // The characters of the target that still exist, and their states after the step.
@@ -480,7 +472,7 @@ class Restoration {
                                               a != nullptr && a->full ? &afterIds : nullptr, now);
       c->inventory.clear();
     }
-    for (GrenadeInFlight& g : combat_.fight.releaseAll()) {
+    for (GrenadeInFlight& g : fight_.releaseAll()) {
       Grenade* grenade = g.grenade.release();
       pool_[ids_.idOf(grenade)] = grenade;
     }
@@ -537,10 +529,10 @@ class Restoration {
         delete item;
         continue;
       }
-      grenade->onExplode = DetonationCallback(&combat_, &Combat::grenadeExploded);
+      grenade->onExplode = view_.detonationHandler();
       std::optional<FightSpot> spot;
       if (g.where == FlyingGrenade::Where::At) spot = FightSpot{g.x, g.y};
-      combat_.fight.launch(std::unique_ptr<Grenade>(grenade), spot);
+      fight_.launch(std::unique_ptr<Grenade>(grenade), spot);
     }
     for (auto& [id, item] : pool_) delete item;
     pool_.clear();
@@ -565,7 +557,7 @@ class Restoration {
   // game master put it, or one the snapshot does not know, yields its cell to them and takes the
   // nearest free cell, which the log tells.
   void placeFigures() {
-    Map* map = combat_.map;
+    Map* map = map_;
     std::vector<Place> wanted(people_.size(), kOffMap);
     std::vector<bool> kept(people_.size(), false);
     for (size_t i = 0; i < people_.size(); ++i) {
@@ -605,12 +597,11 @@ class Restoration {
   // off a full map.
   void makeWay(Character& holder, Character& owner, Cell& cell) {
     holder.cell = nullptr;
-    if (Cell* free = nearestFreeCell(*combat_.map, cell)) placeCharacter(holder, *free);
+    if (Cell* free = nearestFreeCell(*map_, cell)) placeCharacter(holder, *free);
     logMadeWay(holder, owner, cell);
   }
   void logMadeWay(const Character& moved, const Character& owner, const Cell& cell) {
-    combat_.logEvent(fight_log::MadeWay{owner.name, moved.name, Combat::spotOf(&cell),
-                                        Combat::spotOf(moved.cell)});
+    view_.logEvent(fight_log::MadeWay{owner.name, moved.name, spotOf(&cell), spotOf(moved.cell)});
   }
 
   // The per-round fields, and for a character kept in full its state, penalties and equipment.
@@ -697,39 +688,37 @@ class Restoration {
     }
   }
 
-  // The fight model and the tool's windows, then everybody tells its observers. Blasts still to
-  // be resolved get their boxes back; the tool follows the restored combatants and opens the
+  // The fight model, then the view shows it and everybody tells its observers. Blasts still to
+  // be resolved get their boxes back; the view follows the restored combatants and opens the
   // dialogue the phase was waiting in.
   void restoreFight() {
     std::vector<Character*> order;
     for (int k : target_.order) order.push_back(person(k));
-    combat_.fight.restore(fightPhase(target_.phase), target_.round, order, person(target_.current),
-                          target_.position);
-    if (combat_.map != nullptr) {
-      combat_.map->clearPath();
-      combat_.map->clearPreview();
-    }
-    combat_.listWindow->rebuild();
-    combat_.actionWindow->show(person(target_.shown));
+    fight_.restore(fightPhase(target_.phase), target_.round, order, person(target_.current),
+                   target_.position);
+    view_.showRestored(person(target_.shown));
     for (size_t i = 0; i < people_.size(); ++i) {
       if (people_[i] != nullptr && target_.characters[i].full) people_[i]->notify();
     }
-    combat_.fight.restoreBlasts({});
-    for (const Blast& blast : target_.blasts) combat_.blastWaits(blast);
+    fight_.restoreBlasts(target_.blasts);
+    for (const Blast& blast : target_.blasts) view_.blastRestored(blast);
     restoreSeen();
-    combat_.fightRestored();
+    view_.fightRestored();
   }
 
   // What the players had seen; the game master's brush since the step stays (mergeSeen). A
   // snapshot without seen cells (a saved fight) leaves them as they are.
   void restoreSeen() {
-    if (!combat_.sight || target_.seen.cellCount() == 0) return;
-    const FieldOfView& now = combat_.sight->seenCells();
-    combat_.sight->setSeenCells(after_ != nullptr ? mergeSeen(target_.seen, after_->seen, now)
-                                                  : target_.seen);
+    PartySight* sight = view_.partySight();
+    if (sight == nullptr || target_.seen.cellCount() == 0) return;
+    const FieldOfView& now = sight->seenCells();
+    sight->setSeenCells(after_ != nullptr ? mergeSeen(target_.seen, after_->seen, now)
+                                          : target_.seen);
   }
 
-  Combat& combat_;
+  Fight& fight_;
+  FightView& view_;
+  Map* const map_;
   FightIdentities& ids_;
   const FightSnapshot& target_;
   const FightSnapshot* after_;
@@ -745,9 +734,9 @@ class Restoration {
 
 }  // namespace
 
-void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& target,
+void restoreFight(Fight& fight, FightView& view, FightIdentities& ids, const FightSnapshot& target,
                   const FightSnapshot* after, FiguresOffTarget figures) {
-  Restoration(combat, ids, target, after, figures).run();
+  Restoration(fight, view, ids, target, after, figures).run();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,8 +14,8 @@
 //     it lies and the character who threw it;
 //   - the fight model's state (fight/fight.h): the combatants in turn order, whose turn it is,
 //     the pass position, the round and the phase (not begun, rolling initiative, taking turns,
-//     waiting for "Next Round"); and of the combat tool the character its action window shows
-//     and whether it was busy.
+//     waiting for "Next Round"), and the blasts it waits for; and of its view (the combat tool)
+//     the combatant shown in detail and whether it was busy.
 //
 // Identity. Items and characters are referred to by a number that FightIdentities hands out and
 // forgets the moment the object is destroyed, so a snapshot never follows a pointer to a freed
@@ -38,14 +38,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "combat/blast.h"
+#include "fight/fight.h"
 #include "map/field_of_view.h"
 #include "rules/character.h"
 #include "rules/character_fields.h"
 #include "rules/observed.h"
 
-class Combat;
 class Faction;
+class Fight;
+class FightView;
 class Item;
 
 // Numbers for the items, characters and factions of a fight. It watches each numbered object
@@ -173,17 +174,18 @@ struct FightSnapshot {
   FieldOfView seen;
 };
 
-// Takes a snapshot of the fight the combat tool runs. `previous` (the snapshot before, or none)
-// tells who threw the grenades now in flight: the character whose inventory held the grenade,
-// or the thrower named in `previous` for a grenade already in flight.
-FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnapshot* previous);
+// Takes a snapshot of `fight` as `view` shows it. `previous` (the snapshot before, or none) tells
+// who threw the grenades now in flight: the character whose inventory held the grenade, or the
+// thrower named in `previous` for a grenade already in flight.
+FightSnapshot captureFight(const Fight& fight, const FightView& view, FightIdentities& ids,
+                           const FightSnapshot* previous);
 
 // Makes the fight `target` again. With `after` (the snapshot taken after the steps being taken
 // back) the state now is merged as the header describes; without it the fight becomes exactly
-// `target`. Characters of the snapshot that no longer exist are left out. The combat tool's
-// dialogues of the round flow are closed and the one the phase needs is opened again (the
-// initiative roll, or "Number of Actions" for a combatant that has not declared); the list and
-// the action window are rebuilt, and every restored character and item notifies its observers.
+// `target`. Characters of the snapshot that no longer exist are left out. The view's dialogues of
+// the round flow are closed and the one the phase needs is opened again (the initiative roll, or
+// "Number of Actions" for a combatant that has not declared); the view shows the restored fight,
+// and every restored character and item notifies its observers.
 //
 // Figures. A restored figure always stands on a cell of its own: one that the game master has
 // put elsewhere since the step stays there, but yields its cell to a figure going back to it and
@@ -191,7 +193,7 @@ FightSnapshot captureFight(Combat& combat, FightIdentities& ids, const FightSnap
 // leave the map, unless `figures` says they stay (resuming: they were put there meanwhile, for
 // the fight to come, and stay on the map outside the fight).
 enum class FiguresOffTarget { Leave, Stay };
-void restoreFight(Combat& combat, FightIdentities& ids, const FightSnapshot& target,
+void restoreFight(Fight& fight, FightView& view, FightIdentities& ids, const FightSnapshot& target,
                   const FightSnapshot* after, FiguresOffTarget figures = FiguresOffTarget::Leave);
 
 // Field-by-field comparison of two snapshots, items by value: the history uses it to notice sheet

@@ -35,6 +35,16 @@ void clearRoundState(Character& c) {
 
 }  // namespace
 
+Blast Blast::of(const Grenade& grenade, std::optional<FightSpot> at) {
+  Blast blast;
+  blast.grenade = grenade.name;
+  blast.bandDice = grenade.bandDice;
+  blast.radii = grenade.radii;
+  blast.damageType = grenade.damageType;
+  blast.at = at;
+  return blast;
+}
+
 const char* stepName(CombatStep step) {
   switch (step) {
     case CombatStep::BeginCombat:
@@ -187,7 +197,7 @@ std::vector<std::string> Fight::end() {
   return discarded;
 }
 
-bool Fight::blastTaken(const WaitingBlast& blast) {
+bool Fight::blastTaken(const Blast& blast) {
   const auto found = std::find(blasts_.begin(), blasts_.end(), blast);
   if (found == blasts_.end()) return false;
   blasts_.erase(found);

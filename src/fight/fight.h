@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "fight/fight_spot.h"
 #include "rules/dice_code.h"
 
 class Character;
@@ -68,26 +69,23 @@ enum class FightPhase {
   Ended,
 };
 
-// A place on the map: the middle of a cell, in map units.
-struct FightSpot {
-  float x = 0;
-  float y = 0;
-  friend bool operator==(const FightSpot&, const FightSpot&) = default;
-};
-
-// The blast of a grenade that went off, waiting to be resolved or left: a copy of the grenade's
-// name, blast bands and damage type, and where it went off (none: off the map).
 // The highest round a fight counts to. A fight of a round a minute would need about two years to
 // get there, and a count kept this far below the top of an int never overflows when it goes up.
 inline constexpr int kFightMaxRound = 1'000'000;
 
-struct WaitingBlast {
+// The blast of a grenade that went off, from its "Kaboom" box until it is resolved or left: a copy
+// of the grenade's name, blast bands and damage type (the grenade itself is destroyed as it goes
+// off), and where it went off (none: off the map). The fight keeps the blasts that wait; the blast
+// dialogues work on a copy.
+struct Blast {
+  static Blast of(const Grenade& grenade, std::optional<FightSpot> at);
+
   std::string grenade;
   std::array<DiceCode, 4> bandDice;
   std::array<int, 4> radii = {};
   int damageType = 0;
   std::optional<FightSpot> at;
-  friend bool operator==(const WaitingBlast&, const WaitingBlast&) = default;
+  friend bool operator==(const Blast&, const Blast&) = default;
 };
 
 // A thrown grenade and where it lies (none: off the map).
@@ -192,11 +190,11 @@ class Fight {
   std::vector<GrenadeInFlight> releaseAll();
 
   // Blasts waiting to be resolved or left, in the order their grenades went off.
-  const std::vector<WaitingBlast>& blasts() const { return blasts_; }
-  void blastWaits(WaitingBlast blast) { blasts_.push_back(std::move(blast)); }
+  const std::vector<Blast>& blasts() const { return blasts_; }
+  void blastWaits(Blast blast) { blasts_.push_back(std::move(blast)); }
   // The blast is resolved or left: it waits no more. False when no such blast waits.
-  bool blastTaken(const WaitingBlast& blast);
-  void restoreBlasts(std::vector<WaitingBlast> blasts) { blasts_ = std::move(blasts); }
+  bool blastTaken(const Blast& blast);
+  void restoreBlasts(std::vector<Blast> blasts) { blasts_ = std::move(blasts); }
 
   // Makes the fight the one a snapshot holds. `position` is an index into `order` (-1: the end).
   void restore(FightPhase phase, int round, const std::vector<Character*>& order,
@@ -219,5 +217,5 @@ class Fight {
   std::vector<Character*> former_;
   std::optional<CombatStep> deferred_;
   std::vector<GrenadeInFlight> grenades_;
-  std::vector<WaitingBlast> blasts_;
+  std::vector<Blast> blasts_;
 };

@@ -82,24 +82,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string reason;
   {
     FightIdentities ids;
-    if (readFightFile(bytes, programContext(*combat), fight, reason) == FightReadResult::Read) {
+    if (readFightFile(bytes, programContext(combat->map), fight, reason) == FightReadResult::Read) {
       const std::string once = writeFightFile(fight.history);
       LoadedFight again;
-      if (readFightFile(once, programContext(*combat), again, reason) != FightReadResult::Read ||
+      if (readFightFile(once, programContext(combat->map), again, reason) !=
+              FightReadResult::Read ||
           writeFightFile(again.history) != once) {
         std::abort();
       }
       // The journal the program compacts it into holds the same fight.
       LoadedFight compacted;
-      if (readFightFile(writeFightJournal(fight.history), programContext(*combat), compacted,
+      if (readFightFile(writeFightJournal(fight.history), programContext(combat->map), compacted,
                         reason) != FightReadResult::Read ||
           writeFightFile(compacted.history) != once) {
         std::abort();
       }
-      resumeFight(*combat, ids, fight);
+      resumeFight(combat->fight, *combat, ids, fight);
       for (size_t i = fight.history.size() - 1; i > 0; --i) {
-        restoreFight(*combat, ids, fight.history[i - 1], &fight.history[i]);
-        captureFight(*combat, ids, &fight.history[i - 1]);
+        restoreFight(combat->fight, *combat, ids, fight.history[i - 1], &fight.history[i]);
+        captureFight(combat->fight, *combat, ids, &fight.history[i - 1]);
       }
     } else if (reason.empty()) {
       std::abort();  // a refusal always says why

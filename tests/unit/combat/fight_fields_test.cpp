@@ -94,7 +94,7 @@ TEST_F(FightFieldsTest, ACaptureHoldsEveryFieldAndARestorationBringsItBack) {
 
   fillAll(ann, 2);
   distinct_fields::fillCharacter(*dan, 2);
-  restoreFight(*combat, ids, s, nullptr);
+  restoreFight(combat->fight, *combat, ids, s, nullptr);
   EXPECT_EQ(distinct_fields::characterFieldsAmiss(*ann, 1), "");
   EXPECT_EQ(itemsAmiss(itemsOf(ann), 1), "");
   // Of a character the fight does not touch, only the round fields are the fight's: they come
@@ -168,7 +168,7 @@ TEST_F(FightFieldsTest, TheSavedFightReadsEveryFieldBack) {
 
   LoadedFight fight;
   std::string reason;
-  ASSERT_EQ(readFightFile(writeFightFile({s}), programContext(*combat), fight, reason),
+  ASSERT_EQ(readFightFile(writeFightFile({s}), programContext(combat->map), fight, reason),
             FightReadResult::Read)
       << reason;
   ASSERT_EQ(fight.history.size(), 1u);

@@ -52,7 +52,7 @@ class FightFileTest : public FightTest {
   LoadedFight read(const std::string& bytes, FightReadResult expected = FightReadResult::Read) {
     LoadedFight fight;
     std::string reason;
-    EXPECT_EQ(readFightFile(bytes, programContext(*combat), fight, reason), expected) << reason;
+    EXPECT_EQ(readFightFile(bytes, programContext(combat->map), fight, reason), expected) << reason;
     return fight;
   }
 };
@@ -101,7 +101,7 @@ TEST_F(FightFileTest, AResumedFightIsTheFightAsSaved) {
   combat->fight.releaseAll();
   ids.clear();
 
-  resumeFight(*combat, ids, fight);
+  resumeFight(combat->fight, *combat, ids, fight);
   EXPECT_EQ(describeDifference(h.back(), snap(&h[1])), "");
   EXPECT_EQ(rounds_test::namesOf(combat->fight.combatants()), "Ann Bob Cid");
   EXPECT_EQ(combat->fight.current(), bob);
@@ -109,7 +109,7 @@ TEST_F(FightFileTest, AResumedFightIsTheFightAsSaved) {
   EXPECT_EQ(ann->weapon, itemOf<RangedWeapon>(ann, "Rifle"));
   EXPECT_EQ(cell(5, 3).occupant, bob);
   // The undo history of the file still fits the live objects.
-  restoreFight(*combat, ids, fight.history[1], &fight.history[2]);
+  restoreFight(combat->fight, *combat, ids, fight.history[1], &fight.history[2]);
   EXPECT_EQ(describeDifference(h[1], snap()), "");
   EXPECT_NE(itemOf<Grenade>(bob, "Frag"), nullptr) << "the grenade in flight is back in hand";
 }
@@ -284,7 +284,8 @@ TEST_F(FightFileTest, DamagedForeignAndOutOfDateFilesAreRefusedWithAReason) {
     ASSERT_NE(bytes, good);
     LoadedFight fight;
     std::string reason;
-    EXPECT_EQ(readFightFile(bytes, programContext(*combat), fight, reason), bad.result) << reason;
+    EXPECT_EQ(readFightFile(bytes, programContext(combat->map), fight, reason), bad.result)
+        << reason;
     EXPECT_NE(reason.find(bad.reasonHas), std::string::npos) << reason;
     EXPECT_TRUE(fight.history.empty());
     EXPECT_TRUE(fight.characters.empty());
@@ -345,14 +346,14 @@ TEST_F(FightFileTest, EveryCounterIsReadUpToItsBoundAndRefusedBeyond) {
     const std::string at = withField(good, c.prefix, c.index, std::to_string(c.atBound));
     LoadedFight fight;
     std::string reason;
-    ASSERT_EQ(readFightFile(at, programContext(*combat), fight, reason), FightReadResult::Read)
+    ASSERT_EQ(readFightFile(at, programContext(combat->map), fight, reason), FightReadResult::Read)
         << reason;
     EXPECT_EQ(writeFightFile(fight.history), at) << "read back as it was written";
     if (!c.beyond) continue;
     const std::string over = withField(good, c.prefix, c.index, std::to_string(*c.beyond));
     LoadedFight refused;
     reason.clear();
-    EXPECT_EQ(readFightFile(over, programContext(*combat), refused, reason),
+    EXPECT_EQ(readFightFile(over, programContext(combat->map), refused, reason),
               FightReadResult::Damaged);
     const std::string line = "line " + std::to_string(lineOf(over, c.prefix) + 1) + ":";
     EXPECT_NE(reason.find(line), std::string::npos) << reason << " should name " << line;

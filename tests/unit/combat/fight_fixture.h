@@ -89,7 +89,7 @@ class FightTest : public rounds_test::RoundsTest {
   }
 
   FightSnapshot snap(const FightSnapshot* previous = nullptr) {
-    return captureFight(*combat, ids, previous);
+    return captureFight(combat->fight, *combat, ids, previous);
   }
 
   template <class T>

@@ -42,7 +42,7 @@ class FightJournalTest : public FightTest {
   std::string readBack(const std::string& bytes, FightReadResult* result = nullptr) {
     LoadedFight fight;
     std::string reason;
-    const FightReadResult r = readFightFile(bytes, programContext(*combat), fight, reason);
+    const FightReadResult r = readFightFile(bytes, programContext(combat->map), fight, reason);
     if (result != nullptr) *result = r;
     return r == FightReadResult::Read ? writeFightFile(fight.history) : reason;
   }

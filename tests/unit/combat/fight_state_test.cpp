@@ -219,7 +219,7 @@ TEST_F(FightStateTest, RestoringExactlyBringsBackEveryFieldOnItsOwn) {
     SCOPED_TRACE(c.name);
     c.change(*this);
     ASSERT_FALSE(describeDifference(target, snap(&target)).empty()) << "the change shows";
-    restoreFight(*combat, ids, target, nullptr);
+    restoreFight(combat->fight, *combat, ids, target, nullptr);
     EXPECT_EQ(describeDifference(target, snap(&target)), "");
     c.check(*this);
   }
@@ -240,7 +240,7 @@ TEST_F(FightStateTest, EachPhaseOpensWhatItWaitsIn) {
   EXPECT_EQ(declaring.phase, FightSnapshot::Phase::Turns);
   ASSERT_EQ(requests().size(), 1u);
 
-  restoreFight(*combat, ids, rolling, nullptr);
+  restoreFight(combat->fight, *combat, ids, rolling, nullptr);
   EXPECT_TRUE(requests().empty());
   Roll* roll = roller();
   ASSERT_NE(roll, nullptr);
@@ -255,7 +255,7 @@ TEST_F(FightStateTest, EachPhaseOpensWhatItWaitsIn) {
   EXPECT_EQ(combat->fight.current(), ann);
   ASSERT_EQ(requests().size(), 1u);
 
-  restoreFight(*combat, ids, notStarted, nullptr);
+  restoreFight(combat->fight, *combat, ids, notStarted, nullptr);
   EXPECT_TRUE(rollers().empty());
   EXPECT_TRUE(requests().empty());
   EXPECT_TRUE(combat->beginButton->visible);
@@ -264,7 +264,7 @@ TEST_F(FightStateTest, EachPhaseOpensWhatItWaitsIn) {
   EXPECT_EQ(cell(0, 0).occupant, nullptr);
   EXPECT_EQ(describeDifference(notStarted, snap()), "");
 
-  restoreFight(*combat, ids, declaring, nullptr);
+  restoreFight(combat->fight, *combat, ids, declaring, nullptr);
   EXPECT_FALSE(combat->beginButton->visible);
   ASSERT_EQ(requests().size(), 1u);
   declare(3);
@@ -296,7 +296,7 @@ TEST_F(FightStateTest, RestoringOverAStepKeepsLaterEdits) {
   bob->addItem(new Item("Medkit"));
   itemOf<Item>(bob, "Knife")->price = 5;
 
-  restoreFight(*combat, ids, before, &after);
+  restoreFight(combat->fight, *combat, ids, before, &after);
   EXPECT_EQ(cid->move, 7);
   EXPECT_EQ(cid->actionsLeft, 5);
   ASSERT_EQ(cid->penalties.size(), 2u) << "the Actions penalty of the step went";
@@ -324,7 +324,7 @@ TEST_F(FightStateTest, AThrownGrenadeComesBackIntoTheHand) {
   ASSERT_EQ(messageBoxes().size(), 1u);
   const FightSnapshot after = snap(&before);
 
-  restoreFight(*combat, ids, before, &after);
+  restoreFight(combat->fight, *combat, ids, before, &after);
   auto* back = itemOf<Grenade>(ann, "Frag");
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(ann->weapon, back);

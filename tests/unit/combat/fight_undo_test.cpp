@@ -38,7 +38,9 @@ class FightUndoTest : public FightTest {
   }
   void undo() { clickOn(combat->undoButton); }
   // The state, numbered by the combat tool's own history.
-  FightSnapshot state() { return captureFight(*combat, combat->history.ids(), nullptr); }
+  FightSnapshot state() {
+    return captureFight(combat->fight, *combat, combat->history.ids(), nullptr);
+  }
   std::string saved() {
     std::string bytes;
     readWholeFile(campaign().file(kFightFileName), bytes);
@@ -48,7 +50,8 @@ class FightUndoTest : public FightTest {
   std::string savedHistory() {
     LoadedFight fight;
     std::string reason;
-    if (readFightFile(saved(), programContext(*combat), fight, reason) != FightReadResult::Read) {
+    if (readFightFile(saved(), programContext(combat->map), fight, reason) !=
+        FightReadResult::Read) {
       return reason;
     }
     return writeFightFile(fight.history);
