@@ -12,6 +12,7 @@
 #include "combat/sight_question.h"
 #include "combat/sight_view.h"
 #include "combat/throw_action.h"
+#include "editors/save_offer.h"
 #include "map/display_switches.h"
 #include "map/map.h"
 #include "map/map_file.h"
@@ -810,6 +811,8 @@ int Combat::endCombat(Window*) {
   listWindow->rebuild();
   showPhase();
   stepCompleted(CombatStep::EndCombat);
+  // The wounds and points of the fight are in the fighters' files only once saved.
+  offerToSaveFighters(parent, fought);
   return 0;
 }
 

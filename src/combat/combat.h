@@ -147,6 +147,8 @@ class Combat : public Window, public CharacterWatch, public FightView {
   // "End Combat": the open dialogues of the fight go without reporting back, grenades still
   // counting down are discarded, every combatant's round state goes back to its value outside a
   // fight, the list empties and "Begin Combat" is offered again. The figures stay on the map.
+  // Those who fought and whose files do not hold their changes are offered for saving ("Save the
+  // fighters?", editors/save_offer.h).
   int endCombat(Window* sender);
   // onClose of the "Kaboom" box dismissed without resolving the blast: the log says so, and the
   // blast waits no more.
