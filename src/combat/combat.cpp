@@ -19,6 +19,7 @@
 #include "map/party_sight.h"
 #include "map/path_search.h"
 #include "map/picture_dialogue.h"
+#include "map/places_file.h"
 #include "platform/window_library.h"
 #include "records/save_report.h"
 #include "roller/roll.h"
@@ -148,6 +149,8 @@ void Combat::setUpMap() {
 }
 
 void Combat::installMap(HexMap* next) {
+  // The last moves on the old map are in its places file before it goes.
+  keepPlaces();
   // The figures leave with the map; nobody may fight on a map that is gone.
   const std::list<Character*> leaving = fight.combatants();
   for (Character* character : leaving) removeCombatant(character);
@@ -155,6 +158,7 @@ void Combat::installMap(HexMap* next) {
   delete map;  // its destructor unlinks it from this window
   map = next;
   mapMaker.installed(map);
+  places.mapInstalled(map, campaign.file(placesFileName(mapMaker.fileName)));
   if (map == nullptr) return;
   sight = std::make_unique<PartySight>(*next, campaign.file(seenFileNameFor(mapMaker.fileName)));
   map->setGeometry(kMapX, kMapY, kMapWidth, kMapHeight);
@@ -895,9 +899,16 @@ std::string Combat::turnText() const {
          (current->actionsLeft == 1 ? " action left" : " actions left");
 }
 
+void Combat::keepPlaces() {
+  if (WriteResult kept = places.keep(map); !kept) {
+    new MessageBox(this, kSaveFailedTitle, writeFailureText(kept), -1, -1, 0, 0);
+  }
+}
+
 void Combat::draw(float alpha) {
   // The figures may have moved, the map may have changed: the fog follows before it is drawn.
   if (sight) sight->update();
+  keepPlaces();
   roundLabel->caption = roundText();
   // A faction's name and its roller's may not fit on one line: the text wraps to a second.
   turnLabel->caption = textFont.wrap(turnText(), turnLabel->width - 1.5f, turnLabel->textSize);

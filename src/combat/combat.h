@@ -38,6 +38,7 @@
 #include "combat/fight_view.h"
 #include "fight/fight.h"
 #include "map/map_maker.h"
+#include "map/places_file.h"
 #include "records/campaign.h"
 #include "ui/window.h"
 
@@ -80,6 +81,10 @@ class Combat : public Window, public CharacterWatch, public FightView {
   void installMap(HexMap* next);
   // Which map of the campaign is current, painting and its dialogues (map/map_maker.h).
   MapMaker mapMaker;
+  // The figures' places on the current map, kept beside its file; written by keepPlaces, which
+  // every frame calls (a failure shows the "Not Saved" box).
+  PlacesKeeper places;
+  void keepPlaces();
 
   // Toolbar handlers (callback form; answer 0). Each display switch copies its state into the
   // process-wide display switch of the same name.
