@@ -74,6 +74,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -450,14 +451,17 @@ class XClient {
   }
   // Types printable ASCII text ("\n" types Return, "\t" Tab). Keys are queued, so a whole text
   // may arrive in one frame; but the program asks whether Shift is held when it handles a key, a
-  // frame after the key arrived, so Shift stays held until a run of characters that need it has
-  // been dispatched. A key typed again at once waits a little first: the window library drops a
-  // press with the same time stamp (milliseconds) as the last press of that key, taking it for a
-  // duplicate from the input method, and where autorepeat cannot be detected it takes a release
-  // followed within 20 ms by a press of the same key for a repeat.
+  // frame after the key arrived, so Shift changes only once the characters typed before have been
+  // dispatched (held too early, it would make capitals of them; let go too early, small letters
+  // of a run that needs it). A key typed again soon waits a little first, also with other keys
+  // between ("3 5 6" types the space twice): the window library drops a press with the same time
+  // stamp (milliseconds) as the last press of that key, taking it for a duplicate from the input
+  // method, and where autorepeat cannot be detected it takes a release followed within 20 ms by a
+  // press of the same key for a repeat.
   void typeText(const std::string& text) {
     bool shiftHeld = false;
-    KeyCode last = 0;
+    bool typedSinceShift = false;
+    std::map<KeyCode, std::chrono::steady_clock::time_point> pressedAt;
     for (char c : text) {
       const KeySym sym = c == '\n' ? XK_Return : c == '\t' ? XK_Tab : static_cast<KeySym>(c);
       const KeyCode code = XKeysymToKeycode(display_, sym);
@@ -467,14 +471,20 @@ class XClient {
       }
       const bool shift = XkbKeycodeToKeysym(display_, code, 0, 0) != sym;
       if (shift != shiftHeld) {
-        if (shiftHeld) waitDispatched();
+        if (typedSinceShift) waitDispatched();
         keyEvent(XK_Shift_L, shift);
         shiftHeld = shift;
+        typedSinceShift = false;
       }
-      if (code == last) std::this_thread::sleep_for(25ms);
+      const auto now = std::chrono::steady_clock::now();
+      if (const auto before = pressedAt.find(code);
+          before != pressedAt.end() && now - before->second < 25ms) {
+        std::this_thread::sleep_for(25ms - (now - before->second));
+      }
       keyCode(code, true);
       keyCode(code, false);
-      last = code;
+      pressedAt[code] = std::chrono::steady_clock::now();
+      typedSinceShift = true;
     }
     if (shiftHeld) {
       waitDispatched();
