@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "base/int32.h"
+#include "rules/member_count.h"
 
 struct CharacterFields {
   int woundLevel = 0;
@@ -89,32 +90,9 @@ constexpr bool standingFieldsFirst() {
 }
 static_assert(standingFieldsFirst());
 
-namespace character_fields_detail {
-
-// Stands for a value of any type in a braced initializer.
-struct AnyValue {
-  template <class T>
-  constexpr operator T() const {
-    return T();
-  }
-};
-
-// The number of members of an aggregate: the most initializers its braces take.
-template <class T, class... Values>
-constexpr std::size_t memberCount(Values... values) {
-  if constexpr (requires { T{values..., AnyValue{}}; }) {
-    return memberCount<T>(values..., AnyValue{});
-  } else {
-    return sizeof...(Values);
-  }
-}
-
-}  // namespace character_fields_detail
-
 // A member of CharacterFields without a row would be copied by a character's copy constructor
 // and by nothing else: no snapshot, undo or file would know it.
-static_assert(character_fields_detail::memberCount<CharacterFields>() ==
-                  std::size(kCharacterFields),
+static_assert(memberCount<CharacterFields>() == std::size(kCharacterFields),
               "every member of CharacterFields needs its row in kCharacterFields");
 
 // Calls f(row, member pointer) for every row, in table order. The member pointer applies to a

@@ -12,28 +12,26 @@ const char* DamageType::name(int type) {
   return type == Energy ? "Energy" : "Physical";
 }
 
-Item::Item(std::string name) : name(std::move(name)), price(0) {}
+Item::Item(std::string name) : ItemFields{std::move(name), 0} {}
 
 Item* Item::clone() const {
   return new Item(*this);
 }
 
 Armor::Armor(std::string name, DiceCode physical, DiceCode energy, DiceCode penalty)
-    : Item(std::move(name)), physical(physical), energy(energy), penalty(penalty) {}
+    : Item(std::move(name)), ArmorFields{physical, energy, penalty} {}
 
 Item* Armor::clone() const {
   return new Armor(*this);
 }
 
 Weapon::Weapon(std::string name, std::string skill, DiceCode damage, int damageType)
-    : Item(std::move(name)), skill(std::move(skill)), damage(damage), damageType(damageType) {}
+    : Item(std::move(name)), WeaponFields{std::move(skill), damage, damageType} {}
 
 RangedWeapon::RangedWeapon(std::string name, std::string skill, DiceCode damage, int damageType,
                            int range0, int range1, int range2, int range3, int ammoMax)
     : Weapon(std::move(name), std::move(skill), damage, damageType),
-      ranges{range0, range1, range2, range3},
-      ammoMax(ammoMax),
-      ammo(ammoMax) {}
+      RangedWeaponFields{{range0, range1, range2, range3}, ammoMax, ammoMax} {}
 
 Item* RangedWeapon::clone() const {
   return new RangedWeapon(*this);
@@ -50,9 +48,7 @@ int RangedWeapon::difficultyAt(float distance) const {
 MeleeWeapon::MeleeWeapon(std::string name, std::string skill, DiceCode damage, int damageType,
                          int difficulty, bool addsStrength, DiceCode maxDamage)
     : Weapon(std::move(name), std::move(skill), damage, damageType),
-      difficulty(difficulty),
-      addsStrength(addsStrength),
-      maxDamage(maxDamage) {}
+      MeleeWeaponFields{difficulty, addsStrength, maxDamage} {}
 
 Item* MeleeWeapon::clone() const {
   return new MeleeWeapon(*this);
@@ -67,11 +63,12 @@ int MeleeWeapon::difficultyAt(float distance) const {
 Grenade::Grenade(std::string name, std::string skill, const std::array<int, 4>& bandDice,
                  const std::array<int, 4>& radii, int damageType, const std::array<int, 4>& ranges)
     : Weapon(std::move(name), std::move(skill), DiceCode(), damageType),
-      bandDice{DiceCode(bandDice[0], 0), DiceCode(bandDice[1], 0), DiceCode(bandDice[2], 0),
-               DiceCode(bandDice[3], 0)},
-      ranges(ranges),
-      radii(radii),
-      timer(0) {}
+      GrenadeFields{{DiceCode(bandDice[0], 0), DiceCode(bandDice[1], 0), DiceCode(bandDice[2], 0),
+                     DiceCode(bandDice[3], 0)},
+                    ranges,
+                    radii,
+                    0,
+                    DetonationCallback()} {}
 
 Item* Grenade::clone() const {
   return new Grenade(*this);

@@ -3,6 +3,11 @@
 //
 // Ownership: catalogue items belong to itemCatalogue for the whole run; items in an inventory
 // belong to their character. Characters never share an item: they receive a clone.
+//
+// The fields of each kind are a plain struct of their own (ItemFields, WeaponFields, ...) that the
+// class derives from, so that the field tables of rules/item_fields.h can count them: a member
+// added to a fields struct without a row in its kind's table does not compile. Data of an item
+// goes into its fields struct, never into the class itself.
 
 #include <array>
 #include <string>
@@ -22,7 +27,12 @@ struct DamageType {
   static const char* name(int type);
 };
 
-class Item : public Observed {
+struct ItemFields {
+  std::string name;
+  int price = 0;
+};
+
+class Item : public Observed, public ItemFields {
  public:
   explicit Item(std::string name);
   ~Item() override = default;
@@ -32,22 +42,12 @@ class Item : public Observed {
   // One use of the item by an attack or a throw; only a ranged weapon spends something.
   virtual void expend() {}
 
-  std::string name;
-  int price;
-
  protected:
   // Protected so that a weapon or armour is never sliced into a plain item by accident.
   Item(const Item&) = default;
 };
 
-class Armor : public Item {
- public:
-  Armor(std::string name, DiceCode physical, DiceCode energy, DiceCode penalty);
-  // Copies have no observers (as clone).
-  Armor(const Armor&) = default;
-
-  Item* clone() const override;
-
+struct ArmorFields {
   // Protection rolled against "Physical" and against "Energy" damage.
   DiceCode physical;
   DiceCode energy;
@@ -55,24 +55,42 @@ class Armor : public Item {
   DiceCode penalty;
 };
 
-class Weapon : public Item {
+class Armor : public Item, public ArmorFields {
  public:
-  // The difficulty number of a hit at `distance` (map units), or -1 when out of reach or range.
-  virtual int difficultyAt(float distance) const = 0;
+  Armor(std::string name, DiceCode physical, DiceCode energy, DiceCode penalty);
+  // Copies have no observers (as clone).
+  Armor(const Armor&) = default;
 
+  Item* clone() const override;
+};
+
+struct WeaponFields {
   // The skill rolled to use the weapon.
   std::string skill;
   // A grenade's is always 0D+0 (it uses its band dice).
   DiceCode damage;
   // A DamageType.
-  int damageType;
+  int damageType = 0;
+};
+
+class Weapon : public Item, public WeaponFields {
+ public:
+  // The difficulty number of a hit at `distance` (map units), or -1 when out of reach or range.
+  virtual int difficultyAt(float distance) const = 0;
 
  protected:
   Weapon(std::string name, std::string skill, DiceCode damage, int damageType);
   Weapon(const Weapon&) = default;
 };
 
-class RangedWeapon : public Weapon {
+struct RangedWeaponFields {
+  // Upper bounds of the point-blank, short, medium and long bands, in map units; increasing.
+  std::array<int, 4> ranges = {};
+  int ammoMax = 0;
+  int ammo = 0;
+};
+
+class RangedWeapon : public Weapon, public RangedWeaponFields {
  public:
   // A new ranged weapon is fully loaded: ammo = ammoMax.
   RangedWeapon(std::string name, std::string skill, DiceCode damage, int damageType, int range0,
@@ -84,14 +102,18 @@ class RangedWeapon : public Weapon {
   void expend() override;
   // The range bands: see rangeDifficulty.
   int difficultyAt(float distance) const override;
-
-  // Upper bounds of the point-blank, short, medium and long bands, in map units; increasing.
-  std::array<int, 4> ranges;
-  int ammoMax;
-  int ammo;
 };
 
-class MeleeWeapon : public Weapon {
+struct MeleeWeaponFields {
+  // A DifficultyLevel index.
+  int difficulty = 0;
+  // "+STR": the damage roll adds the wielder's "Strength" code.
+  bool addsStrength = false;
+  // When not zero and greater than the code of a damage roll, the roll uses it instead.
+  DiceCode maxDamage;
+};
+
+class MeleeWeapon : public Weapon, public MeleeWeaponFields {
  public:
   MeleeWeapon(std::string name, std::string skill, DiceCode damage, int damageType, int difficulty,
               bool addsStrength, DiceCode maxDamage);
@@ -100,13 +122,6 @@ class MeleeWeapon : public Weapon {
   Item* clone() const override;
   // numberOf(difficulty) within a distance of 1.0, else -1.
   int difficultyAt(float distance) const override;
-
-  // A DifficultyLevel index.
-  int difficulty;
-  // "+STR": the damage roll adds the wielder's "Strength" code.
-  bool addsStrength;
-  // When not zero and greater than the code of a damage roll, the roll uses it instead.
-  DiceCode maxDamage;
 };
 
 class Grenade;
@@ -114,7 +129,20 @@ class Grenade;
 // A grenade's detonation handler: called with the grenade that went off.
 using DetonationCallback = BoundCall<Grenade>;
 
-class Grenade : public Weapon, public Updatable {
+struct GrenadeFields {
+  // Damage of blast bands 0 to 3 (dice only).
+  std::array<DiceCode, 4> bandDice;
+  // Throwing range bands, as for a ranged weapon.
+  std::array<int, 4> ranges = {};
+  // Outer radii of blast bands 0 to 3.
+  std::array<int, 4> radii = {};
+  // Rounds until detonation; set by the throw.
+  int timer = 0;
+  // Set by the combat tool when the grenade is thrown.
+  DetonationCallback onExplode;
+};
+
+class Grenade : public Weapon, public Updatable, public GrenadeFields {
  public:
   // `bandDice` are dice counts (a band's pips are always 0). damage is 0D+0, timer 0, onExplode
   // unset. A grenade is registered for round updates only when it is thrown with a timer.
@@ -134,17 +162,6 @@ class Grenade : public Weapon, public Updatable {
 
   // The timer runs down by `rounds`; once it is below 0 the grenade explodes.
   void update(int rounds) override;
-
-  // Damage of blast bands 0 to 3 (dice only).
-  std::array<DiceCode, 4> bandDice;
-  // Throwing range bands, as for a ranged weapon.
-  std::array<int, 4> ranges;
-  // Outer radii of blast bands 0 to 3.
-  std::array<int, 4> radii;
-  // Rounds until detonation; set by the throw.
-  int timer;
-  // Set by the combat tool when the grenade is thrown.
-  DetonationCallback onExplode;
 };
 
 // The difficulty of a hit at `distance` over four increasing range bands: -1 at or beyond the

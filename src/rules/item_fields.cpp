@@ -3,6 +3,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "rules/member_count.h"
+
 namespace {
 
 // Every record line holds its fields in places 0, 1, 2 ... without a gap, each place once, and
@@ -59,6 +61,29 @@ static_assert(recordPlacesSound<ItemKind<Armor>>());
 static_assert(recordPlacesSound<ItemKind<RangedWeapon>>());
 static_assert(recordPlacesSound<ItemKind<MeleeWeapon>>());
 static_assert(recordPlacesSound<ItemKind<Grenade>>());
+
+// Every member of the fields structs a kind derives from (rules/item.h) has its row in the kind's
+// table: a member added to one of them without a row would be copied by the copy constructor and
+// by nothing else (no comparison, no undo, no file would know it), so it does not compile.
+template <class... Fields>
+constexpr std::size_t fieldMembers() {
+  return (memberCount<Fields>() + ...);
+}
+static_assert(std::size(ItemKind<Item>::fields) == fieldMembers<ItemFields>(),
+              "every member of ItemFields needs its row in each kind's table");
+static_assert(std::size(ItemKind<Armor>::fields) == fieldMembers<ItemFields, ArmorFields>(),
+              "every member of ArmorFields needs its row in ItemKind<Armor>");
+static_assert(std::size(ItemKind<RangedWeapon>::fields) ==
+                  fieldMembers<ItemFields, WeaponFields, RangedWeaponFields>(),
+              "every member of WeaponFields and RangedWeaponFields needs its row in "
+              "ItemKind<RangedWeapon>");
+static_assert(std::size(ItemKind<MeleeWeapon>::fields) ==
+                  fieldMembers<ItemFields, WeaponFields, MeleeWeaponFields>(),
+              "every member of WeaponFields and MeleeWeaponFields needs its row in "
+              "ItemKind<MeleeWeapon>");
+static_assert(std::size(ItemKind<Grenade>::fields) ==
+                  fieldMembers<ItemFields, WeaponFields, GrenadeFields>(),
+              "every member of WeaponFields and GrenadeFields needs its row in ItemKind<Grenade>");
 
 }  // namespace
 

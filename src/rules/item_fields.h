@@ -11,6 +11,10 @@
 // says where its field stands there.
 //
 // A copy made by `clone` is the copy constructor's, which copies every member by construction.
+//
+// An item's data lives in the fields structs of rules/item.h (ItemFields, WeaponFields, ...), and
+// item_fields.cpp counts their members against each kind's table: a member added to one of them
+// without its row here does not compile.
 
 #include <array>
 #include <cstddef>
