@@ -1,8 +1,9 @@
 #pragma once
-// Test support for fight snapshots, undo and the saved fight: the combat tool of the rounds
-// tests over its 6 x 4 map, with three fighters who carry one item of every kind and state in
-// every field a snapshot keeps (penalties, wounds, points, a part-spent rifle, worn armour, a
-// grenade), a faction for two of them, and a bystander who is loaded but not in the fight.
+// Test support for fight snapshots, undo and the saved fight: the combat fixture with the small
+// 6 x 4 map of the rounds tests in its campaign, and three fighters who carry one item of every
+// kind and state in every field a snapshot keeps (penalties, wounds, points, a part-spent rifle,
+// worn armour, a grenade), a faction for two of them, and a bystander who is loaded but not in the
+// fight.
 //
 // `startFight` places the three, rolls initiative with typed totals (Ann 12, Bob 8, Cid 4) and
 // has Ann declare two actions, so that a test begins on Ann's turn.
@@ -14,17 +15,18 @@
 
 #include "combat/fight_file.h"
 #include "combat/fight_state.h"
+#include "combat_fixture.h"
 #include "rounds_fixture.h"
+#include "small_map.h"
 
 namespace fight_test {
 
 using combat_test::childrenOf;
 namespace fs = std::filesystem;
 
-class FightTest : public rounds_test::RoundsTest {
+class FightTest : public combat_test::CombatTest, public combat_test::SmallMap {
  public:
-  FightTest() { fresh(); }
-  ~FightTest() override { ids.clear(); }
+  FightTest() : SmallMap(campaign()) { fresh(); }
 
   // A new combat tool and new characters, as the fixture begins (for each case of a table).
   void fresh() {

@@ -49,7 +49,7 @@ class FightJournalTest : public FightTest {
 
   std::string saved() {
     std::string bytes;
-    readWholeFile(kFightFileName, bytes);
+    readWholeFile(campaign().file(kFightFileName), bytes);
     return bytes;
   }
 };
@@ -190,7 +190,7 @@ TEST_F(FightJournalTest, RecordsAreCheckedAndAppliedInOrder) {
 TEST_F(FightJournalTest, SavesAppendAndACompactionKeepsTheHistory) {
   const std::vector<FightSnapshot> h = history();
   FightJournal journal;
-  ASSERT_TRUE(journal.rewrite(kFightFileName, first(h, 1)));
+  ASSERT_TRUE(journal.rewrite(campaign().file(kFightFileName), first(h, 1)));
   const struct {
     const char* what;
     size_t snapshots;
@@ -202,14 +202,14 @@ TEST_F(FightJournalTest, SavesAppendAndACompactionKeepsTheHistory) {
   std::string last = saved();
   for (const auto& s : saves) {
     SCOPED_TRACE(s.what);
-    ASSERT_TRUE(journal.save(kFightFileName, first(h, s.snapshots), s.unchanged));
+    ASSERT_TRUE(journal.save(campaign().file(kFightFileName), first(h, s.snapshots), s.unchanged));
     const std::string now = saved();
     EXPECT_EQ(now.substr(0, last.size()), last) << "appended";
     EXPECT_EQ(now.size(), journal.bytes());
     EXPECT_EQ(readBack(now), writeFightFile(first(h, s.snapshots)));
     last = now;
   }
-  ASSERT_TRUE(journal.rewrite(kFightFileName, h));
+  ASSERT_TRUE(journal.rewrite(campaign().file(kFightFileName), h));
   EXPECT_EQ(saved(), writeFightJournal(h));
   EXPECT_EQ(readBack(saved()), writeFightFile(h));
 }
@@ -219,17 +219,17 @@ TEST_F(FightJournalTest, SavesAppendAndACompactionKeepsTheHistory) {
 TEST_F(FightJournalTest, AFailedAppendOrAChangedFileLeadsToACompaction) {
   const std::vector<FightSnapshot> h = history();
   FightJournal journal;
-  ASSERT_TRUE(journal.rewrite(kFightFileName, first(h, 1)));
+  ASSERT_TRUE(journal.rewrite(campaign().file(kFightFileName), first(h, 1)));
   const std::string before = saved();
   setJournalAppendFault(20);
-  EXPECT_FALSE(journal.save(kFightFileName, first(h, 2), 1));
+  EXPECT_FALSE(journal.save(campaign().file(kFightFileName), first(h, 2), 1));
   setJournalAppendFault(std::nullopt);
   EXPECT_EQ(saved(), before) << "the torn record cut off again";
-  ASSERT_TRUE(journal.save(kFightFileName, first(h, 2), 1));
+  ASSERT_TRUE(journal.save(campaign().file(kFightFileName), first(h, 2), 1));
   EXPECT_EQ(saved(), writeFightJournal(first(h, 2))) << "compacted";
 
-  ASSERT_TRUE(replaceFileAtomically(kFightFileName, writeFightFile(first(h, 2))));
-  ASSERT_TRUE(journal.save(kFightFileName, h, 2));
+  ASSERT_TRUE(replaceFileAtomically(campaign().file(kFightFileName), writeFightFile(first(h, 2))));
+  ASSERT_TRUE(journal.save(campaign().file(kFightFileName), h, 2));
   EXPECT_EQ(saved(), writeFightJournal(h));
 }
 
@@ -265,7 +265,7 @@ TEST_F(FightJournalTest, AFightResumesFromEveryFormAndIsCompactedWhenItNeedsIt) 
     other();
     const std::vector<FightSnapshot> before = combat->history.snapshots();
     const std::string bytes = c.bytes(before);
-    ASSERT_TRUE(replaceFileAtomically(kFightFileName, bytes));
+    ASSERT_TRUE(replaceFileAtomically(campaign().file(kFightFileName), bytes));
     root.destroyChildren();
     combat = nullptr;
     for (Character* ch : {ann, bob, cid}) {
@@ -322,13 +322,14 @@ TEST_F(FightJournalTest, AKillAtAnyMomentLeavesTheLastWholeSave) {
     if (child == 0) {
       close(channel[0]);
       FightJournal journal;
-      journal.rewrite(kFightFileName, historyOf(1));
+      journal.rewrite(campaign().file(kFightFileName), historyOf(1));
       for (uint32_t k = 1;; ++k) {
         const KilledSave s = killedSave(k);
         const bool saved =
-            s.compacted ? static_cast<bool>(journal.rewrite(kFightFileName, historyOf(s.snapshots)))
-                        : static_cast<bool>(
-                              journal.save(kFightFileName, historyOf(s.snapshots), s.unchanged));
+            s.compacted ? static_cast<bool>(journal.rewrite(campaign().file(kFightFileName),
+                                                            historyOf(s.snapshots)))
+                        : static_cast<bool>(journal.save(campaign().file(kFightFileName),
+                                                         historyOf(s.snapshots), s.unchanged));
         if (!saved || write(channel[1], &k, sizeof k) != sizeof k) _exit(1);
       }
     }

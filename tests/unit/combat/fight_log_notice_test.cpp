@@ -23,7 +23,8 @@ std::vector<std::string> boxTitles(const Window& combat) {
 
 TEST_F(RoundsTest, ALogThatCannotBeWrittenIsToldInABoxOnceAndItsMendingToo) {
   build();
-  std::filesystem::create_directory("combat.log");
+  const auto logFile = campaign().file("combat.log");
+  std::filesystem::create_directory(logFile);
   Character* ann = fighter("Ann", {4, 0});
   Character* bob = fighter("Bob", {2, 0});
   join(ann, 0, 0);
@@ -41,10 +42,10 @@ TEST_F(RoundsTest, ALogThatCannotBeWrittenIsToldInABoxOnceAndItsMendingToo) {
       << "one box for the whole fight";
   EXPECT_GE(combat->log.entries().size(), 5u);
 
-  std::filesystem::remove("combat.log");
+  std::filesystem::remove(logFile);
   declare(1);
   EXPECT_EQ(boxTitles(*combat), (std::vector<std::string>{"Log Not Written", "Log Written Again"}));
-  EXPECT_EQ(std::filesystem::file_size("combat.log") > 0, true);
+  EXPECT_EQ(std::filesystem::file_size(logFile) > 0, true);
 }
 
 }  // namespace

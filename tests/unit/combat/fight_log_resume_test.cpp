@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,7 +22,7 @@ std::vector<std::string> logLines(const fight_log::FightLog& log) {
   return lines;
 }
 
-std::string fileText(const char* path) {
+std::string fileText(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
@@ -31,15 +32,15 @@ std::string fileText(const char* path) {
 class FightLogResumeTest : public FightTest {};
 
 TEST_F(FightLogResumeTest, AResumedFightShowsItsEarlierLinesAndMarksWhereItGoesOn) {
-  std::ofstream("combat.log")
-      << "--- Combat begins long ago ---\n--- Combat ends after round 3 ---\n";
+  const auto logFile = campaign().file("combat.log");
+  std::ofstream(logFile) << "--- Combat begins long ago ---\n--- Combat ends after round 3 ---\n";
   startFight();
   other();
   std::vector<std::string> shown = logLines(combat->log);
   // A roll of a step that the stop cut off: in the log's file, not in the saved fight.
   const std::string cutOff = "Round 1: Bob rolls Dodge (2D+0) for reaction: typed 7; total 7";
-  std::ofstream("combat.log", std::ios::app) << cutOff << "\n";
-  const std::string fileBefore = fileText("combat.log");
+  std::ofstream(logFile, std::ios::app) << cutOff << "\n";
+  const std::string fileBefore = fileText(logFile);
 
   // The program closes and starts again.
   root.destroyChildren();
@@ -63,7 +64,7 @@ TEST_F(FightLogResumeTest, AResumedFightShowsItsEarlierLinesAndMarksWhereItGoesO
   expected.push_back(cutOff);
   expected.push_back("--- Resumed after round 1, step 2 (Other) ---");
   EXPECT_EQ(logLines(combat->log), expected);
-  EXPECT_EQ(fileText("combat.log"), fileBefore + expected.back() + "\n")
+  EXPECT_EQ(fileText(logFile), fileBefore + expected.back() + "\n")
       << "nothing read back is written again";
 }
 

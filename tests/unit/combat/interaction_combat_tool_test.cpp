@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -20,7 +19,9 @@
 #include "map/map_file.h"
 #include "map/texture_cache.h"
 #include "records/atomic_file.h"
+#include "records/campaign.h"
 #include "rules/character.h"
+#include "scratch_campaign.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/message_box.h"
@@ -58,31 +59,23 @@ std::string readFile(const fs::path& path) {
 class CombatTool : public ui_test::DispatchTest {
  public:
   CombatTool() {
-    // The tool loads the map from the working directory: give it a campaign of its own.
-    dir = fs::temp_directory_path() /
-          ("tavrel-combat-tool-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    previousDir = fs::current_path();
-    fs::current_path(dir);
     // No image library here: the background's texture is already known to the cache.
     textureCache().textureFor(kBackgroundFileName, [](const std::string&) { return 7u; });
     displaySwitches = DisplaySwitches{};
   }
   ~CombatTool() override {
-    root.destroyChildren();  // before the characters go
+    root.destroyChildren();  // before the characters go, and while the campaign is there
     displaySwitches = DisplaySwitches{};
-    fs::current_path(previousDir);
-    fs::remove_all(dir);
   }
 
+  // The campaign's map file.
+  fs::path mapFile() const { return scratch.file(kHexMapFileName); }
   void writeMap(const std::string& text) {
-    std::ofstream out(kHexMapFileName, std::ios::binary);
+    std::ofstream out(mapFile(), std::ios::binary);
     out << text;
   }
 
-  Combat* build() { return new Combat(&root, Campaign(dir)); }
+  Combat* build() { return new Combat(&root, Campaign(scratch.dir())); }
 
   int mapChildren(const Combat& combat) {
     int count = 0;
@@ -90,8 +83,8 @@ class CombatTool : public ui_test::DispatchTest {
     return count;
   }
 
-  fs::path dir;
-  fs::path previousDir;
+  // The tool's campaign: its map, fight log and saved fight.
+  test_support::ScratchCampaign scratch;
 };
 
 TEST_F(CombatTool, SetsUpTheMapBesideTheTool) {
@@ -180,12 +173,12 @@ TEST_F(CombatTool, WithoutAMapFileThereIsNoMap) {
   EXPECT_EQ(mapChildren(*combat), 0);
   // "Save Map" then does nothing: no file appears.
   click(10.5f, 3 + 94.5f);
-  EXPECT_FALSE(fs::exists(kHexMapFileName));
+  EXPECT_FALSE(fs::exists(mapFile()));
   // A failed set-up after a good one leaves no map either.
   writeMap(kMapText);
   combat->setUpMap();
   ASSERT_NE(combat->map, nullptr);
-  fs::remove(kHexMapFileName);
+  fs::remove(mapFile());
   combat->setUpMap();
   EXPECT_EQ(combat->map, nullptr);
   EXPECT_EQ(mapChildren(*combat), 0);
@@ -235,8 +228,8 @@ TEST_F(CombatTool, SaveMapWritesTheMapFile) {
   click(10.5f, 3 + 94.5f);
   std::ostringstream expected;
   combat->map->write(expected);
-  EXPECT_EQ(readFile(kHexMapFileName), expected.str());
-  for (const auto& entry : fs::directory_iterator(dir)) {
+  EXPECT_EQ(readFile(mapFile()), expected.str());
+  for (const auto& entry : fs::directory_iterator(scratch.dir())) {
     EXPECT_EQ(entry.path().filename(), kHexMapFileName) << "no temporary file is left behind";
   }
 
@@ -278,8 +271,8 @@ TEST_F(CombatTool, ASaveMapThatFailsSaysWhyAndKeepsTheOldFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     if (c.directoryInTheWay) {
-      fs::remove(kHexMapFileName);
-      fs::create_directory(kHexMapFileName);
+      fs::remove(mapFile());
+      fs::create_directory(mapFile());
     }
     setAtomicWriteFault(c.fault);
     click(10.5f, 3 + 94.5f);
@@ -289,10 +282,10 @@ TEST_F(CombatTool, ASaveMapThatFailsSaysWhyAndKeepsTheOldFile) {
     EXPECT_EQ(boxes[0]->title, "Not Saved");
     EXPECT_EQ(boxes[0]->messageText->text, c.text);
     if (c.directoryInTheWay) {
-      EXPECT_TRUE(fs::is_directory(kHexMapFileName));
-      fs::remove(kHexMapFileName);
+      EXPECT_TRUE(fs::is_directory(mapFile()));
+      fs::remove(mapFile());
     } else {
-      EXPECT_EQ(readFile(kHexMapFileName), kMapText);
+      EXPECT_EQ(readFile(mapFile()), kMapText);
     }
     // "OK" closes the box; the tool goes on working.
     const_cast<MessageBox*>(boxes[0])->close(nullptr);
@@ -302,7 +295,7 @@ TEST_F(CombatTool, ASaveMapThatFailsSaysWhyAndKeepsTheOldFile) {
   EXPECT_TRUE(messageBoxes(*combat).empty()) << "a save that works says nothing";
   std::ostringstream expected;
   combat->map->write(expected);
-  EXPECT_EQ(readFile(kHexMapFileName), expected.str());
+  EXPECT_EQ(readFile(mapFile()), expected.str());
 }
 
 TEST_F(CombatTool, MapEventsReachTheHandlers) {

@@ -66,8 +66,8 @@ TEST_F(RoundsTest, ASavedFightThatCannotBeReadIsIgnoredWithItsReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     root.destroyChildren();
-    fs::remove_all(kFightFileName);
-    if (!c.make(kFightFileName)) {
+    fs::remove_all(campaign().file(kFightFileName));
+    if (!c.make(campaign().file(kFightFileName))) {
       std::cout << "[ SKIPPED  ] " << c.label << ": cannot be made here\n";
       continue;
     }
@@ -80,7 +80,7 @@ TEST_F(RoundsTest, ASavedFightThatCannotBeReadIsIgnoredWithItsReason) {
                   ".\nThe fight in combat.sav cannot be resumed; the next fight replaces it.");
   }
   root.destroyChildren();
-  fs::remove_all(kFightFileName);
+  fs::remove_all(campaign().file(kFightFileName));
 }
 
 }  // namespace
