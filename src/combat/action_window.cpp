@@ -1,5 +1,10 @@
 #include "combat/action_window.h"
 
+#include <GL/gl.h>
+
+#include <string>
+#include <vector>
+
 #include "combat/combat.h"
 #include "rules/character.h"
 #include "rules/item.h"
@@ -11,6 +16,12 @@
 
 namespace {
 constexpr const char* kUnarmedOption = "unarmed";
+// The free band between the name and the weapon choice, where the round's losses are listed.
+constexpr float kLossX = 1;
+constexpr float kLossY = 3.5f;
+constexpr float kLossWidth = 17;
+constexpr float kLossHeight = 11;
+constexpr float kLossSize = 1.2f;
 }  // namespace
 
 std::string ActionWindow::fittedName(const std::string& name, float room, float size) {
@@ -44,6 +55,36 @@ void ActionWindow::characterGone(Character& gone) {
 void ActionWindow::draw(float alpha) {
   if (dirty) rebuild();
   Window::draw(alpha);
+  const std::string text = lossText();
+  if (text.empty()) return;
+  glColor4f(0.55f, 0, 0, alpha);
+  textFont.drawString(text, kLossX, kLossY, kLossSize);
+}
+
+std::string ActionWindow::lossText() const {
+  if (combat == nullptr) return std::string();
+  const auto most = static_cast<std::size_t>(kLossHeight / kLossSize);
+  std::vector<std::string> shown;
+  const std::vector<std::string>& lines = combat->roundLoss.lines;
+  // From the newest back, as many whole lines as fit.
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    std::string wrapped = textFont.wrap(lines[i], kLossWidth, kLossSize);
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = wrapped.find('\n', start);
+      parts.push_back(
+          textFont.fit(wrapped.substr(start, end == std::string::npos ? end : end - start),
+                       kLossWidth, kLossSize));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    if (shown.size() + parts.size() > most) break;
+    shown.insert(shown.begin(), parts.begin(), parts.end());
+  }
+  std::string text;
+  for (const std::string& line : shown) text += (text.empty() ? "" : "\n") + line;
+  return text;
 }
 
 void ActionWindow::rebuild() {

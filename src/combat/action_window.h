@@ -12,6 +12,9 @@
 // dialogue passes the turn itself when it closes, and a second pass from here would skip a
 // combatant.
 //
+// Between the name and the weapon choice the panel lists who has lost the rest of this round
+// (the combat tool's RoundLossWatch), newest at the bottom; the oldest go when they do not fit.
+//
 // The panel follows its character (see CharacterWatch): any change (a weapon deleted or handed
 // over on the sheet, another one taken up) rebuilds it at the next draw, never inside the handler
 // that made the change, and a character that goes leaves an empty panel. The weapons it lists are
@@ -47,8 +50,11 @@ class ActionWindow : public Window, public CharacterWatch {
   // Removes every child, then builds the name, the weapon choice and the buttons for `character`.
   void rebuild();
 
-  // Rebuilds first when the character has changed since the last build.
+  // Rebuilds first when the character has changed since the last build; then the lines of the
+  // round's losses.
   void draw(float alpha) override;
+  // The lines of the round's losses as the panel shows them now, wrapped to its width.
+  std::string lossText() const;
 
   // Whether the controls may act now: the combat tool is not busy and `character` has the turn.
   bool mayAct() const;

@@ -419,6 +419,7 @@ bool Combat::undoStep() {
   if (stepOpen()) return false;
   std::string undone;
   if (!history.undo(&undone)) return false;
+  roundLoss.rebase(fight.combatants());
   logEvent(fight_log::StepUndone{undone});
   return true;
 }
@@ -438,6 +439,7 @@ void Combat::fightRestored() {
     }
   }
   showPhase();
+  roundLoss.rebase(fight.combatants());
   Character* current = fight.current();
   const FightPhase phase = fight.phase();
   if (map != nullptr) map->setTurnCharacter(phase == FightPhase::Turns ? current : nullptr);
@@ -697,6 +699,7 @@ void Combat::forgetInitiativeRoller() {
 
 void Combat::characterGone(Character& gone) {
   leaving_ = &gone;
+  roundLoss.forget(&gone);
   // An initiative roll by or for it goes; the rolls go on without it.
   bool rollAgain = false;
   const bool wasCurrent = fight.current() == &gone;
@@ -804,6 +807,7 @@ int Combat::endCombat(Window*) {
     log.add(fight_log::GrenadeDiscarded{grenade}, round);
   }
   log.add(fight_log::FightEnded{round}, round);
+  roundLoss.clear();
   // Out of the fight nothing of the combat tool follows them any more.
   for (Character* character : fought) unwatch(*character);
   if (map != nullptr) {
@@ -836,6 +840,7 @@ fight_log::Spot Combat::spotOf(const Cell* cell) {
 
 void Combat::logEvent(const fight_log::Event& event) {
   log.add(event, fight.round());
+  roundLoss.after(event, fight, log);
   // The log file failing, or working again: the game master would otherwise not know that the
   // fight is no longer kept on disk.
   if (std::optional<fight_log::FightLog::Notice> notice = log.takeNotice()) {

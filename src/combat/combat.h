@@ -36,6 +36,7 @@
 #include "combat/fight_history.h"
 #include "combat/fight_log.h"
 #include "combat/fight_view.h"
+#include "combat/round_loss.h"
 #include "fight/fight.h"
 #include "map/map_maker.h"
 #include "map/places_file.h"
@@ -290,6 +291,9 @@ class Combat : public Window, public CharacterWatch, public FightView {
   // "combat.log".
   fight_log::FightLog log;
   Button* endButton = nullptr;
+  // Who lost the rest of the round: told in the log after the line that hurt them, and in the
+  // panel for the rest of the round.
+  RoundLossWatch roundLoss;
   // The panel lines: the round, and whose turn it is with the actions left, or who is rolling
   // initiative.
   Label* roundLabel = nullptr;

@@ -176,6 +176,7 @@ std::string describe(const Event& event) {
           [](const BlastWalled& e) {
             return e.grenade + " blast is stopped by a wall before " + e.who;
           },
+          [](const RoundLost& e) { return e.who + " loses the rest of the round: " + e.reason; },
       },
       event);
 }

@@ -192,10 +192,18 @@ struct MadeWay {
   Spot to;
 };
 
+// "<who> loses the rest of the round: <reason>": a fighter who could still act this round can no
+// longer, because of a wound, a knock-out or a fall into unconsciousness (`reason` is the wound
+// level it has now, or "Unconscious").
+struct RoundLost {
+  std::string who;
+  std::string reason;
+};
+
 using Event = std::variant<FightBegan, FightEnded, RoundBegan, Rolled, TurnPassed, ActionsDeclared,
                            CombatantAdded, CombatantRemoved, Moved, Attacked, Tumbled, Thrown,
                            Detonated, BlastHit, BlastEmpty, GrenadeDiscarded, StepUndone, MadeWay,
-                           FightResumed, EarlierLine, SightAnswered, BlastWalled>;
+                           FightResumed, EarlierLine, SightAnswered, BlastWalled, RoundLost>;
 
 // The text of an event, without the round prefix and without a line break.
 std::string describe(const Event& event);
