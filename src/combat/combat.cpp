@@ -37,6 +37,8 @@
 #include "ui/message_box.h"
 #include "ui/switch.h"
 #include "ui/text_font.h"
+#include "ui/toast.h"
+#include "ui/toolbar_switch.h"
 
 namespace {
 
@@ -101,19 +103,20 @@ Combat::Combat(Window* parent, const Campaign& home)
   // Beside the "Combatants" caption, in the tool's free space.
   undoButton = new Button(this, kUndoCaption, kUndoX, kUndoY, kUndoWidth, kUndoHeight);
   undoButton->onClick = Callback(this, &Combat::undoPressed);
+  undoToast = new Toast(this, kUndoX + kUndoWidth + 0.5f, kUndoY, kUndoHeight);
   listWindow = new ListWindow(this, &fight.combatants(), this, 1, 48);
 
-  // The map toolbar: two columns of switches, then "Save Map".
-  lightSwitch = new Switch(this, "Light", 1, 80, 9, 3);
+  // The map toolbar: two columns of switches, then "Save Map". A switch that is on looks pressed.
+  lightSwitch = new ToolbarSwitch(this, "Light", 1, 80, 9, 3);
   lightSwitch->onClick = Callback(this, &Combat::lightSwitched);
-  smokeSwitch = new Switch(this, "Smoke", 11, 80, 9, 3);
+  smokeSwitch = new ToolbarSwitch(this, "Smoke", 11, 80, 9, 3);
   smokeSwitch->onClick = Callback(this, &Combat::smokeSwitched);
-  protectionSwitch = new Switch(this, "Protection", 1, 84, 9, 3);
+  protectionSwitch = new ToolbarSwitch(this, "Protection", 1, 84, 9, 3);
   protectionSwitch->onClick = Callback(this, &Combat::protectionSwitched);
-  difficultySwitch = new Switch(this, "Difficulty", 11, 84, 9, 3);
+  difficultySwitch = new ToolbarSwitch(this, "Difficulty", 11, 84, 9, 3);
   difficultySwitch->onClick = Callback(this, &Combat::difficultySwitched);
-  heightSwitch = new Switch(this, "Height", 1, 88, 9, 3);
-  wallsSwitch = new Switch(this, "Walls", 11, 88, 9, 3);
+  heightSwitch = new ToolbarSwitch(this, "Height", 1, 88, 9, 3);
+  wallsSwitch = new ToolbarSwitch(this, "Walls", 11, 88, 9, 3);
   wallsSwitch->onClick = Callback(this, &Combat::wallsSwitched);
   auto* save = new Button(this, "Save Map", 1, 93, 19, 3);
   save->onClick = Callback(this, &Combat::saveMap);
@@ -421,6 +424,9 @@ bool Combat::undoStep() {
   if (!history.undo(&undone)) return false;
   roundLoss.rebase(fight.combatants());
   logEvent(fight_log::StepUndone{undone});
+  // Over the map, which may have been put in after it.
+  undoToast->show(fight_log::describe(fight_log::StepUndone{undone}));
+  undoToast->raise();
   return true;
 }
 
@@ -521,7 +527,10 @@ void Combat::keyPressed(int key) {
   const bool ctrl = inputState.keyDown[kKeyLCtrl] || inputState.keyDown[kKeyRCtrl] ||
                     previousKey_ == kKeyLCtrl || previousKey_ == kKeyRCtrl;
   previousKey_ = key;
-  if (key == 'Z' && ctrl && !mapMaker.painter.undo()) undoStep();
+  if (key != 'Z' || !ctrl) return;
+  // While the map has the keys it takes a brush stroke back itself.
+  if (map != nullptr && inputState.keyboardFocus == map && mapMaker.painter.painting()) return;
+  if (!mapMaker.painter.undo()) undoStep();
 }
 
 void Combat::offerSavedFight() {

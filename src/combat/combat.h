@@ -56,6 +56,7 @@ class RandomSource;
 class SightView;
 class Roll;
 class Switch;
+class Toast;
 
 class Combat : public Window, public CharacterWatch, public FightView {
  public:
@@ -229,7 +230,8 @@ class Combat : public Window, public CharacterWatch, public FightView {
   int resumePressed(Window* sender);
   // Whether a saved fight is offered with "Resume Fight" (else the button is "Undo").
   bool offersResume() const { return history.offersSaved(); }
-  // Ctrl+Z while no window has the keyboard focus takes back the last step.
+  // Ctrl+Z while no edit field has the keyboard focus (the map may have it) takes back the last
+  // brush stroke while painting, else the last step; the undo line shows for a few seconds.
   void keyPressed(int key) override;
   // Looks for a saved fight in the campaign directory. One that holds a begun fight of loaded
   // characters is offered with "Resume Fight"; a damaged, foreign or out-of-date one is named in a
@@ -267,6 +269,8 @@ class Combat : public Window, public CharacterWatch, public FightView {
   // "Undo"; it reads "Resume Fight" while a saved fight is offered. One button for both, so that
   // the click after "Resume Fight" finds "Undo" under the pointer.
   Button* undoButton = nullptr;
+  // Beside "Undo": which step the last undo took back, for a few seconds.
+  Toast* undoToast = nullptr;
 
   // Takes `character` out of the fight and off the map (the "X" of its row), then rebuilds the
   // list window. The current combatant cannot be removed: false, nothing changes.

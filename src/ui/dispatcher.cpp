@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/window_library.h"
+#include "ui/edit.h"
 #include "ui/input_state.h"
 #include "ui/screen_state.h"
 #include "ui/window.h"
@@ -208,9 +209,16 @@ void dispatchKeys() {
     // Taken off the queue before the call: the handler may queue or clear keys itself.
     const int key = in.keyQueue.front();
     in.keyQueue.pop_front();
-    if (in.keyboardFocus != nullptr) {
-      in.keyboardFocus->keyPressed(key);
-    } else if (in.keysWithoutFocus != nullptr) {
+    if (in.keyboardFocus == nullptr) {
+      if (in.keysWithoutFocus != nullptr) in.keysWithoutFocus->keyPressed(key);
+      continue;
+    }
+    // The shortcuts work wherever the keys are not typed into a field: a window that took the
+    // focus with a click (the map, a button, a row) passes them on after its own use of them.
+    const bool typing = dynamic_cast<const DirectEdit*>(in.keyboardFocus) != nullptr;
+    Window* focus = in.keyboardFocus;
+    focus->keyPressed(key);
+    if (!typing && in.keysWithoutFocus != nullptr && in.keysWithoutFocus != focus) {
       in.keysWithoutFocus->keyPressed(key);
     }
   }

@@ -60,8 +60,9 @@ struct InputState {
   Window* dragged = nullptr;
   Window* dragParent = nullptr;
   UnitPoint dragOffset;
-  // Receives the queued key presses while no window has the keyboard focus (the combat tool's
-  // keyboard shortcuts); none drops them.
+  // Receives the queued key presses while no window has the keyboard focus, and after the window
+  // that has it when that is no edit field (the combat tool's keyboard shortcuts); none drops
+  // them.
   Window* keysWithoutFocus = nullptr;
   // Set by a window while it draws when its picture will change again without any input (the
   // map's keyboard camera steps once per drawn frame while a key is held), so that the frame loop
