@@ -6,6 +6,7 @@
 #include "combat/action_window.h"
 #include "combat/attack_action.h"
 #include "combat/blast.h"
+#include "combat/grenade_marks.h"
 #include "combat/list_window.h"
 #include "combat/move_action.h"
 #include "combat/num_action_request.h"
@@ -171,6 +172,7 @@ void Combat::installMap(HexMap* next) {
   map->occupiedCellEntered = Callback(this, &Combat::hidePath);
   map->emptyCellEntered = Callback(this, &Combat::showPath);
   map->pathRightClicked = Callback(this, &Combat::refreshPath);
+  map->lyingGrenades = [this] { return lyingGrenadesOf(fight); };
 }
 
 int Combat::lightSwitched(Window* sender) {
@@ -262,6 +264,8 @@ int Combat::hidePath(Window*) {
 int Combat::showPath(Window*) {
   if (map == nullptr || busy()) return 0;
   Character* current = fight.current();
+  // A grenade in hand: the throw is shown, not a way to walk.
+  if (map->previewThrow(*current)) return 0;
   if (current->hasMoved || current->actionsTaken < 0) return 0;
   map->computePreview(*current);
   map->showPath = true;

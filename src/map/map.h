@@ -22,14 +22,18 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "map/camera.h"
 #include "map/cell.h"
+#include "map/figure_drawing.h"
 #include "map/map_picture.h"
 #include "map/path_search.h"
+#include "map/ruler.h"
 #include "map/sight_overlay.h"
+#include "map/throw_preview.h"
 #include "records/atomic_file.h"
 #include "ui/callback.h"
 #include "ui/window.h"
@@ -153,6 +157,21 @@ class Map : public Window {
   // killed.
   void setTurnCharacter(const Character* character);
   const Character* turnCharacter() const;
+
+  // How the figures are drawn (names, state words); map/figure_drawing.h.
+  FigureDrawOptions figureOptions;
+  // The grenades counting down where they lie, asked for at every frame. Unset: none.
+  std::function<std::vector<LyingGrenade>()> lyingGrenades;
+  // The throw shown at the hovered cell (throw_preview.cpp): drawn while `c` has the turn, still
+  // wields its grenade, and the pointer stays on that cell with the path shown.
+  std::optional<ThrowPreview> throwPreview;
+  // While `c` wields a grenade, the throw at the hovered cell takes the place of a way: the
+  // preview is cleared and the throw shown. False for any other weapon (no throw is shown then).
+  bool previewThrow(const Character& c);
+  // The throw to draw now, measured from where the thrower stands; none when no throw is shown.
+  std::optional<ThrowPreview> shownThrow() const;
+  // The ruler laid by a drag with Shift held (map_interaction.cpp).
+  Ruler ruler;
 
   // Pointer interaction (map_interaction.cpp).
 

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "map/display_switches.h"
+#include "map/label_drawing.h"
 #include "map/map.h"
 #include "map/map_painter.h"
 #include "rules/character.h"
@@ -60,27 +61,8 @@ constexpr float kDifficultyAlpha = 0.5f;
 constexpr float kPathAlpha = 0.75f;
 constexpr float kPathWidth = 3;
 
-// Half extents of an occupant's marker around the middle of its cell.
-constexpr float kMarkerHalfX = 0.3f;
-constexpr float kMarkerHalfY = 0.35f;
-
-// The outline of the marker of the character whose turn it is: a white line on a wider black one,
-// so that it stands out on any faction colour and any ground, a little outside the marker.
-constexpr float kTurnOutlineGap = 0.08f;
-constexpr float kTurnOutlineOuterWidth = 5;
-constexpr float kTurnOutlineInnerWidth = 2;
-
-// The name beside a marker: small text, right of the marker and centred on it, in white (grey for
-// a character out of the fight) with a black rim one pixel wide.
+// The texts over the map (names, state words, lengths): small, with a black rim.
 constexpr float kNameSize = 1.5f;
-constexpr float kNameGap = 0.18f;
-constexpr float kPixelUnitX = 1 / 10.24f;
-constexpr float kPixelUnitY = 1 / 7.68f;
-
-// The marker of a character that is out of the fight keeps a trace of its faction colour over
-// a mid grey.
-constexpr float kGreyedColourShare = 0.3f;
-constexpr float kGreyLevel = 0.55f;
 
 // The keyboard camera: a step per drawn frame along (right, up, forward) for each held key.
 struct KeyMove {
@@ -194,12 +176,6 @@ void multiply(const float a[16], const float b[16], float out[16]) {
       out[column * 4 + row] = sum;
     }
   }
-}
-
-bool outOfTheFight(const Character& character) {
-  const int level = character.woundLevel;
-  return level == WoundLevel::Incapacitated || level == WoundLevel::MortallyWounded ||
-         level == WoundLevel::Killed;
 }
 
 // The faces of a cell's prism as triangles of its vertices (top corners from `top`, bottom
@@ -664,33 +640,26 @@ void MapDrawCache::giveUpUnseen() {
 
 namespace {
 
-// The marker's colour: its faction's, black without a faction, greyed for a character that is out
-// of the fight.
-std::array<float, 3> markerColour(const Character& occupant) {
-  std::array<float, 3> colour = {0, 0, 0};
-  if (occupant.faction != nullptr) {
-    colour = {occupant.faction->colour[0], occupant.faction->colour[1],
-              occupant.faction->colour[2]};
+// The grenades lying about, then the throw or the way under the pointer, then the ruler.
+void drawMarks(const Map& map, const MapScreen& screen, MapLabels& labels) {
+  if (map.lyingGrenades) {
+    for (const LyingGrenade& grenade : map.lyingGrenades()) {
+      const Cell* under = map.cellAt(grenade.x, grenade.y);
+      drawLyingGrenade(grenade, under != nullptr ? under->height : 0, screen, labels);
+    }
   }
-  if (outOfTheFight(occupant)) {
-    for (float& c : colour) c = kGreyedColourShare * c + (1 - kGreyedColourShare) * kGreyLevel;
+  if (const auto shown = map.shownThrow()) {
+    drawThrowPreview(*shown, screen, labels);
+  } else if (map.previewLength != 0 && map.showPath && !map.preview.empty() &&
+             map.preview.back().cell != nullptr) {
+    const Character* turn = map.turnCharacter();
+    addWayLabel(
+        *map.preview.back().cell,
+        wayText(map.previewLength, turn != nullptr ? speedFor(*turn, map.previewLength) : -1),
+        screen, labels);
   }
-  return colour;
+  if (map.ruler.shown) drawRuler(map.ruler, screen, labels);
 }
-
-void markerQuad(float x, float y, float h, float grow) {
-  const float hx = kMarkerHalfX + grow, hy = kMarkerHalfY + grow;
-  glVertex3f(x + hx, y + hy, h);
-  glVertex3f(x + hx, y - hy, h);
-  glVertex3f(x - hx, y - hy, h);
-  glVertex3f(x - hx, y + hy, h);
-}
-
-// A name to draw beside a marker: its top-left corner in screen units.
-struct NameLabel {
-  const Character* character;
-  float x, y;
-};
 
 }  // namespace
 
@@ -758,6 +727,8 @@ void Map::draw(float) {
       inputState.redrawWanted = true;
     }
   }
+  // The ruler goes once its drag is over and Shift is let go.
+  if (ruler.shown && !inputState.leftDown && !shiftHeld()) ruler.clear();
   if (!(viewportWidth >= 1 && viewportHeight >= 1)) return;
   if (!drawCache_) drawCache_.reset(new MapDrawCache);
   MapDrawCache& cache = *drawCache_;
@@ -820,49 +791,19 @@ void Map::draw(float) {
     }
   }
 
-  // The occupants' markers, the outline of the one whose turn it is, and where their names go.
-  std::vector<NameLabel> labels;
-  labels.reserve(cache.occupied.size());
-  const Cell* turnCell = nullptr;
-  glBegin(GL_QUADS);
-  for (const Cell* cell : cache.occupied) {
-    const Character& occupant = *cell->occupant;
-    const auto colour = markerColour(occupant);
-    glColor4f(colour[0], colour[1], colour[2], 1);
-    markerQuad(cell->centre.x, cell->centre.y, cell->height, 0);
-    if (&occupant == cache.turn) turnCell = cell;
-    // The name's anchor: right of the marker, level with its middle, projected to the screen.
-    const float ax = cell->centre.x + kMarkerHalfX + kNameGap, ay = cell->centre.y;
-    float clip[4];
-    for (int row = 0; row < 4; ++row) {
-      clip[row] = viewProjection[row] * ax + viewProjection[4 + row] * ay +
-                  viewProjection[8 + row] * cell->height + viewProjection[12 + row];
-    }
-    if (!(clip[3] > 0) || occupant.name.empty()) continue;
-    const float nx = clip[0] / clip[3], ny = clip[1] / clip[3];
-    if (!(std::abs(nx) <= 1 && std::abs(ny) <= 1 && clip[2] / clip[3] <= 1)) continue;
-    const float px = viewportX + (nx + 1) / 2 * viewportWidth;
-    const float py = viewportY + (1 - ny) / 2 * viewportHeight;
-    labels.push_back({&occupant, px * kPixelUnitX, py * kPixelUnitY - kNameSize / 2});
-  }
-  glEnd();
-  if (turnCell != nullptr) {
-    // Scissored to the viewport: a wide line near its edge would reach into the windows around.
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
-    const float widths[2] = {kTurnOutlineOuterWidth, kTurnOutlineInnerWidth};
-    for (int pass = 0; pass < 2; ++pass) {
-      glLineWidth(widths[pass]);
-      const float c = static_cast<float>(pass);
-      glColor4f(c, c, c, 1);
-      glBegin(GL_LINE_LOOP);
-      markerQuad(turnCell->centre.x, turnCell->centre.y, turnCell->height, kTurnOutlineGap);
-      glEnd();
-    }
-    glLineWidth(1);
-    glDisable(GL_SCISSOR_TEST);
-  }
-  glColor4f(0, 0, 0, 1);
+  // The figures (map/figure_drawing.h); their texts, and those of the marks below, are placed
+  // together and drawn once the map's matrices are gone.
+  MapScreen screen;
+  std::copy(viewProjection, viewProjection + 16, screen.viewProjection);
+  screen.viewportX = viewportX;
+  screen.viewportY = viewportY;
+  screen.viewportWidth = viewportWidth;
+  screen.viewportHeight = viewportHeight;
+  screen.right = camera.right.xyz();
+  screen.tilt = camera.tilt();
+  MapLabels labels;
+  const int scissor[4] = {vx, vy, vw, vh};
+  drawFigures(cache.occupied, cache.turn, screen, scissor, figureOptions, labels);
 
   if (previewLength != 0 && showPath) {
     glLineWidth(kPathWidth);
@@ -881,6 +822,8 @@ void Map::draw(float) {
     glLineWidth(1);
   }
   sightOverlay.draw();
+
+  drawMarks(*this, screen, labels);
 
   // The viewport's frame, over everything drawn in it.
   glDisable(GL_DEPTH_TEST);
@@ -902,27 +845,14 @@ void Map::draw(float) {
   glPopMatrix();
   glViewport(0, 0, static_cast<GLsizei>(kScreenWidth), static_cast<GLsizei>(kScreenHeight));
 
-  // The names, in screen units over the map and cut to its viewport. Each is drawn in black at
-  // the eight pixel steps around it first, which keeps it readable on any ground.
-  if (!labels.empty() && textFont.loaded) {
+  // The texts, in screen units over the map and cut to its viewport.
+  if (textFont.loaded) {
     const float savedSize = textFont.textSize;
     glPushMatrix();
     glLoadIdentity();
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
-    static constexpr float kRim[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                         {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
-    for (const NameLabel& label : labels) {
-      const std::string& name = label.character->name;
-      glColor4f(0, 0, 0, 1);
-      for (const auto& step : kRim) {
-        textFont.drawWrapped(name, label.x + step[0] * kPixelUnitX, label.y + step[1] * kPixelUnitY,
-                             1e9f, kNameSize, kNameSize);
-      }
-      const float level = outOfTheFight(*label.character) ? 0.7f : 1.0f;
-      glColor4f(level, level, level, 1);
-      textFont.drawWrapped(name, label.x, label.y, 1e9f, kNameSize, kNameSize);
-    }
+    labels.draw(screen.view(), kNameSize);
     glDisable(GL_SCISSOR_TEST);
     glPopMatrix();
     textFont.textSize = savedSize;

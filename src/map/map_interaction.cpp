@@ -168,6 +168,14 @@ void Map::mouseMoved(int dx, int dy) {
     inputState.pointerY = holdY;
     inputState.pressed = nullptr;
   }
+  if (inputState.leftDown && shiftHeld() && !(painter != nullptr && painter->painting())) {
+    // Shift and a drag lay the ruler from the cell where the button went down.
+    Vec3 scratch;
+    Cell* start = pickCell(static_cast<float>(inputState.pressX),
+                           static_cast<float>(inputState.pressY), scratch);
+    if (start != nullptr && cell != nullptr) ruler.measure(*start, *cell);
+    if (ruler.shown) inputState.pressed = nullptr;  // releasing the button now is not a click
+  }
 
   trackHover(*this, cell);
 }
