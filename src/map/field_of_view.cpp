@@ -51,6 +51,17 @@ namespace {
 // sectors: fine enough that a cell far away still lies wholly across a few of them, so that it
 // hides what lies behind it for certain.
 constexpr int kSectors = 8192;
+// The cells entered as ground are also listed by bins of this many sectors, for the exact test of
+// a target's line against the few cells that could rise into it.
+constexpr int kBinShift = 5;
+constexpr int kBins = kSectors >> kBinShift;
+// A target whose bin holds more cells that could rise into its line than this is walked instead.
+constexpr int kMostGroundTested = 48;
+// The first ring at which the sectors that hide everything farther are looked for, and the
+// first number of rings until the next look.
+constexpr int kFirstShutRing = 4;
+constexpr int kFirstShutEvery = 4;
+static_assert((kSectors & (kSectors - 1)) == 0, "sectors are counted round with a mask");
 
 // Every point of a cell lies within kCellRadius of its middle (the corners, 0.559 away), and
 // every point within kCellInnerRadius of it belongs to the cell (the slanted sides are 0.4472
@@ -88,8 +99,7 @@ Arc segmentArc(double px, double py, double qx, double qy) {
 
 // The sector a direction falls in.
 int sectorOf(double angle) {
-  const int s = static_cast<int>(std::floor(angle * (kSectors / 4.0)));
-  return ((s % kSectors) + kSectors) % kSectors;
+  return static_cast<int>(std::floor(angle * (kSectors / 4.0))) & (kSectors - 1);
 }
 
 // A table of one number per sector, each of them the largest value raised into it.
@@ -101,6 +111,7 @@ struct SectorTable {
     std::fill(std::begin(value), std::end(value), -std::numeric_limits<double>::infinity());
   }
   double at(double angle) const { return value[sectorOf(angle)]; }
+  double atSector(int sector) const { return value[sector]; }
   // The sectors first .. last, which may run past either end of the table and wrap round, at
   // most the whole table once.
   void raise(int first, int last, double v) {
@@ -130,12 +141,10 @@ struct SectorTable {
 };
 
 // A walled side between two cells: its corners on the walk's integer lattice, seen from the eye,
-// the sectors it may be seen in, and how near to the eye any point of it can lie.
+// and how near to the eye any point of it can lie.
 struct WallSide {
   sight_walk::LatticePoint p;
   sight_walk::LatticePoint q;
-  int firstSector;
-  int lastSector;
   double near;
 };
 
@@ -157,17 +166,46 @@ WallMeeting meet(const WallSide& w, sight_walk::LatticePoint c) {
 
 struct Scratch {
   std::vector<WallSide> walls;
-  // The walls each sector may show, as runs of indices into `walls`.
-  std::vector<int32_t> sectorWallStart;
-  std::vector<int32_t> sectorWalls;
+  // The walls each sector may show: a list per sector through `wallLinks`, -1 ending it.
+  struct WallLink {
+    int32_t wall;
+    int32_t next;
+  };
+  std::vector<WallLink> wallLinks;
+  int32_t sectorWallFirst[kSectors];
+  // The cells entered as ground, listed under every bin their sectors touch, with their rise.
+  struct GroundLink {
+    int32_t cell;
+    int32_t next;
+    double rise;
+  };
+  std::vector<GroundLink> groundLinks;
+  int32_t binGroundFirst[kBins];
+  // Bit s: sector s hides everything from the ring the bits were last worked out for on.
+  uint64_t shut[kSectors / 64];
+  // Per cell: its column and row, and its middle seen from the eye.
+  std::vector<int32_t> column;
+  std::vector<int32_t> row;
+  std::vector<double> dx;
+  std::vector<double> dy;
   std::vector<double> distance;
   std::vector<double> angle;
-  std::vector<int32_t> order;
+  // The cells ring after ring, with what deciding each one reads: its sector, distance
+  // and head rise (height over distance from the eye), side by side for the pass over the rings.
+  struct Entry {
+    int32_t cell;
+    int32_t sector;
+    double distance;
+    double headRise;
+  };
+  std::vector<Entry> entries;
   std::vector<int32_t> ringStart;
   std::vector<int32_t> ringFill;
   // The lowest head rise (height over distance from the eye) of the cells of each ring and the
   // rings after it.
   std::vector<double> lowestBeyond;
+  // And the highest.
+  std::vector<double> highestBeyond;
   // Per sector: the steepest rise any cell met so far could put in the way; the rise a line must
   // keep above not to be hidden for certain by a cell lying wholly across it; the distance of the
   // nearest wall that might be crossed, and of the farthest point of the nearest wall that is
@@ -190,20 +228,36 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
   thread_local Scratch scratch;
   Scratch& s = scratch;
   s.distance.resize(static_cast<std::size_t>(count));
+  s.column.resize(static_cast<std::size_t>(count));
+  s.row.resize(static_cast<std::size_t>(count));
+  s.dx.resize(static_cast<std::size_t>(count));
+  s.dy.resize(static_cast<std::size_t>(count));
   s.angle.resize(static_cast<std::size_t>(count));
-  s.order.resize(static_cast<std::size_t>(count));
 
   const int viewerColumn = viewer % columns;
   const int viewerRow = viewer / columns;
   const double ex = hexCentreX<double>(viewerColumn);
   const double ey = hexCentreY<double>(viewerColumn, viewerRow);
   const double eyeZ = terrain.height(viewer) + static_cast<double>(kStandingEyeHeight);
-  auto offsetX = [&](int32_t i) { return hexCentreX<double>(i % columns) - ex; };
-  auto offsetY = [&](int32_t i) { return hexCentreY<double>(i % columns, i / columns) - ey; };
+  auto offsetX = [&](int32_t i) { return s.dx[static_cast<std::size_t>(i)]; };
+  auto offsetY = [&](int32_t i) { return s.dy[static_cast<std::size_t>(i)]; };
+  auto columnOf = [&](int32_t i) { return s.column[static_cast<std::size_t>(i)]; };
+  auto rowOf = [&](int32_t i) { return s.row[static_cast<std::size_t>(i)]; };
 
   // Distances of the middles, the highest height, and the cells sorted into rings.
   double highest = std::fabs(eyeZ);
   double farthest = 0;
+  for (int32_t i = 0, column = 0, row = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    s.column[at] = column;
+    s.row[at] = row;
+    s.dx[at] = hexCentreX<double>(column) - ex;
+    s.dy[at] = hexCentreY<double>(column, row) - ey;
+    if (++column == columns) {
+      column = 0;
+      ++row;
+    }
+  }
   for (int32_t i = 0; i < count; ++i) {
     const double dx = offsetX(i), dy = offsetY(i);
     const double d = std::sqrt(dx * dx + dy * dy);
@@ -220,41 +274,85 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
   for (int32_t i = 0; i < count; ++i) ++s.ringStart[ringOf(i) + 1];
   for (int r = 0; r < ringCount; ++r) s.ringStart[r + 1] += s.ringStart[r];
   s.ringFill.assign(s.ringStart.begin(), s.ringStart.end() - 1);
-  for (int32_t i = 0; i < count; ++i)
-    s.order[static_cast<std::size_t>(s.ringFill[ringOf(i)]++)] = i;
+  s.entries.resize(static_cast<std::size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const auto k = static_cast<std::size_t>(s.ringFill[ringOf(i)]++);
+    const double d = s.distance[at];
+    s.entries[k] = {
+        i, sectorOf(s.angle[at]), d,
+        i == viewer ? 0 : (terrain.height(i) + static_cast<double>(kStandingEyeHeight) - eyeZ) / d};
+  }
 
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   // What a cell could hide or rise to matters only where it reaches above the head of some
   // target it lies before: the lowest head rise of the rings from each one on.
   s.lowestBeyond.assign(static_cast<std::size_t>(ringCount) + 3, kInfinity);
-  auto headRiseOf = [&](int32_t i) {
-    return (terrain.height(i) + static_cast<double>(kStandingEyeHeight) - eyeZ) /
-           s.distance[static_cast<std::size_t>(i)];
-  };
-  for (int32_t i = 0; i < count; ++i) {
-    if (i == viewer) continue;
-    double& lowest = s.lowestBeyond[ringOf(i)];
-    const double rise = headRiseOf(i);
-    // A rise that is not a number counts as the lowest of all, so nothing is left out for it.
-    lowest = std::isnan(rise) ? -kInfinity : std::min(lowest, rise);
+  s.highestBeyond.assign(static_cast<std::size_t>(ringCount) + 3, -kInfinity);
+  for (int r = 0; r < ringCount; ++r) {
+    double& lowest = s.lowestBeyond[static_cast<std::size_t>(r)];
+    double& highest = s.highestBeyond[static_cast<std::size_t>(r)];
+    for (int32_t k = s.ringStart[r]; k < s.ringStart[r + 1]; ++k) {
+      const Scratch::Entry& e = s.entries[static_cast<std::size_t>(k)];
+      if (e.cell == viewer) continue;
+      // A rise that is not a number counts as the lowest (and the highest) of all, so nothing is
+      // left out for it.
+      lowest = std::isnan(e.headRise) ? -kInfinity : std::min(lowest, e.headRise);
+      highest = std::isnan(e.headRise) ? kInfinity : std::max(highest, e.headRise);
+    }
   }
   for (int r = ringCount - 1; r >= 0; --r) {
-    s.lowestBeyond[static_cast<std::size_t>(r)] =
-        std::min(s.lowestBeyond[static_cast<std::size_t>(r)],
-                 s.lowestBeyond[static_cast<std::size_t>(r) + 1]);
+    const auto here = static_cast<std::size_t>(r);
+    s.lowestBeyond[here] = std::min(s.lowestBeyond[here], s.lowestBeyond[here + 1]);
+    s.highestBeyond[here] = std::max(s.highestBeyond[here], s.highestBeyond[here + 1]);
   }
   s.rise.reset();
   s.hides.reset();
   s.wallNear.reset();
   s.wallThrough.reset();
 
-  // The walls. Each side between two cells is taken once, from the cell of the lower index; sides
-  // on the map's edge are never crossed by a line between two cells.
+  // The walls. Each side between two cells is taken once, from the cell of the lower index, when
+  // that cell's ring is entered: a wall lies no nearer than that cell's middle less kCellRadius,
+  // so it cannot stand in the way of a target before that ring's turn. Sides on the map's edge are
+  // never crossed by a line between two cells. Each wall is listed under every sector it may be
+  // seen in, each sector's list linked through `wallNext` from `sectorWallFirst`.
   const sight_walk::LatticePoint eye = sight_walk::latticeCentre(viewerColumn, viewerRow);
   s.walls.clear();
-  for (int32_t i = 0; i < count; ++i) {
-    const int column = i % columns;
-    const int row = i / columns;
+  s.wallLinks.clear();
+  std::fill(std::begin(s.sectorWallFirst), std::end(s.sectorWallFirst), -1);
+  s.groundLinks.clear();
+  std::fill(std::begin(s.shut), std::end(s.shut), 0);
+  bool anyShut = false;
+  // Whether every sector of first .. last (which may wrap round) is shut. A cell or wall seen
+  // only in shut sectors cannot change what is seen: every target there from the present ring
+  // on is hidden for certain, and the tables that shut them only ever rise.
+  auto allShut = [&](int first, int last) {
+    int count = std::min(last - first + 1, kSectors);
+    int sector = first & (kSectors - 1);
+    while (count > 0) {
+      const int bit = sector & 63;
+      const int take = std::min(64 - bit, count);
+      const uint64_t mask = (take == 64 ? ~uint64_t{0} : (uint64_t{1} << take) - 1) << bit;
+      if ((s.shut[sector >> 6] & mask) != mask) return false;
+      count -= take;
+      sector = (sector + take) & (kSectors - 1);
+    }
+    return true;
+  };
+  std::fill(std::begin(s.binGroundFirst), std::end(s.binGroundFirst), -1);
+  auto listGround = [&](int32_t i, int first, int last, double rise) {
+    const int from = first >> kBinShift;
+    const int bins = std::min((last >> kBinShift) - from + 1, kBins);
+    for (int k = 0; k < bins; ++k) {
+      const int bin = (from + k) & (kBins - 1);
+      s.groundLinks.push_back({i, s.binGroundFirst[bin], rise});
+      s.binGroundFirst[bin] = static_cast<int32_t>(s.groundLinks.size()) - 1;
+    }
+  };
+  auto enterWallsOf = [&](int32_t i) {
+    if (terrain.wallsAround(i) == 0) return;
+    const int column = columnOf(i);
+    const int row = rowOf(i);
     for (int side = 0; side < 6; ++side) {
       if (!terrain.walled(i, side, -1)) continue;
       const HexGridPosition n = hexNeighbour(column, row, side);
@@ -268,51 +366,36 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
       const double far =
           std::max(std::sqrt(px * px + py * py), std::sqrt(qx * qx + qy * qy)) * (1 + 1e-12);
       const Arc arc = segmentArc(px, py, qx, qy);
+      const int first = static_cast<int>(std::floor(arc.from * SectorTable::kPerUnit)) - 1;
+      const int last = static_cast<int>(std::floor(arc.to * SectorTable::kPerUnit)) + 1;
+      if (anyShut && allShut(first, last)) continue;
       s.wallNear.raiseTouching(arc, -near);
       s.wallThrough.raiseInside(arc, -far);
       const sight_walk::LatticePoint centre = sight_walk::latticeCentre(column, row);
       const sight_walk::LatticePoint a = sight_walk::kLatticeCorners[side];
       const sight_walk::LatticePoint b = sight_walk::kLatticeCorners[(side + 1) % 6];
+      const auto w = static_cast<int32_t>(s.walls.size());
       s.walls.push_back({{centre.x + a.x - eye.x, centre.y + a.y - eye.y},
                          {centre.x + b.x - eye.x, centre.y + b.y - eye.y},
-                         static_cast<int>(std::floor(arc.from * SectorTable::kPerUnit)) - 1,
-                         static_cast<int>(std::floor(arc.to * SectorTable::kPerUnit)) + 1,
                          near});
-    }
-  }
-  // Each wall listed under every sector it may be seen in.
-  s.sectorWallStart.assign(kSectors + 1, 0);
-  auto forWallSectors = [&](const WallSide& w, auto apply) {
-    const int n = std::min(w.lastSector - w.firstSector + 1, kSectors);
-    int sector = ((w.firstSector % kSectors) + kSectors) % kSectors;
-    for (int k = 0; k < n; ++k) {
-      apply(sector);
-      if (++sector == kSectors) sector = 0;
+      const int sectors = std::min(last - first + 1, kSectors);
+      int sector = first & (kSectors - 1);
+      for (int k = 0; k < sectors; ++k) {
+        s.wallLinks.push_back({w, s.sectorWallFirst[sector]});
+        s.sectorWallFirst[sector] = static_cast<int32_t>(s.wallLinks.size()) - 1;
+        sector = (sector + 1) & (kSectors - 1);
+      }
     }
   };
-  for (const WallSide& w : s.walls)
-    forWallSectors(w, [&](int sector) { ++s.sectorWallStart[sector + 1]; });
-  for (int sector = 0; sector < kSectors; ++sector)
-    s.sectorWallStart[sector + 1] += s.sectorWallStart[sector];
-  s.sectorWalls.resize(static_cast<std::size_t>(s.sectorWallStart[kSectors]));
-  {
-    std::vector<int32_t>& fill = s.ringFill;
-    fill.assign(s.sectorWallStart.begin(), s.sectorWallStart.end() - 1);
-    for (std::size_t w = 0; w < s.walls.size(); ++w) {
-      forWallSectors(s.walls[w], [&](int sector) {
-        s.sectorWalls[static_cast<std::size_t>(fill[static_cast<std::size_t>(sector)]++)] =
-            static_cast<int32_t>(w);
-      });
-    }
-  }
   // How the line to cell i meets the walls its sector may show.
   auto meetWalls = [&](int32_t i, int sector, double d) {
-    const sight_walk::LatticePoint centre = sight_walk::latticeCentre(i % columns, i / columns);
+    const sight_walk::LatticePoint centre = sight_walk::latticeCentre(columnOf(i), rowOf(i));
     const sight_walk::LatticePoint c{centre.x - eye.x, centre.y - eye.y};
     WallMeeting result = WallMeeting::Clear;
-    for (int32_t k = s.sectorWallStart[sector]; k < s.sectorWallStart[sector + 1]; ++k) {
+    for (int32_t k = s.sectorWallFirst[sector]; k >= 0;
+         k = s.wallLinks[static_cast<std::size_t>(k)].next) {
       const WallSide& w =
-          s.walls[static_cast<std::size_t>(s.sectorWalls[static_cast<std::size_t>(k)])];
+          s.walls[static_cast<std::size_t>(s.wallLinks[static_cast<std::size_t>(k)].wall)];
       if (!(w.near < d)) continue;
       const WallMeeting m = meet(w, c);
       if (m == WallMeeting::Crossed) return m;
@@ -355,9 +438,15 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
     if (rise < s.lowestBeyond[ring == 0 ? 0 : ring - 1] - margin) return;
     if (i == viewer) {
       s.rise.raise(0, kSectors - 1, rise);
+      listGround(i, 0, kSectors - 1, rise);
       return;
     }
-    s.rise.raiseTouching(cellArc(i), rise);
+    const Arc arc = cellArc(i);
+    const int first = static_cast<int>(std::floor(arc.from * SectorTable::kPerUnit)) - 1;
+    const int last = static_cast<int>(std::floor(arc.to * SectorTable::kPerUnit)) + 1;
+    if (anyShut && allShut(first, last)) return;
+    s.rise.raise(first, last, rise);
+    listGround(i, first, last, rise);
   };
   // A cell entered as a blocker of the cells behind it: a line through its inner disc (radius r')
   // crosses its ground between the near and the far side of that disc, around the foot of the
@@ -389,43 +478,146 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
       if (to < from) to += 4;
       arc = {from, to};
     }
-    s.hides.raiseInside(arc, hides);
+    // Every sector all of whose directions lie inside the arc, with a sector to spare at each
+    // end for the rounding of the angles.
+    const int first = static_cast<int>(std::floor(arc.from * SectorTable::kPerUnit)) + 2;
+    const int last = static_cast<int>(std::floor(arc.to * SectorTable::kPerUnit)) - 2;
+    if (last < first || (anyShut && allShut(first, last))) return;
+    s.hides.raise(first, last, hides);
+  };
+
+  // The exact test of a target whose line meets no wall against the ground that could rise into
+  // it: the cells listed in its bin whose rise reaches its head's, less the margin (every other
+  // cell lies below the line by more than the margin). The walk crosses a cell's side where the
+  // line passes between the side's corners and between the eye and the target, and there it
+  // compares the line's height with the cell's, by the very arithmetic below: the weights are
+  // the distances of the two ends from the side's line, the same from either cell. A line through
+  // a corner of such a cell, which the walk would take both ways, is left to the walk, as is a
+  // bin with more such cells than is worth testing one by one.
+  enum class GroundTest { Seen, Hidden, Unsure };
+  auto testGround = [&](int32_t i, const Scratch::Entry& e) {
+    const sight_walk::LatticePoint target = sight_walk::latticeCentre(columnOf(i), rowOf(i));
+    const int64_t tx = target.x - eye.x, ty = target.y - eye.y;
+    const double headZ = terrain.height(i) + static_cast<double>(kStandingEyeHeight);
+    const double lowest = e.headRise - margin;
+    int tested = 0;
+    for (int32_t k = s.binGroundFirst[e.sector >> kBinShift]; k >= 0;
+         k = s.groundLinks[static_cast<std::size_t>(k)].next) {
+      const Scratch::GroundLink& link = s.groundLinks[static_cast<std::size_t>(k)];
+      if (link.rise < lowest) continue;
+      if (++tested > kMostGroundTested) return GroundTest::Unsure;
+      const int32_t c = link.cell;
+      const sight_walk::LatticePoint centre = sight_walk::latticeCentre(columnOf(c), rowOf(c));
+      int64_t px[6], py[6], side[6];
+      for (int n = 0; n < 6; ++n) {
+        px[n] = centre.x + sight_walk::kLatticeCorners[n].x - eye.x;
+        py[n] = centre.y + sight_walk::kLatticeCorners[n].y - eye.y;
+        side[n] = tx * py[n] - ty * px[n];
+        if (side[n] == 0) return GroundTest::Unsure;
+      }
+      const double ground = terrain.height(c);
+      for (int n = 0; n < 6; ++n) {
+        const int m = (n + 1) % 6;
+        if ((side[n] > 0) == (side[m] > 0)) continue;
+        const int64_t sx = px[m] - px[n], sy = py[m] - py[n];
+        const int64_t fromSide = sx * (-py[n]) - sy * (-px[n]);
+        const int64_t toSide = sx * (ty - py[n]) - sy * (tx - px[n]);
+        if (fromSide == 0 || toSide == 0 || (fromSide > 0) == (toSide > 0)) continue;
+        const double weightOfTarget = static_cast<double>(fromSide < 0 ? -fromSide : fromSide);
+        const double weightOfEye = static_cast<double>(toSide < 0 ? -toSide : toSide);
+        const double total = weightOfTarget + weightOfEye;
+        const double line = eyeZ * weightOfEye + headZ * weightOfTarget;
+        if (!(line > ground * total)) return GroundTest::Hidden;
+      }
+    }
+    return GroundTest::Seen;
   };
 
   int asGround = 0;
   int asBlocker = 0;
+  int openSector = 0;
+  int nextShutRing = kFirstShutRing;
+  int shutEvery = kFirstShutEvery;
   for (int ring = 0; ring < ringCount; ++ring) {
     // Every cell a line into this ring can cross lies in this ring or the one before or after;
     // a cell that lies wholly before the ring (two rings back) can hide it.
     for (; asGround <= ring + 1 && asGround < ringCount; ++asGround) {
       for (int32_t k = s.ringStart[asGround]; k < s.ringStart[asGround + 1]; ++k) {
-        enterAsGround(s.order[static_cast<std::size_t>(k)]);
+        const int32_t i = s.entries[static_cast<std::size_t>(k)].cell;
+        enterWallsOf(i);
+        enterAsGround(i);
       }
     }
     for (; asBlocker <= ring - 2; ++asBlocker) {
       for (int32_t k = s.ringStart[asBlocker]; k < s.ringStart[asBlocker + 1]; ++k) {
-        enterAsBlocker(s.order[static_cast<std::size_t>(k)]);
+        enterAsBlocker(s.entries[static_cast<std::size_t>(k)].cell);
+      }
+    }
+    // The tables only ever rise, so once every sector hides all that lies from this ring on (a
+    // wall crossed for certain nearer than the ring, or a blocker above every head beyond),
+    // nothing more is seen. The scan starts where it last found a sector open, and on open
+    // ground stops at once.
+    if (ring >= 1) {
+      const double ringNear = -static_cast<double>(ring) * kRingWidth;
+      const double highest = s.highestBeyond[static_cast<std::size_t>(ring)];
+      bool closed = true;
+      for (int n = 0; n < kSectors; ++n) {
+        const int sector = (openSector + n) & (kSectors - 1);
+        if (!(s.wallThrough.value[sector] > ringNear) && !(s.hides.value[sector] > highest)) {
+          openSector = sector;
+          closed = false;
+          break;
+        }
+      }
+      if (closed) break;
+      // Now and then, which sectors are shut from this ring on: more seldom while few are.
+      if (ring == nextShutRing) {
+        int shutCount = 0;
+        for (int w = 0; w < kSectors / 64; ++w) {
+          uint64_t bits = 0;
+          for (int b = 0; b < 64; ++b) {
+            const int sector = w * 64 + b;
+            const bool shut =
+                s.wallThrough.value[sector] > ringNear || s.hides.value[sector] > highest;
+            bits |= static_cast<uint64_t>(shut) << b;
+          }
+          s.shut[w] = bits;
+          shutCount += std::popcount(bits);
+        }
+        // Looking up the shut sectors for every cell costs more than it saves while few are.
+        anyShut = shutCount >= kSectors / 4;
+        if (!anyShut) shutEvery *= 2;
+        nextShutRing = ring + shutEvery;
       }
     }
     for (int32_t k = s.ringStart[ring]; k < s.ringStart[ring + 1]; ++k) {
-      const int32_t i = s.order[static_cast<std::size_t>(k)];
+      const Scratch::Entry& e = s.entries[static_cast<std::size_t>(k)];
+      const int32_t i = e.cell;
       if (i == viewer) {
         seen.insert(static_cast<std::size_t>(i));
         continue;
       }
-      const double d = s.distance[static_cast<std::size_t>(i)];
-      const double headRise = headRiseOf(i);
-      const double angle = s.angle[static_cast<std::size_t>(i)];
-      if (headRise < s.hides.at(angle) || -d < s.wallThrough.at(angle)) continue;
+      const double d = e.distance;
+      const double headRise = e.headRise;
+      const int sector = e.sector;
+      if (headRise < s.hides.atSector(sector) || -d < s.wallThrough.atSector(sector)) continue;
       // Walls that may lie across the line are looked at one by one.
-      bool wallsClear = -d > s.wallNear.at(angle);
+      bool wallsClear = -d > s.wallNear.atSector(sector);
       if (!wallsClear) {
-        const WallMeeting m = meetWalls(i, sectorOf(angle), d);
+        const WallMeeting m = meetWalls(i, sector, d);
         if (m == WallMeeting::Crossed) continue;
         wallsClear = m == WallMeeting::Clear;
       }
-      const bool certain = wallsClear && s.rise.at(angle) < headRise - margin;
-      if (certain || standingSight(terrain, viewer, i)) seen.insert(static_cast<std::size_t>(i));
+      const bool certain = wallsClear && s.rise.atSector(sector) < headRise - margin;
+      if (certain) {
+        seen.insert(static_cast<std::size_t>(i));
+        continue;
+      }
+      const GroundTest test = wallsClear ? testGround(i, e) : GroundTest::Unsure;
+      if (test == GroundTest::Seen ||
+          (test == GroundTest::Unsure && standingSight(terrain, viewer, i))) {
+        seen.insert(static_cast<std::size_t>(i));
+      }
     }
   }
   return seen;

@@ -13,9 +13,13 @@
 //   hidden for certain by a cell lying wholly across it; every wall is listed under the sectors it
 //   may be seen in. A cell under a certain blocker, or whose line crosses a listed wall (an exact
 //   integer test), is hidden; one whose head rises above everything its sector holds, clear of
-//   every listed wall, is seen; both with a margin far wider than any rounding. Every other cell
-//   (its line touches a wall's end, or runs near the top of something) is decided by walking its
-//   line exactly, with the very walk of the pairwise rule.
+//   every listed wall, is seen; both with a margin far wider than any rounding. A cell left
+//   undecided whose line meets no wall is tested exactly against the few cells listed in its
+//   direction that could rise into its line, with the walk's own arithmetic at each side the line
+//   crosses. Every other cell (its line touches a wall's end or a corner of such a cell, or too
+//   many cells could rise into it) is decided by walking its line exactly, with the very walk of
+//   the pairwise rule. Once every direction is shut for all that lies farther (a viewer in a pit,
+//   or walled in), the rest of the map is not looked at.
 
 #include <cstddef>
 #include <cstdint>

@@ -31,6 +31,8 @@ class SightTerrain {
   bool wallOn(int32_t index, int side) const {
     return ((ownWalls_[static_cast<std::size_t>(index)] >> side) & 1) != 0;
   }
+  // Bit s: whether a wall stands between the cell and the next one across side s.
+  uint8_t wallsAround(int32_t index) const { return walls_[static_cast<std::size_t>(index)]; }
   // Whether a wall stands between the cell and the next one across `side`, on either of them.
   bool walled(int32_t index, int side, int32_t /*next*/) const {
     return ((walls_[static_cast<std::size_t>(index)] >> side) & 1) != 0;

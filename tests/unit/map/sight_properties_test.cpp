@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class Terrain { Rough, Hills, Open, Steps };
+enum class Terrain { Rough, Hills, Open, Steps, Pits };
 
 const char* terrainName(Terrain t) {
   switch (t) {
@@ -29,6 +29,8 @@ const char* terrainName(Terrain t) {
       return "open";
     case Terrain::Steps:
       return "steps";
+    case Terrain::Pits:
+      return "pits";
   }
   return "?";
 }
@@ -36,7 +38,9 @@ const char* terrainName(Terrain t) {
 // Rough: every cell a random height in quarter metres up to 3 m, a wall on one side in eight.
 // Hills: smooth mounds and hollows in quarter metres, a few walled lines. Open: flat ground with
 // a few towers and walls. Steps: heights of exactly the eye's and the points' heights and their
-// sums, so that many lines graze a top exactly.
+// sums, so that many lines graze a top exactly. Pits: a plateau 8 m high with round pits down to
+// the ground, one of them around the middle cell: from a pit's floor its rim hides the rest of
+// the map, so the field of view stops looking after a few rings.
 void randomise(HexMap& map, Terrain kind, uint32_t seed) {
   std::mt19937 rng(seed);
   auto uniform = [&](double lo, double hi) {
@@ -51,6 +55,9 @@ void randomise(HexMap& map, Terrain kind, uint32_t seed) {
                       uniform(2, 4 + map.columns / 4.0), uniform(-4, 8)});
   }
   const float steps[] = {0, 0.2f, 0.9f, 1.6f, 1.8f, 3.2f};
+  std::vector<Mound> pits = {{0.375 * map.columns + 0.5, 0.5 * map.rows, 3.5, 0}};
+  for (int i = 0; i < 4; ++i)
+    pits.push_back({uniform(0, 0.75 * map.columns), uniform(0, map.rows), uniform(1, 4), 0});
   for (Cell* cell : map.cells) {
     float height = 0;
     switch (kind) {
@@ -71,6 +78,13 @@ void randomise(HexMap& map, Terrain kind, uint32_t seed) {
         break;
       case Terrain::Steps:
         height = steps[rng() % 6];
+        break;
+      case Terrain::Pits:
+        height = 8;
+        for (const Mound& m : pits) {
+          const double dx = cell->centre.x - m.x, dy = cell->centre.y - m.y;
+          if (dx * dx + dy * dy < m.radius * m.radius) height = 0;
+        }
         break;
     }
     setCellHeight(*cell, height);
@@ -98,6 +112,7 @@ const MapKind kMaps[] = {
     {7, 5, Terrain::Steps},   {16, 11, Terrain::Rough}, {16, 11, Terrain::Steps},
     {16, 11, Terrain::Hills}, {31, 23, Terrain::Hills}, {31, 23, Terrain::Open},
     {60, 45, Terrain::Hills}, {60, 45, Terrain::Open},  {60, 45, Terrain::Rough},
+    {16, 11, Terrain::Pits},  {60, 45, Terrain::Pits},
 };
 
 class SightProperties : public testing::TestWithParam<MapKind> {
