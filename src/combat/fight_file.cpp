@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "combat/fight_journal.h"
+#include "combat/fight_view.h"
 #include "map/map.h"
 #include "records/atomic_file.h"
 #include "rules/character.h"
@@ -131,7 +132,21 @@ void writeCharacterFields(LineWriter& w, const CharacterState& c, bool standing)
   });
 }
 
-void writeSnapshot(std::string& out, const FightSnapshot& s) {
+// From version 3 on: those taken out of the fight and the map's camera, after the snapshot line.
+void writeTakenOutAndCamera(LineWriter& w, const FightSnapshot& s) {
+  w.word("takenout").number(static_cast<int64_t>(s.takenOut.size()));
+  for (int k : s.takenOut) w.number(k);
+  w.end();
+  w.word("camera");
+  if (s.camera) {
+    for (const Vec3& v : {s.camera->right, s.camera->up, s.camera->forward, s.camera->position}) {
+      w.real(v.x).real(v.y).real(v.z);
+    }
+  }
+  w.end();
+}
+
+void writeSnapshot(std::string& out, const FightSnapshot& s, int version) {
   LineWriter w(out);
   w.word("snapshot").number(s.edit ? 1 : 0).text(s.step).number(static_cast<int>(s.phase));
   w.number(s.busy ? 1 : 0).number(s.fighting ? 1 : 0).number(s.round).number(s.current);
@@ -142,9 +157,13 @@ void writeSnapshot(std::string& out, const FightSnapshot& s) {
   w.number(static_cast<int64_t>(s.order.size()));
   for (int o : s.order) w.number(o);
   w.end();
+  const bool current = version >= kFightJournalVersion;
+  if (current) writeTakenOutAndCamera(w, s);
   for (const CharacterState& c : s.characters) {
     w.word("character").id(c.id).number(c.full ? 1 : 0).number(c.isNPC ? 1 : 0);
-    w.number(c.ordinal).text(c.name).end();
+    w.number(c.ordinal).text(c.name);
+    if (current) w.word(c.fileDigest.c_str());
+    w.end();
     // A "round" line holds the round fields, a "state" line every field, each in table order
     // (the standing ones first); both end with the cell.
     w.word(c.full ? "state" : "round");
@@ -547,15 +566,20 @@ void noteCharacter(LineReader& in, LoadedFight& fight, std::map<uint64_t, Who>& 
 class SnapshotReader {
  public:
   SnapshotReader(LineReader& in, const FightFileContext& context, LoadedFight& fight,
-                 std::map<uint64_t, Who>& characterIds, ItemKinds& itemKinds)
+                 std::map<uint64_t, Who>& characterIds, ItemKinds& itemKinds, int version)
       : in_(in),
         context_(context),
         fight_(fight),
         characterIds_(characterIds),
-        itemKinds_(itemKinds) {}
+        itemKinds_(itemKinds),
+        current_(version >= kFightJournalVersion) {}
 
   FightSnapshot read() {
     readHeader();
+    if (current_) {
+      readTakenOut();
+      readCamera();
+    }
     for (size_t i = 0; i < characters_; ++i) {
       if (!readCharacter()) return std::move(s_);
     }
@@ -610,6 +634,40 @@ class SnapshotReader {
     s_.position = position;
   }
 
+  // Those taken out of the fight: characters of the snapshot, none twice, none fighting now.
+  void readTakenOut() {
+    in_.next("takenout", 1, true);
+    const size_t count = readCount(in_, characters_);
+    if (in_.fieldsLeft() != count) in_.damaged("a \"takenout\" line of a wrong length");
+    std::set<int> seen(s_.order.begin(), s_.order.end());
+    s_.takenOut.reserve(count);
+    for (size_t k = 0; k < count && in_.ok(); ++k) {
+      const int index = readIndex(in_, characters_, false);
+      if (!seen.insert(index).second) in_.damaged("someone taken out is listed twice or fights");
+      s_.takenOut.push_back(index);
+    }
+  }
+
+  // The camera's three axes and its position, or nothing without a map. Axes are directions
+  // (within 2 of the origin) and the position lies within a thousand kilometres of the map.
+  void readCamera() {
+    in_.next("camera", 0, true);
+    if (in_.fieldsLeft() == 0) return;
+    if (in_.fieldsLeft() != 12) {
+      in_.damaged("a \"camera\" line with a wrong number of fields");
+      return;
+    }
+    CameraPlace camera;
+    for (Vec3* v : {&camera.right, &camera.up, &camera.forward, &camera.position}) {
+      const float bound = v == &camera.position ? kCameraReach : 2.0f;
+      for (float* f : {&v->x, &v->y, &v->z}) {
+        *f = in_.real();
+        if (std::fabs(*f) > bound) in_.damaged("a camera out of its range");
+      }
+    }
+    s_.camera = camera;
+  }
+
   // The fields in table order, the round ones alone or every one, then the cell.
   void readFields(CharacterState& c, bool standing) {
     forEachCharacterField([&](const CharacterField& row, auto member) {
@@ -632,12 +690,13 @@ class SnapshotReader {
 
   bool readCharacter() {
     CharacterState c;
-    in_.next("character", 5);
+    in_.next("character", current_ ? 6 : 5);
     c.id = in_.id(false);
     c.full = in_.flag();
     c.isNPC = in_.flag();
     c.ordinal = in_.number(0, INT32_MAX);
     c.name = in_.text();
+    if (current_) readDigest(c);
     Character* loaded =
         context_.findCharacter ? context_.findCharacter(c.isNPC, c.name, c.ordinal) : nullptr;
     if (!c.full) {
@@ -660,6 +719,19 @@ class SnapshotReader {
     if (!readState(c)) return false;
     s_.characters.push_back(std::move(c));
     return true;
+  }
+
+  // The digest of the file of a character kept in full, as characterFileDigest writes it, or
+  // none.
+  void readDigest(CharacterState& c) {
+    const std::string_view digest = in_.word();
+    const bool hex = std::all_of(digest.begin(), digest.end(), [](char d) {
+      return (d >= '0' && d <= '9') || (d >= 'a' && d <= 'f');
+    });
+    if (!digest.empty() && (!c.full || digest.size() != 16 || !hex)) {
+      in_.damaged("a file digest that is not one");
+    }
+    c.fileDigest = std::string(digest);
   }
 
   // Every field and the cell, then the weapon, the armour, the penalties and the items.
@@ -809,11 +881,14 @@ class SnapshotReader {
   size_t blasts_ = 0;
   IdSet itemIds_;
   std::set<Character*> seen_;
+  // A snapshot of the version written now, with those taken out, the camera and file digests.
+  const bool current_;
 };
 
 FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, LoadedFight& fight,
-                           std::map<uint64_t, Who>& characterIds, ItemKinds& itemKinds) {
-  return SnapshotReader(in, context, fight, characterIds, itemKinds).read();
+                           std::map<uint64_t, Who>& characterIds, ItemKinds& itemKinds,
+                           int version) {
+  return SnapshotReader(in, context, fight, characterIds, itemKinds, version).read();
 }
 
 // The records of a journal after its header line: first which snapshots of which record make
@@ -821,7 +896,8 @@ FightSnapshot readSnapshot(LineReader& in, const FightFileContext& context, Load
 // the whole form, with the same checks across them. Snapshots that a later record cut away are
 // not read: they are no part of the fight.
 void readJournal(LineReader& in, std::string_view bytes, const FightFileContext& context,
-                 LoadedFight& fight, std::map<uint64_t, Who>& characterIds, ItemKinds& itemKinds) {
+                 LoadedFight& fight, std::map<uint64_t, Who>& characterIds, ItemKinds& itemKinds,
+                 int version) {
   std::vector<JournalRecord> records;
   std::string what;
   size_t line = 0;
@@ -868,7 +944,7 @@ void readJournal(LineReader& in, std::string_view bytes, const FightFileContext&
     body.next("tail", 2);
     for (size_t i = 0; i < part.count && body.ok(); ++i) {
       const size_t from = body.position();
-      fight.history.push_back(readSnapshot(body, context, fight, characterIds, itemKinds));
+      fight.history.push_back(readSnapshot(body, context, fight, characterIds, itemKinds, version));
       fight.snapshotBytes.push_back(body.position() - from);
     }
     if (body.ok() && part.count == part.written && !body.atEnd()) {
@@ -881,6 +957,20 @@ void readJournal(LineReader& in, std::string_view bytes, const FightFileContext&
   }
 }
 
+// Whether the axes are those of a camera, one at right angles to the others and of length 1 (a
+// little off after many turns): a file may hold any numbers in range, but the view needs a frame.
+bool isCameraFrame(const CameraPlace& camera) {
+  constexpr float kSlack = 0.01f;
+  const Vec3 axes[] = {camera.right, camera.up, camera.forward};
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(dot(axes[i], axes[i]) - 1) > kSlack) return false;
+    for (int j = i + 1; j < 3; ++j) {
+      if (std::fabs(dot(axes[i], axes[j])) > kSlack) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string writeFightFile(const std::vector<FightSnapshot>& history) {
@@ -888,13 +978,13 @@ std::string writeFightFile(const std::vector<FightSnapshot>& history) {
   LineWriter w(out);
   w.word(kFightFormatName).number(kFightFormatVersion).end();
   w.word("snapshots").number(static_cast<int64_t>(history.size())).end();
-  for (const FightSnapshot& s : history) writeSnapshot(out, s);
+  for (const FightSnapshot& s : history) writeSnapshot(out, s, kFightFormatVersion);
   w.word("end").end();
   return out;
 }
 
 void writeSnapshotText(std::string& out, const FightSnapshot& s) {
-  writeSnapshot(out, s);
+  writeSnapshot(out, s, kFightJournalVersion);
 }
 
 WriteResult saveFightFile(const std::filesystem::path& path,
@@ -943,23 +1033,27 @@ FightReadResult readFightFile(std::string_view bytes, const FightFileContext& co
   LineReader in(bytes);
   in.next(kFightFormatName, 1);
   const std::string versionText(in.word());
-  const bool journal = versionText == std::to_string(kFightJournalVersion);
-  if (in.ok() && !journal && versionText != std::to_string(kFightFormatVersion)) {
+  int version = 0;
+  for (int known = kFightFormatVersion; known <= kFightJournalVersion; ++known) {
+    if (versionText == std::to_string(known)) version = known;
+  }
+  if (in.ok() && version == 0) {
     in.refuse(FightReadResult::OtherVersion, "The saved fight was written in version " +
                                                  versionText +
                                                  " of its format; this program reads versions " +
-                                                 std::to_string(kFightFormatVersion) + " and " +
+                                                 std::to_string(kFightFormatVersion) + " to " +
                                                  std::to_string(kFightJournalVersion) + " only.");
   }
   std::map<uint64_t, Who> characterIds;
   ItemKinds itemKinds;
-  if (journal) {
-    if (in.ok()) readJournal(in, bytes, context, fight, characterIds, itemKinds);
+  fight.version = version;
+  if (version >= kFightFirstJournalVersion) {
+    if (in.ok()) readJournal(in, bytes, context, fight, characterIds, itemKinds, version);
   } else {
     in.next("snapshots", 1);
     const int32_t count = in.number(1, static_cast<int32_t>(kFightMaxSnapshots));
     for (int32_t i = 0; i < count && in.ok(); ++i) {
-      fight.history.push_back(readSnapshot(in, context, fight, characterIds, itemKinds));
+      fight.history.push_back(readSnapshot(in, context, fight, characterIds, itemKinds, version));
     }
     in.next("end", 0);
     if (in.ok() && !in.atEnd()) in.damagedAt(in.line() + 1, "something follows its end");
@@ -980,4 +1074,26 @@ void resumeFight(Fight& model, FightView& view, FightIdentities& ids, const Load
   ids.reserve(fight.highestId);
   // Figures dragged onto the map before the fight was resumed stay there, outside the fight.
   restoreFight(model, view, ids, fight.history.back(), nullptr, FiguresOffTarget::Stay);
+  const std::optional<CameraPlace>& camera = fight.history.back().camera;
+  Map* map = view.fightMap();
+  if (map != nullptr && camera && isCameraFrame(*camera)) {
+    Camera& c = map->camera;
+    c.right.set(camera->right);
+    c.up.set(camera->up);
+    c.forward.set(camera->forward);
+    c.position.set(camera->position);
+  }
+}
+
+std::vector<ChangedFile> filesChangedSince(
+    const LoadedFight& fight,
+    const std::function<std::string(bool isNPC, const std::string& name)>& digestNow) {
+  std::vector<ChangedFile> changed;
+  if (fight.history.empty() || fight.version < kFightJournalVersion) return changed;
+  for (const CharacterState& c : fight.history.back().characters) {
+    if (c.full && digestNow(c.isNPC, c.name) != c.fileDigest) {
+      changed.push_back(ChangedFile{c.isNPC, c.name});
+    }
+  }
+  return changed;
 }

@@ -6,9 +6,10 @@
 // escaped so that any byte survives: '\' as "\\", '|' as "\p", line feed as "\n", carriage return
 // as "\r". Numbers are decimal, booleans 1 and 0.
 //
-// The program writes version 2, a journal of records that each hold snapshots
-// (combat/fight_journal.h). Files of version 1 hold the whole history at once; they are still
-// read, and the next save compacts them into a journal:
+// The program writes version 3, a journal of records that each hold snapshots
+// (combat/fight_journal.h). Journals of version 2 and files of version 1, which hold the whole
+// history at once, are still read, and resuming compacts them into a journal of version 3. The
+// snapshot lines of versions 1 and 2 are those below without the ones marked "version 3":
 //
 //   tavrel-fight|1                       format name and version
 //   snapshots|N                          N >= 1: the undo history, oldest first; the last one is
@@ -16,10 +17,16 @@
 //   then N times:
 //   snapshot|edit|step|phase|busy|fighting|round|current|shown|position|characters|factions|
 //            grenades|blasts|order|o1|...|oK   step: the kind of step that led to it, or empty
+//     takenout|K|t1|...|tK               version 3: those taken out of the fight since it began
+//     camera|rx|ry|rz|ux|uy|uz|fx|fy|fz|px|py|pz   version 3: the map's camera, its right, up and
+//                                        forward axes and its position; "camera" alone without map
 //     characters C times:
-//     character|id|full|npc|ordinal|name  who (found again among the loaded characters by kind,
-//                                        name and place among the same-named); full 0 is a
-//                                        character the fight does not touch, followed only by
+//     character|id|full|npc|ordinal|name|file   who (found again among the loaded characters by
+//                                        kind, name and place among the same-named); version 3
+//                                        adds `file`, the digest of the character's file
+//                                        (records/character_file.h) when kept in full, or empty;
+//                                        full 0 is a character the fight does not touch, followed
+//                                        only by
 //     round|actionsLeft|actionsTaken|moveSpeed|dodge|parry|hasMoved|initiative|column|row
 //                                        and full 1 by
 //     state|wound|stuns|unconscious|move|characterPts|fatePts|shadowPts|actionsLeft|
@@ -44,9 +51,9 @@
 //   grenade|name|price|skill|damage dice|pips|damageType|band0 dice|pips|...band3 pips|
 //           range0..3|radius0..3|timer
 //
-// Indexes (current, shown, order, members, owner) count the snapshot's characters from 0; -1 is
-// none (for position: the end of the list). Item, character and faction ids are the numbers of
-// FightIdentities; an item keeps its number through the whole history.
+// Indexes (current, shown, order, takenout, members, owner) count the snapshot's characters from 0;
+// -1 is none (for position: the end of the list). Item, character and faction ids are the numbers
+// of FightIdentities; an item keeps its number through the whole history.
 //
 // Reading validates everything before anything is used: the header, every count against its
 // bound, every number, index and reference, that each character is loaded and each faction
@@ -80,6 +87,8 @@ inline constexpr size_t kFightMaxSnapshots = 1u << 16;
 inline constexpr size_t kFightMaxCharacters = 4096;
 inline constexpr size_t kFightMaxEntries = 4096;  // penalties or items of one character, factions,
                                                   // grenades, members
+// How far from the map's origin a saved camera may stand, in metres, on each axis.
+inline constexpr float kCameraReach = 1e6f;
 
 // The text of a saved fight of version 1 holding `history` (oldest first, the current state
 // last): the whole form, as fights saved before the journal have it.
@@ -121,6 +130,8 @@ struct LoadedFight {
   size_t fileBytes = 0;
   size_t journalBytes = 0;
   std::vector<size_t> snapshotBytes;
+  // The version of the format the file was written in.
+  int version = 0;
 };
 
 enum class FightReadResult { Read, Foreign, OtherVersion, Damaged, Unknown };
@@ -132,5 +143,19 @@ FightReadResult readFightFile(std::string_view bytes, const FightFileContext& co
 
 // Makes the loaded fight `model`'s, shown by `view`, exactly as after its last step: the
 // numbers of the file become those of `ids` (which forgets its own), then the last snapshot is
-// restored.
+// restored, and the map's camera goes back to where it stood.
 void resumeFight(Fight& model, FightView& view, FightIdentities& ids, const LoadedFight& fight);
+
+// A character whose file is not the one the fight was saved with: resuming would give it the
+// saved fight's values over what the file holds now.
+struct ChangedFile {
+  bool isNPC = false;
+  std::string name;
+};
+// The characters kept in full by the last snapshot of `fight` whose files differ now from the
+// ones the fight was saved with, in the snapshot's order: `digestNow` gives a character's file
+// digest as it is now, empty when it has no file. None for a fight of a version that kept no
+// digests (1 and 2).
+std::vector<ChangedFile> filesChangedSince(
+    const LoadedFight& fight,
+    const std::function<std::string(bool isNPC, const std::string& name)>& digestNow);

@@ -201,8 +201,8 @@ WriteResult FightJournal::rewrite(const std::filesystem::path& file,
 bool FightJournal::adopt(const LoadedFight& fight) {
   const size_t live =
       std::accumulate(fight.snapshotBytes.begin(), fight.snapshotBytes.end(), size_t{0});
-  if (fight.journalBytes == 0 || fight.journalBytes != fight.fileBytes ||
-      fight.snapshotBytes.size() != fight.history.size() ||
+  if (fight.version != kFightJournalVersion || fight.journalBytes == 0 ||
+      fight.journalBytes != fight.fileBytes || fight.snapshotBytes.size() != fight.history.size() ||
       fight.journalBytes > 2 * live + kSlackBytes) {
     return false;
   }

@@ -2,7 +2,7 @@
 // The saved fight as a journal: "combat.sav" grows by one record per save instead of being
 // rewritten whole, so that the cost of a step does not grow with the length of the fight.
 //
-// After the header line "tavrel-fight|2" come records, each
+// After the header line "tavrel-fight|3" come records, each
 //
 //   record|LENGTH|CHECKSUM     LENGTH: the bytes of the body that follows (decimal);
 //                              CHECKSUM: the CRC-32 of those bytes, eight lower-case hex digits
@@ -33,7 +33,10 @@
 #include "combat/fight_state.h"
 #include "records/atomic_file.h"
 
-inline constexpr int kFightJournalVersion = 2;
+// The version written now. Journals of version 2 are read as well; their snapshots lack what
+// version 3 added (fight_file.h), and resuming one compacts it into the version written now.
+inline constexpr int kFightJournalVersion = 3;
+inline constexpr int kFightFirstJournalVersion = 2;
 
 // The CRC-32 (the polynomial of zip and PNG) of `bytes`.
 uint32_t journalChecksum(std::string_view bytes);
@@ -74,8 +77,8 @@ class FightJournal {
                    size_t unchanged);
 
   // Takes `fight`, just read from `file`, as what the file holds, so that the next save appends:
-  // false, changing nothing, when the file needs a compaction first (an older form, a torn tail,
-  // records of undone steps past their bound).
+  // false, changing nothing, when the file needs a compaction first (an older form or version, a
+  // torn tail, records of undone steps past their bound).
   bool adopt(const LoadedFight& fight);
 
   // The file's size as written last, and the part of it the history needs.

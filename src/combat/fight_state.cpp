@@ -9,6 +9,7 @@
 #include "map/cell.h"
 #include "map/map.h"
 #include "map/party_sight.h"
+#include "records/character_file.h"
 #include "rules/faction.h"
 #include "rules/item.h"
 #include "rules/item_fields.h"
@@ -240,6 +241,7 @@ class Capture {
       }
       if (c->weapon != nullptr && inInventory(*c, c->weapon)) cs.weapon = ids_.idOf(c->weapon);
       if (c->armor != nullptr && inInventory(*c, c->armor)) cs.armor = ids_.idOf(c->armor);
+      cs.fileDigest = knownCharacterFileDigest(c->isNPC, c->name);
     }
     s_.characters.push_back(std::move(cs));
   }
@@ -298,10 +300,19 @@ class Capture {
     return found == indexOf_.end() ? -1 : found->second;
   }
 
-  // The fight model's state with the blasts waiting in their "Kaboom" boxes, and of the view
-  // what it shows: the combatant shown in detail, whether it is busy.
+  // The fight model's state with those taken out and the blasts waiting in their "Kaboom"
+  // boxes, and of the view what it shows: the combatant shown in detail, whether it is busy, the
+  // map's camera.
   void captureFight() {
     for (Character* c : fight_.combatants()) s_.order.push_back(indexOf_.at(c));
+    for (const Character* c : fight_.takenOut()) {
+      if (const int index = indexFor(c); index >= 0) s_.takenOut.push_back(index);
+    }
+    if (const Map* map = view_.fightMap()) {
+      const Camera& camera = map->camera;
+      s_.camera = CameraPlace{camera.right.xyz(), camera.up.xyz(), camera.forward.xyz(),
+                              camera.position.xyz()};
+    }
     s_.position = fight_.passIndex();
     s_.current = indexFor(fight_.current());
     s_.shown = indexFor(view_.shownCombatant());
@@ -696,6 +707,9 @@ class Restoration {
     for (int k : target_.order) order.push_back(person(k));
     fight_.restore(fightPhase(target_.phase), target_.round, order, person(target_.current),
                    target_.position);
+    std::vector<Character*> takenOut;
+    for (int k : target_.takenOut) takenOut.push_back(person(k));
+    fight_.restoreTakenOut(takenOut);
     view_.showRestored(person(target_.shown));
     for (size_t i = 0; i < people_.size(); ++i) {
       if (people_[i] != nullptr && target_.characters[i].full) people_[i]->notify();
@@ -778,6 +792,7 @@ std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b) {
   d.same("the current combatant", a.current, b.current);
   d.same("the combatant shown", a.shown, b.shown);
   d.same("the list position", a.position, b.position);
+  d.same("those taken out", a.takenOut, b.takenOut);
   d.same("the number of characters", a.characters.size(), b.characters.size());
   for (size_t i = 0; !d.any() && i < a.characters.size(); ++i) {
     const CharacterState& x = a.characters[i];

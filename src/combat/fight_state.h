@@ -14,8 +14,10 @@
 //     it lies and the character who threw it;
 //   - the fight model's state (fight/fight.h): the combatants in turn order, whose turn it is,
 //     the pass position, the round and the phase (not begun, rolling initiative, taking turns,
-//     waiting for "Next Round"), and the blasts it waits for; and of its view (the combat tool)
-//     the combatant shown in detail and whether it was busy.
+//     waiting for "Next Round"), the blasts it waits for and those taken out of the fight since
+//     it began; of its view (the combat tool) the combatant shown in detail, whether it was busy
+//     and the map's camera;
+//   - of each character kept in full, the digest of its file as the program last read or wrote it.
 //
 // Identity. Items and characters are referred to by a number that FightIdentities hands out and
 // forgets the moment the object is destroyed, so a snapshot never follows a pointer to a freed
@@ -34,11 +36,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "fight/fight.h"
+#include "map/camera.h"
 #include "map/field_of_view.h"
 #include "rules/character.h"
 #include "rules/character_fields.h"
@@ -114,6 +118,11 @@ struct CharacterState : CharacterFields {
   // "No Armor".
   uint64_t weapon = 0;
   uint64_t armor = 0;
+  // Of a character kept in full: the digest of its file as the program last read or wrote it
+  // (records/character_file.h), empty when it has none. Resuming compares it with the file as it
+  // is then, so that an edit made to the file meanwhile is not overwritten unasked. Neither an
+  // edit nor a step: the comparison of snapshots passes over it.
+  std::string fileDigest;
 };
 
 struct FactionState {
@@ -135,6 +144,15 @@ struct FlyingGrenade {
   Where where = Where::Unknown;
   float x = 0;
   float y = 0;
+};
+
+// Where the map's camera stood: its three axes and its position (map/camera.h).
+struct CameraPlace {
+  Vec3 right;
+  Vec3 up;
+  Vec3 forward;
+  Vec3 position;
+  friend bool operator==(const CameraPlace&, const CameraPlace&) = default;
 };
 
 struct FightSnapshot {
@@ -172,6 +190,12 @@ struct FightSnapshot {
   // The cells the players have seen on the map (map/party_sight.h), so that undoing a move hides
   // again what only that move revealed. Empty (0 x 0) without a map, and in a saved fight.
   FieldOfView seen;
+  // Indexes into `characters`: those taken out of the fight since it began, whose round state
+  // "End Combat" clears too.
+  std::vector<int> takenOut;
+  // The map's camera, none without a map. A resumed fight gets it back; an undo leaves the view
+  // where the game master has it, and the comparison of snapshots passes over it.
+  std::optional<CameraPlace> camera;
 };
 
 // Takes a snapshot of `fight` as `view` shows it. `previous` (the snapshot before, or none) tells

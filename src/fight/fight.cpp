@@ -299,3 +299,13 @@ void Fight::restore(FightPhase phase, int round, const std::vector<Character*>& 
   current_ = takesPart(current) ? current : nullptr;
   deferred_.reset();
 }
+
+void Fight::restoreTakenOut(const std::vector<Character*>& takenOut) {
+  for (Character* c : takenOut) {
+    if (c == nullptr || takesPart(c) ||
+        std::find(former_.begin(), former_.end(), c) != former_.end()) {
+      continue;
+    }
+    former_.push_back(c);
+  }
+}

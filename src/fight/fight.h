@@ -199,6 +199,9 @@ class Fight {
   // Makes the fight the one a snapshot holds. `position` is an index into `order` (-1: the end).
   void restore(FightPhase phase, int round, const std::vector<Character*>& order,
                Character* current, int position);
+  // Those a restored fight names as taken out of it count among them (a resumed fight knows them
+  // only from its file), unless they fight now.
+  void restoreTakenOut(const std::vector<Character*>& takenOut);
 
  private:
   // The next eligible combatant: from the start of the list when `fromStart`, else from one past

@@ -54,6 +54,7 @@ void clearAllRecords() {
   itemCatalogue.deleteAll();
   skillCatalogue.deleteAll();
   skillGroups.clear();
+  forgetCharacterFileDigests();
   loadedCampaign().reset();
 }
 

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "records/atomic_file.h"
@@ -27,6 +29,12 @@ int readInt(RecordReader& in) {
 }
 int readLastInt(RecordReader& in) {
   return parseIntField(in.readLine());
+}
+
+// The digests of the character files as this program last read or wrote them, by kind and name.
+std::map<std::pair<bool, std::string>, std::string>& knownDigests() {
+  static std::map<std::pair<bool, std::string>, std::string> digests;
+  return digests;
 }
 
 // The sections that hold a list end where the next line begins with '['.
@@ -227,7 +235,38 @@ Character* loadCharacter(bool isNPC, const std::string& name,
   if (readWholeFile(characterFilePath(directory, isNPC, name), bytes) != FileReadResult::Read) {
     return nullptr;
   }
+  knownDigests()[{isNPC, name}] = characterFileDigest(bytes);
   return readCharacter(bytes, isNPC, name, catalogue);
+}
+
+std::string characterFileDigest(std::string_view bytes) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3u;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+std::string knownCharacterFileDigest(bool isNPC, const std::string& name) {
+  const auto found = knownDigests().find({isNPC, name});
+  return found == knownDigests().end() ? std::string() : found->second;
+}
+
+void forgetCharacterFileDigests() {
+  knownDigests().clear();
+}
+
+std::string characterFileDigestNow(const std::filesystem::path& directory, bool isNPC,
+                                   const std::string& name) {
+  if (!isSafeCharacterName(name)) return {};
+  std::string bytes;
+  if (readWholeFile(characterFilePath(directory, isNPC, name), bytes) != FileReadResult::Read) {
+    return {};
+  }
+  return characterFileDigest(bytes);
 }
 
 Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& name,
@@ -311,9 +350,8 @@ CharacterSaveResult saveCharacter(Character& character, const std::filesystem::p
   // Both files are written out and synced before either replaces anything, so that a full disk
   // or a failing write changes nothing at all.
   FileReplacement file(characterFilePath(directory, character.isNPC, character.name));
-  if (WriteResult written = file.prepare(writeCharacter(character)); !written) {
-    return writeFailed(written);
-  }
+  const std::string bytes = writeCharacter(character);
+  if (WriteResult written = file.prepare(bytes); !written) return writeFailed(written);
   std::optional<FileReplacement> indexFile;
   if (index) {
     indexFile.emplace(indexPath);
@@ -326,6 +364,7 @@ CharacterSaveResult saveCharacter(Character& character, const std::filesystem::p
     if (indexFile) failed.indexNotPutBack = indexFile->revert();
     return failed;
   }
+  knownDigests()[{character.isNPC, character.name}] = characterFileDigest(bytes);
   return {};
 }
 

@@ -73,6 +73,20 @@ Character* readCharacter(std::string_view bytes, bool isNPC, const std::string& 
 // "Armor" penalty is then the last of the character's penalties.
 std::string writeCharacter(Character& character);
 
+// What tells one content of a character file from another: a 64-bit hash (FNV-1a) of its bytes,
+// as 16 lower-case hex digits. A saved fight keeps it for each fighter, so that resuming can tell
+// a file changed since the fight was saved.
+std::string characterFileDigest(std::string_view bytes);
+// The digest of the file of the character of that kind and name as this program last read it
+// (loadCharacter) or wrote it (saveCharacter); empty when it has done neither. clearAllRecords
+// forgets them all.
+std::string knownCharacterFileDigest(bool isNPC, const std::string& name);
+void forgetCharacterFileDigests();
+// The digest of that character's file in `directory` as it is now; empty when there is no file
+// to read there (none, not a regular file, or an unsafe name).
+std::string characterFileDigestNow(const std::filesystem::path& directory, bool isNPC,
+                                   const std::string& name);
+
 // What became of saving a character.
 struct CharacterSaveResult {
   enum class Outcome {

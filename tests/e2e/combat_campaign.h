@@ -10,6 +10,7 @@
 //   "Number of Actions", 20 x 10 at (40, 46.5): title bar 46.5 to 49.5, number field
 //   (41.5, 53, 4 x 2).
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +98,16 @@ inline std::string lastSnapshot(const e2e::Campaign& campaign) {
 }
 
 // Player characters (name and file text, in list order) on `map`, with no NPCs and no factions.
+// The wound level `name` has in the text of a saved fight's snapshot (its "state" line right
+// after its "character" line, which ends with the digest of its file); -1 when not found.
+inline int woundLevelIn(const std::string& snapshot, const std::string& name) {
+  const size_t at = snapshot.find("|" + name + "|");
+  if (at == std::string::npos) return -1;
+  const size_t state = snapshot.find('\n', at) + 1;
+  if (snapshot.compare(state, 6, "state|") != 0) return -1;
+  return std::atoi(snapshot.c_str() + state + 6);
+}
+
 inline void writeFighters(e2e::Campaign& campaign,
                           const std::vector<std::pair<std::string, std::string>>& fighters,
                           const std::string& map) {

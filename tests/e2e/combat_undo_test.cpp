@@ -75,8 +75,7 @@ TEST(CombatUndo, ThreeStepsTwoUndoneAResumedFightAndAThirdUndoneAreInTheSavedFil
     program.click(kOkX, kOkY);
     // Bob is wounded and out of this round: Cid is asked next.
     declare(program, "1");
-    EXPECT_NE(lastSnapshot(campaign).find("|Bob\nstate|1|"), std::string::npos)
-        << "Bob wounded in the saved fight";
+    EXPECT_EQ(woundLevelIn(lastSnapshot(campaign), "Bob"), 1) << "Bob wounded in the saved fight";
 
     // Step 2: Cid's "Other". Step 3: Ann reloads.
     program.click(kOtherX, kOtherY);
@@ -93,10 +92,10 @@ TEST(CombatUndo, ThreeStepsTwoUndoneAResumedFightAndAThirdUndoneAreInTheSavedFil
     const std::string now = lastSnapshot(campaign);
     EXPECT_NE(now.find("|Pistol|100|Pistols|3|0|0|3|10|30|60|6|5\n"), std::string::npos)
         << "one shot spent again";
-    EXPECT_NE(now.find("|Bob\nstate|1|"), std::string::npos) << "Bob still wounded";
+    EXPECT_EQ(woundLevelIn(now, "Bob"), 1) << "Bob still wounded";
     EXPECT_EQ(program.closeAndWait(), 0);
   }
-  ASSERT_EQ(campaign.read("combat.sav").value_or("").rfind("tavrel-fight|2\n", 0), 0u);
+  ASSERT_EQ(campaign.read("combat.sav").value_or("").rfind("tavrel-fight|3\n", 0), 0u);
   // Nothing was saved from a sheet yet: the files are as they were.
   EXPECT_EQ(campaign.read("Bob.chr"), character(""));
 
@@ -106,7 +105,7 @@ TEST(CombatUndo, ThreeStepsTwoUndoneAResumedFightAndAThirdUndoneAreInTheSavedFil
   program.click(kUndoX, kUndoY);  // "Undo": the shot
   const std::string now = lastSnapshot(campaign);
   EXPECT_NE(now.find("|Pistol|100|Pistols|3|0|0|3|10|30|60|6|6\n"), std::string::npos);
-  EXPECT_NE(now.find("|Bob\nstate|0|"), std::string::npos) << "Bob healthy again";
+  EXPECT_EQ(woundLevelIn(now, "Bob"), 0) << "Bob healthy again";
 
   // Saved from their sheets: Ann with her full pistol and the "Actions" penalty of her declared
   // three actions, which only the resumed fight can have given her; Bob healthy, without wounds.

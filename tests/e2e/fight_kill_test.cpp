@@ -170,7 +170,7 @@ TEST(FightKill, AFightKilledAtAnyMomentResumesAtItsLastWholeStep) {
     }
     EXPECT_EQ(program.closeAndWait(), 0);
   }
-  ASSERT_NE(expected[1].find("|Bob\nstate|1|"), std::string::npos) << "Bob wounded by the shot";
+  ASSERT_EQ(woundLevelIn(expected[1], "Bob"), 1) << "Bob wounded by the shot";
   ASSERT_NE(expected[4].find("|Pistol|100|Pistols|3|0|0|3|10|30|60|6|6\n"), std::string::npos)
       << "reloaded";
   ASSERT_EQ(expected[5], expected[3]) << "the undo went back to before the reload";
@@ -213,7 +213,7 @@ TEST(FightKill, AFightKilledAtAnyMomentResumesAtItsLastWholeStep) {
 
     // Before the program starts again: the file reads as the step before or the killed one.
     const std::string saved = campaign.read("combat.sav").value_or("");
-    ASSERT_EQ(saved.rfind("tavrel-fight|2\n", 0), 0u) << "the header of the saved fight";
+    ASSERT_EQ(saved.rfind("tavrel-fight|3\n", 0), 0u) << "the header of the saved fight";
     const std::string now = lastSnapshot(campaign);
     if (now == expected[static_cast<std::size_t>(killed)]) {
       done = killed;

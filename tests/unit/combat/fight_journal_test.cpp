@@ -156,7 +156,8 @@ TEST_F(FightJournalTest, RecordsAreCheckedAndAppliedInOrder) {
          char head[64];
          std::snprintf(head, sizeof head, "record|%zu|%08x\n", body.size(),
                        static_cast<unsigned>(journalChecksum(body)));
-         return "tavrel-fight|2\n" + std::string(head) + body;
+         return "tavrel-fight|" + std::to_string(kFightJournalVersion) + "\n" + std::string(head) +
+                body;
        },
        FightReadResult::Damaged, 0, "something follows the record's snapshots"},
       {"a damaged snapshot inside a whole record",
@@ -167,7 +168,8 @@ TEST_F(FightJournalTest, RecordsAreCheckedAndAppliedInOrder) {
          char head[64];
          std::snprintf(head, sizeof head, "record|%zu|%08x\n", body.size(),
                        static_cast<unsigned>(journalChecksum(body)));
-         return "tavrel-fight|2\n" + std::string(head) + body;
+         return "tavrel-fight|" + std::to_string(kFightJournalVersion) + "\n" + std::string(head) +
+                body;
        },
        FightReadResult::Damaged, 0, "\"x"},
   };
@@ -266,6 +268,12 @@ TEST_F(FightJournalTest, AFightResumesFromEveryFormAndIsCompactedWhenItNeedsIt) 
     const std::vector<FightSnapshot> before = combat->history.snapshots();
     const std::string bytes = c.bytes(before);
     ASSERT_TRUE(replaceFileAtomically(campaign().file(kFightFileName), bytes));
+    // Compacted, the file holds what the form read had: version 1 kept no camera.
+    LoadedFight read;
+    std::string reason;
+    ASSERT_EQ(readFightFile(bytes, programContext(combat->map), read, reason),
+              FightReadResult::Read);
+    const std::string compacted = writeFightJournal(read.history);
     root.destroyChildren();
     combat = nullptr;
     for (Character* ch : {ann, bob, cid}) {
@@ -276,7 +284,7 @@ TEST_F(FightJournalTest, AFightResumesFromEveryFormAndIsCompactedWhenItNeedsIt) 
     ASSERT_TRUE(combat->offersResume());
     clickOn(combat->undoButton);
     EXPECT_EQ(writeFightFile(combat->history.snapshots()), writeFightFile(before));
-    EXPECT_EQ(saved(), c.compacted ? writeFightJournal(before) : bytes);
+    EXPECT_EQ(saved(), c.compacted ? compacted : bytes);
     const std::string resumed = saved();
     declare(1);
     other();
