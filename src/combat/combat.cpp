@@ -10,6 +10,7 @@
 #include "combat/list_window.h"
 #include "combat/move_action.h"
 #include "combat/num_action_request.h"
+#include "combat/resume_question.h"
 #include "combat/sight_question.h"
 #include "combat/sight_view.h"
 #include "combat/throw_action.h"
@@ -22,6 +23,7 @@
 #include "map/picture_dialogue.h"
 #include "map/places_file.h"
 #include "platform/window_library.h"
+#include "records/character_file.h"
 #include "records/save_report.h"
 #include "roller/roll.h"
 #include "rules/character.h"
@@ -557,9 +559,28 @@ void Combat::offerUndo() {
 }
 
 int Combat::resumePressed(Window*) {
+  // Resuming over a file edited since the fight was saved would undo the edit unasked.
+  const std::vector<ChangedFile> changed =
+      history.running()
+          ? std::vector<ChangedFile>()
+          : filesChangedSince(history.offer(), [this](bool isNPC, const std::string& name) {
+              return characterFileDigestNow(campaign.directory(), isNPC, name);
+            });
+  if (changed.empty()) {
+    resumeSavedFight();
+    return 0;
+  }
+  const bool asking = std::any_of(children.begin(), children.end(), [](const Window* w) {
+    return dynamic_cast<const ResumeQuestion*>(w) != nullptr;
+  });
+  if (!asking) new ResumeQuestion(*this, changed);
+  return 0;
+}
+
+void Combat::resumeSavedFight() {
   LoadedFight resumed = history.takeOffer();
   offerUndo();
-  if (resumed.history.empty() || history.running()) return 0;
+  if (resumed.history.empty() || history.running()) return;
   // The program that logged the fight so far has stopped: its lines are shown again, and a line
   // marks where the fight goes on, so that the rolls of a step the stop cut off are not taken
   // for a step that happened.
@@ -573,7 +594,6 @@ int Combat::resumePressed(Window*) {
     resumedLine.kind = s.step;
   }
   logEvent(resumedLine);
-  return 0;
 }
 
 void Combat::reopenInitiativeRoll() {

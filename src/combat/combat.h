@@ -226,8 +226,11 @@ class Combat : public Window, public CharacterWatch, public FightView {
   // "Undo" (callback form).
   int undoPressed(Window* sender);
   // "Resume Fight" (callback form): the saved fight found at start becomes the fight, and the
-  // button becomes "Undo".
+  // button becomes "Undo". When fighters' files changed after the fight was saved, the
+  // ResumeQuestion (resume_question.h) names them and asks first.
   int resumePressed(Window* sender);
+  // Resumes the saved fight without asking.
+  void resumeSavedFight();
   // Whether a saved fight is offered with "Resume Fight" (else the button is "Undo").
   bool offersResume() const { return history.offersSaved(); }
   // Ctrl+Z while no edit field has the keyboard focus (the map may have it) takes back the last

@@ -87,6 +87,8 @@ class FightHistory {
   bool offersSaved() const { return !offered_.history.empty(); }
   // The offered fight, which is offered no more; empty when none was.
   LoadedFight takeOffer() { return std::exchange(offered_, LoadedFight()); }
+  // The offered fight, still offered; empty when none is.
+  const LoadedFight& offer() const { return offered_; }
 
   // Where the fight is saved: the campaign's "combat.sav" (kFightFileName).
   const std::filesystem::path& file() const { return file_; }
