@@ -80,6 +80,8 @@ BlastAction::BlastAction(Combat& combat, Blast blast)
   if (victims.empty()) {
     text->text += "Nobody is caught in the blast\n";
     combat.logEvent(fight_log::BlastEmpty{this->blast.grenade, false});
+    // No step, since nothing changed; but the saved fight must not bring the box back.
+    combat.history.blastDismissed(this->blast);
   }
   bool walled = false;
   for (const BlastVictim& victim : victims) {

@@ -396,14 +396,9 @@ int Combat::blastSkipped(Window* sender) {
   if (const auto* box = dynamic_cast<const KaboomBox*>(sender)) {
     fight.blastTaken(box->blast);
     logEvent(fight_log::BlastEmpty{box->blast.grenade, true});
-    // The saved fight forgets the blast now (the box is still a child until this returns), so
-    // that a fight resumed after a crash does not bring the box back.
-    std::size_t index = 0;
-    for (const Window* child : children) {
-      if (child == box) break;
-      if (dynamic_cast<const KaboomBox*>(child) != nullptr) ++index;
-    }
-    history.blastDismissed(index);
+    // The saved fight forgets the blast now, so that a fight resumed after a crash does not bring
+    // the box back.
+    history.blastDismissed(box->blast);
   }
   return 0;
 }

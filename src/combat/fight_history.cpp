@@ -25,15 +25,21 @@ void FightHistory::stepCompleted(const std::string& step) {
   save();
 }
 
-void FightHistory::blastDismissed(std::size_t index) {
+void FightHistory::blastDismissed(const Blast& blast) {
   if (!running()) return;
   // The last step's snapshot and the edit snapshots after it show the box.
   std::size_t from = snapshots_.size() - 1;
   while (from > 0 && snapshots_[from].edit) --from;
+  bool found = false;
   for (std::size_t i = from; i < snapshots_.size(); ++i) {
     std::vector<Blast>& blasts = snapshots_[i].blasts;
-    if (index < blasts.size()) blasts.erase(blasts.begin() + static_cast<std::ptrdiff_t>(index));
+    if (const auto it = std::find(blasts.begin(), blasts.end(), blast); it != blasts.end()) {
+      blasts.erase(it);
+      found = true;
+    }
   }
+  if (!found) return;
+  unchanged_ = std::min(unchanged_, from);
   save();
 }
 

@@ -62,10 +62,12 @@ class FightHistory {
   // A combat step has been completed: its snapshot is kept and the fight saved. Nothing while no
   // fight is running.
   void stepCompleted(const std::string& step);
-  // The open blast number `index` (in the order of the "Kaboom" boxes) was left unresolved: the
-  // fight as saved after the last step no longer holds it, and is saved again. Skipping is no step
-  // of its own (nothing changes but the box), so undo does not take it back.
-  void blastDismissed(std::size_t index);
+  // `blast`, waiting in its "Kaboom" box, was left unresolved, or resolved without catching
+  // anybody: the fight as saved after the last step no longer holds it, and is saved again. That
+  // is no step of its own (nothing changes but the box), so undo does not take it back. Found by
+  // value, not by its box's place: a blast being resolved has left its box but not yet the
+  // snapshot.
+  void blastDismissed(const Blast& blast);
   // Takes back the last step and saves; false, changing nothing, when there is none. `undone`,
   // when given, gets the kind of the step taken back.
   bool undo(std::string* undone = nullptr);

@@ -1,9 +1,11 @@
-// A blast left unresolved ("OK" in the "Kaboom" box) is saved as such at once: the fight resumed
-// after a crash does not bring the box back.
+// A blast that is done with without a step of its own, left unresolved ("OK" in the "Kaboom" box)
+// or resolved without catching anybody, is saved as such at once: the fight resumed after a crash
+// does not bring the box back.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "combat/blast.h"
@@ -15,39 +17,61 @@ namespace {
 
 class BlastSkipSavedTest : public FightTest {};
 
-TEST_F(BlastSkipSavedTest, ASkippedBlastIsSavedAndNotOfferedAgainOnResume) {
-  startFight();
-  auto* grenade = new Grenade("Frag", "Throwing", {5, 4, 3, 2}, {0, 1, 2, 3}, DamageType::Physical,
-                              {5, 10, 15, 20});
-  combat->fight.launch(std::unique_ptr<Grenade>(grenade),
-                       FightSpot{cell(3, 1).centre.x, cell(3, 1).centre.y});
-  combat->grenadeExploded(grenade);
-  other();     // the next step saves the fight with the box open
-  declare(1);  // the next fighter's count, whose question would cover the box
-  ASSERT_EQ(childrenOf<KaboomBox>(*combat).size(), 1u);
-  ASSERT_EQ(combat->history.snapshots().back().blasts.size(), 1u);
+struct LeftBlast {
+  const char* name;
+  // Where the grenade lies when it goes off; none: off the map, where it catches nobody.
+  bool onTheMap;
+  // The button of the "Kaboom" box that is pressed.
+  const char* button;
+};
 
-  KaboomBox* box = childrenOf<KaboomBox>(*combat).front();
-  Window* ok = nullptr;
-  for (Window* child : box->children) {
-    if (auto* b = dynamic_cast<Button*>(child); b != nullptr && b->caption == "OK") ok = b;
-  }
-  ASSERT_NE(ok, nullptr);
-  clickOn(ok);
-  ASSERT_TRUE(childrenOf<KaboomBox>(*combat).empty());
-  EXPECT_TRUE(combat->history.snapshots().back().blasts.empty());
+TEST_F(BlastSkipSavedTest, ABlastDoneWithWithoutAStepIsSavedAndNotOfferedAgainOnResume) {
+  const LeftBlast cases[] = {
+      {"left unresolved", true, "OK"},
+      {"resolved, catching nobody", false, "Resolve Blast"},
+  };
+  for (const LeftBlast& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    startFight();
+    auto* grenade = new Grenade("Frag", "Throwing", {5, 4, 3, 2}, {0, 1, 2, 3},
+                                DamageType::Physical, {5, 10, 15, 20});
+    std::optional<FightSpot> spot;
+    if (c.onTheMap) spot = FightSpot{cell(3, 1).centre.x, cell(3, 1).centre.y};
+    combat->fight.launch(std::unique_ptr<Grenade>(grenade), spot);
+    combat->grenadeExploded(grenade);
+    other();     // the next step saves the fight with the box open
+    declare(1);  // the next fighter's count, whose question would cover the box
+    ASSERT_EQ(childrenOf<KaboomBox>(*combat).size(), 1u);
+    ASSERT_EQ(combat->history.snapshots().back().blasts.size(), 1u);
+    const size_t steps = combat->history.snapshots().size();
 
-  // The program stops here and starts again.
-  root.destroyChildren();
-  combat = nullptr;
-  for (Character* c : {ann, bob, cid}) {
-    c->resetForCombat();
-    c->cell = nullptr;
+    KaboomBox* box = childrenOf<KaboomBox>(*combat).front();
+    Window* pressed = nullptr;
+    for (Window* child : box->children) {
+      if (auto* b = dynamic_cast<Button*>(child); b != nullptr && b->caption == c.button) {
+        pressed = b;
+      }
+    }
+    ASSERT_NE(pressed, nullptr);
+    clickOn(pressed);
+    ASSERT_TRUE(childrenOf<KaboomBox>(*combat).empty());
+    EXPECT_TRUE(combat->history.snapshots().back().blasts.empty());
+    EXPECT_EQ(combat->history.snapshots().size(), steps) << "no step of its own";
+
+    // The program stops here and starts again.
+    root.destroyChildren();
+    combat = nullptr;
+    for (Character* ch : {ann, bob, cid}) {
+      ch->resetForCombat();
+      ch->cell = nullptr;
+    }
+    build();
+    ASSERT_TRUE(combat->offersResume());
+    clickOn(combat->undoButton);
+    EXPECT_FALSE(combat->offersResume());
+    EXPECT_TRUE(childrenOf<KaboomBox>(*combat).empty()) << "the blast stays done with";
   }
-  build();
-  ASSERT_TRUE(combat->offersResume());
-  clickOn(combat->undoButton);
-  EXPECT_TRUE(childrenOf<KaboomBox>(*combat).empty()) << "the skipped blast stays skipped";
 }
 
 }  // namespace
