@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -279,6 +280,24 @@ std::optional<FightLog::Notice> FightLog::takeNotice() {
   return notice;
 }
 
+namespace {
+
+// A line logged while a fight ran: a round's ("Round N: ...", "Round N begins") or a boundary
+// ("--- ..."). The lines before a fight begins have neither.
+bool partOfARunningFight(const std::string& line) {
+  if (line.rfind("--- ", 0) == 0) return true;
+  constexpr std::string_view kRound = "Round ";
+  if (line.rfind(kRound, 0) != 0) return false;
+  std::size_t at = kRound.size();
+  const std::size_t digits = at;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+  if (at == digits) return false;
+  const std::string_view rest = std::string_view(line).substr(at);
+  return rest.rfind(": ", 0) == 0 || rest == " begins";
+}
+
+}  // namespace
+
 void FightLog::readBackCurrentFight() {
   if (path_.empty()) return;
   const int fd = openRegularFile(path_.c_str());
@@ -315,7 +334,10 @@ void FightLog::readBackCurrentFight() {
     const std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (line.rfind("--- Combat begins", 0) == 0) {
-      lines.clear();
+      // What was logged before "Begin Combat" (the fighters joining) belongs to this fight; what
+      // comes before that, to an earlier one that was never ended.
+      const auto earlier = std::find_if(lines.rbegin(), lines.rend(), partOfARunningFight);
+      lines.erase(lines.begin(), earlier.base());
       cut = false;
     } else if (line.rfind("--- Combat ends", 0) == 0) {
       lines.clear();

@@ -248,8 +248,9 @@ class FightLog {
   const std::string& fileProblem() const { return problem_; }
 
   // For a fight resumed after the program stopped: the lines of the fight that the file holds
-  // (from its last "--- Combat begins" line, or after its last "--- Combat ends" line), read back
-  // as EarlierLine entries after those logged so far, so that the log window shows the whole
+  // (from its last "--- Combat begins" line with the lines logged before it since the last round
+  // or boundary line, such as the fighters joining; or after its last "--- Combat ends" line), read
+  // back as EarlierLine entries after those logged so far, so that the log window shows the whole
   // fight. Only the last kReadBackBytes of the file are read; when the fight began before them, a
   // first line says that its beginning is further up in the file. Nothing when the file cannot be
   // read.
