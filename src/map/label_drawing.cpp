@@ -12,6 +12,8 @@ namespace {
 
 constexpr float kPixelUnitX = static_cast<float>(1 / kPixelsPerUnitX);
 constexpr float kPixelUnitY = static_cast<float>(1 / kPixelsPerUnitY);
+// A label further than this many lines from its figure gets a leader line.
+constexpr float kLeaderAfterLines = 1.5f;
 
 }  // namespace
 
@@ -82,6 +84,29 @@ void MapLabels::draw(const LabelBox& view, float size) const {
   const std::vector<PlacedLabel> placed = place(view, size);
   static constexpr float kRim[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
                                        {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+  // A label pushed away from its figure by the crowd is tied back to it by a thin line, so that
+  // it is plain whose it is: black under the label's own colour.
+  glDisable(GL_TEXTURE_2D);
+  for (int pass = 0; pass < 2; ++pass) {
+    glLineWidth(pass == 0 ? 3.0f : 1.0f);
+    glBegin(GL_LINES);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      if (!placed[i].shown) continue;
+      const auto leader = leaderLine(labels_[i].anchor, placed[i].box, kLeaderAfterLines * size);
+      if (!leader) continue;
+      const std::vector<LabelColour>& colours = labels_[i].colours;
+      const LabelColour colour = colours.empty() ? LabelColour{1, 1, 1} : colours.front();
+      if (pass == 0) {
+        glColor4f(0, 0, 0, 1);
+      } else {
+        glColor4f(colour[0], colour[1], colour[2], 1);
+      }
+      glVertex2f(leader->fromX, leader->fromY);
+      glVertex2f(leader->toX, leader->toY);
+    }
+    glEnd();
+  }
+  glLineWidth(1);
   for (std::size_t i = 0; i < placed.size(); ++i) {
     const PlacedLabel& label = placed[i];
     if (!label.shown) continue;

@@ -10,6 +10,20 @@ bool LabelBox::overlaps(const LabelBox& other) const {
 
 namespace {
 
+// The nearest points of two intervals along one axis: the facing ends when they are apart, the
+// middle of their common part when they meet.
+void nearestAlong(float aLow, float aHigh, float bLow, float bHigh, float& a, float& b) {
+  if (bLow >= aHigh) {
+    a = aHigh;
+    b = bLow;
+  } else if (bHigh <= aLow) {
+    a = aLow;
+    b = bHigh;
+  } else {
+    a = b = (std::max(aLow, bLow) + std::min(aHigh, bHigh)) / 2;
+  }
+}
+
 // The places a label of that size may take around `figure`, nearest first.
 std::vector<LabelBox> candidates(const LabelBox& figure, float width, float height,
                                  const LabelLayout& layout) {
@@ -78,6 +92,17 @@ std::string shortened(const std::string& line, std::size_t keep) {
 }
 
 }  // namespace
+
+std::optional<LabelLeader> leaderLine(const LabelBox& figure, const LabelBox& label, float near) {
+  if (figure.overlaps(label)) return std::nullopt;
+  LabelLeader leader;
+  nearestAlong(figure.x, figure.right(), label.x, label.right(), leader.fromX, leader.toX);
+  nearestAlong(figure.y, figure.bottom(), label.y, label.bottom(), leader.fromY, leader.toY);
+  if (!(std::hypot(leader.toX - leader.fromX, leader.toY - leader.fromY) > near)) {
+    return std::nullopt;
+  }
+  return leader;
+}
 
 std::vector<PlacedLabel> placeLabels(const std::vector<LabelRequest>& requests,
                                      const LabelBox& view, const LabelMeasure& measure,

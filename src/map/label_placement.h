@@ -16,6 +16,7 @@
 // current combatant).
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,16 @@ struct LabelLayout {
   // it may try.
   int stackLevels = 6;
 };
+
+// A line that ties a label placed away from its figure back to it: from the nearest point of the
+// figure's box to the nearest point of the label's.
+struct LabelLeader {
+  float fromX = 0, fromY = 0, toX = 0, toY = 0;
+};
+
+// The leader of a label whose box lies further than `near` from its figure's; none when it lies
+// closer (beside the figure, the label needs none) or the boxes overlap.
+std::optional<LabelLeader> leaderLine(const LabelBox& figure, const LabelBox& label, float near);
 
 // One answer per request, in the same order.
 std::vector<PlacedLabel> placeLabels(const std::vector<LabelRequest>& requests,

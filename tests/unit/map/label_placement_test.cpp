@@ -202,4 +202,33 @@ TEST(LabelPlacement, ShortenedWithDotsThenLeftOut) {
   EXPECT_FALSE(placed[0].shown);
 }
 
+// A label beside its figure needs no leader; one pushed away gets a line between the nearest
+// points of the two boxes.
+TEST(LabelPlacement, ALabelPushedAwayIsTiedBackByALeader) {
+  const LabelBox figure{10, 10, 2, 2};
+  struct Case {
+    const char* what;
+    LabelBox label;
+    bool leader;
+    LabelLeader line;
+  };
+  const Case cases[] = {
+      {"right beside it", {12.8f, 10.25f, 5, 1.5f}, false, {}},
+      {"far to the right, level", {20, 10.5f, 5, 1}, true, {12, 11, 20, 11}},
+      {"far above, overlapping in x", {8, 2, 6, 1.5f}, true, {11, 10, 11, 3.5f}},
+      {"off a corner", {16, 16, 4, 1.5f}, true, {12, 12, 16, 16}},
+      {"over the figure", {10.5f, 10.5f, 4, 1.5f}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto leader = leaderLine(figure, c.label, 2.25f);
+    ASSERT_EQ(leader.has_value(), c.leader);
+    if (!leader) continue;
+    EXPECT_FLOAT_EQ(leader->fromX, c.line.fromX);
+    EXPECT_FLOAT_EQ(leader->fromY, c.line.fromY);
+    EXPECT_FLOAT_EQ(leader->toX, c.line.toX);
+    EXPECT_FLOAT_EQ(leader->toY, c.line.toY);
+  }
+}
+
 }  // namespace
