@@ -1,7 +1,8 @@
 // A five-fighter fight in the real program, every die typed in, with the map looked at after each
 // step: a shot that wounds puts a yellow ring round the target, a blow that stuns a cyan one, a
 // grenade in hand shows its throw under the pointer, and the thrown grenade lies marked where it
-// fell; the current combatant's figure is outlined in white all the while.
+// fell; the current combatant's figure is outlined in white all the while, and Shift with a drag
+// lays a ruler without starting an attack.
 //
 // The map is the shared flat 8 x 5 one at the start view (combat_campaign.h): Ann (pistol) on
 // (1, 1), Bob on (5, 1), Cas (knife) on (2, 3) beside Eve on (2, 4), Dee (grenade) on (6, 3).
@@ -61,6 +62,9 @@ constexpr Place kTarget{4, 3};
 
 bool reactionRequestOpen(e2e::Program& program) {
   return program.pixelAt(64.3, 46).near(e2e::kBlack);
+}
+bool messageBoxOpen(e2e::Program& program) {
+  return program.pixelAt(68, 41).near(e2e::kBlack);
 }
 bool timerOpen(e2e::Program& program) {
   return program.pixelAt(54.5, 47.25).near(e2e::kBlack);
@@ -169,6 +173,21 @@ TEST(FigureMarks, AFightOfFiveShowsWoundsStunsAndAGrenade) {
   EXPECT_GT(whiteAround(image, kEve), 60) << "Eve's turn";
   EXPECT_GT(colourAround(image, kEve, kStunnedRing), 80) << "and she still wears the stunned ring";
   EXPECT_GT(colourAround(image, kBob, kWoundedRing), 80) << "Bob is still wounded";
+
+  // Shift and a drag from Ann to Bob lay the ruler along the row between them; letting go starts
+  // no attack, and the ruler goes once Shift is up.
+  constexpr Place kBetween{3, 1};
+  const int whiteBefore = whiteAround(image, kBetween);
+  program.pressKey(XK_Shift_L);
+  program.drag(cellX(kAnn.column), cellY(kAnn.column, kAnn.row), cellX(kBob.column),
+               cellY(kBob.column, kBob.row));
+  image = program.capture();
+  EXPECT_GT(whiteAround(image, kBetween), whiteBefore + 20) << "the ruler's line";
+  program.releaseKey(XK_Shift_L);
+  program.settle();
+  EXPECT_FALSE(reactionRequestOpen(program)) << "no attack on Bob";
+  EXPECT_FALSE(messageBoxOpen(program));
+  EXPECT_LE(whiteAround(program.capture(), kBetween), whiteBefore + 5) << "the ruler is gone";
   EXPECT_EQ(program.closeAndWait(), 0);
 }
 
