@@ -16,6 +16,8 @@
 #include "combat/throw_action.h"
 #include "editors/save_offer.h"
 #include "map/display_switches.h"
+#include "map/fog_brush.h"
+#include "map/fog_draw.h"
 #include "map/map.h"
 #include "map/map_file.h"
 #include "map/party_sight.h"
@@ -167,6 +169,12 @@ void Combat::installMap(HexMap* next) {
   places.mapInstalled(map, campaign.file(placesFileName(mapMaker.fileName)));
   if (map == nullptr) return;
   sight = std::make_unique<PartySight>(*next, campaign.file(seenFileNameFor(mapMaker.fileName)));
+  // While the players' window is open the game master sees its fog as a light tint; the "Fog"
+  // brush paints it.
+  new FogBrush(*map, *sight);
+  map->overGround = [this] {
+    if (map != nullptr && sight && playersWindowOpen) drawFog(*map, *sight, {0.35f, 0.15f, false});
+  };
   map->setGeometry(kMapX, kMapY, kMapWidth, kMapHeight);
   map->droppedOnCell = Callback(this, &Combat::addCombatant);
   map->occupiedCellClicked = Callback(this, &Combat::occupiedCellClicked);

@@ -294,6 +294,9 @@ class Combat : public Window, public CharacterWatch, public FightView {
   // map file) and the fog. Made with the map and gone with it; brought up to date at every frame
   // and before every snapshot of the fight.
   std::unique_ptr<PartySight> sight;
+  // Whether the players' window is open on this tool's map (set by it): the game master's map
+  // then shows the fog as a light tint, so the game master knows what the players see.
+  bool playersWindowOpen = false;
   // The fight log of this run: every fight, one line per event, also appended to the campaign's
   // "combat.log".
   fight_log::FightLog log;

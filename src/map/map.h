@@ -59,6 +59,32 @@ inline constexpr float kMapStartHeight = 20;
 // The side of the square blocks of cells that the drawing builds, draws and skips together.
 inline constexpr int kMapBlockSide = 16;
 
+// How another view draws the map (the players' view, in a window of its own): its camera, its
+// viewport in that window's pixels, and what it shows otherwise than the map's own window. The
+// map's own camera, viewport, path and painter's highlight are left out of such a picture.
+struct MapDrawOptions {
+  Camera camera{0, 0, kMapStartHeight};
+  float viewportX = 0;
+  float viewportY = 0;
+  float viewportWidth = 0;
+  float viewportHeight = 0;
+  // The window drawn into, in pixels.
+  int screenWidth = 0;
+  int screenHeight = 0;
+  // Whether an occupant is drawn at all (figure, outline, label); unset: every one.
+  std::function<bool(const Character&)> showsFigure;
+  // How the figures shown are drawn: their labels' text, the state words.
+  FigureDrawOptions figures;
+  // Whether a mark lying at the ground point (x, y) (a grenade) is drawn; unset: every one. The
+  // game master's own marks (the throw, the way, the ruler, the sight shading) never are.
+  std::function<bool(float x, float y)> showsPoint;
+  // In place of the map's own overGround.
+  std::function<void()> overGround;
+
+  // The cells of `occupied` whose occupant is shown.
+  std::vector<Cell*> figuresOf(const std::vector<Cell*>& occupied) const;
+};
+
 // Whether a grid of that size can be built: both sides 0 or more and within the limits above.
 bool isBuildableMapSize(int64_t columns, int64_t rows);
 
@@ -128,6 +154,12 @@ class Map : public Window {
   void cellChanged(const Cell& cell);
   // The same for every cell at once.
   void allCellsChanged();
+  // Drawn in map space after the cells and before the figures (the fog's tint on the game
+  // master's map). Unset: nothing.
+  std::function<void()> overGround;
+  // Draws the map in the current OpenGL context as `options` say (map_view.cpp).
+  void drawWith(const MapDrawOptions& options);
+
   // Told of every change report above (before anything else is done with it): the map maker
   // counts the map as changed since its last save. Unset: nothing.
   std::function<void()> valuesChanged;
@@ -279,6 +311,9 @@ class Map : public Window {
 
   // The key dispatched before, for Ctrl+Z.
   int previousKey_ = 0;
+
+  // While drawWith draws: its options.
+  const MapDrawOptions* drawOptions_ = nullptr;
 
   // The number of the current path search. Each search takes the next number, and a cell whose
   // searchGeneration differs counts as unvisited, so no search walks over the whole map.

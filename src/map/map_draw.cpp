@@ -640,14 +640,20 @@ void MapDrawCache::giveUpUnseen() {
 
 namespace {
 
+// The grenades lying about where `shows` says (unset: all of them).
+void drawLyingGrenades(const Map& map, const MapScreen& screen, MapLabels& labels,
+                       const std::function<bool(float, float)>& shows = nullptr) {
+  if (!map.lyingGrenades) return;
+  for (const LyingGrenade& grenade : map.lyingGrenades()) {
+    if (shows && !shows(grenade.x, grenade.y)) continue;
+    const Cell* under = map.cellAt(grenade.x, grenade.y);
+    drawLyingGrenade(grenade, under != nullptr ? under->height : 0, screen, labels);
+  }
+}
+
 // The grenades lying about, then the throw or the way under the pointer, then the ruler.
 void drawMarks(const Map& map, const MapScreen& screen, MapLabels& labels) {
-  if (map.lyingGrenades) {
-    for (const LyingGrenade& grenade : map.lyingGrenades()) {
-      const Cell* under = map.cellAt(grenade.x, grenade.y);
-      drawLyingGrenade(grenade, under != nullptr ? under->height : 0, screen, labels);
-    }
-  }
+  drawLyingGrenades(map, screen, labels);
   if (const auto shown = map.shownThrow()) {
     drawThrowPreview(*shown, screen, labels);
   } else if (map.previewLength != 0 && map.showPath && !map.preview.empty() &&
@@ -719,7 +725,7 @@ const Character* Map::turnCharacter() const {
 }
 
 void Map::draw(float) {
-  if (inputState.keyboardFocus == this) {
+  if (inputState.keyboardFocus == this && drawOptions_ == nullptr) {
     for (const KeyMove& move : kKeyMoves) {
       if (!inputState.keyDown[move.key]) continue;
       camera.translate(move.right, move.up, move.forward, false, 1);
@@ -735,7 +741,10 @@ void Map::draw(float) {
 
   glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_CURRENT_BIT |
                GL_TEXTURE_BIT | GL_SCISSOR_BIT);
-  const GLint vx = toPixels(viewportX), vy = toPixels(kScreenHeight - viewportHeight - viewportY);
+  const MapDrawOptions* other = drawOptions_;
+  const float screenHeight =
+      other != nullptr ? static_cast<float>(other->screenHeight) : kScreenHeight;
+  const GLint vx = toPixels(viewportX), vy = toPixels(screenHeight - viewportHeight - viewportY);
   const GLint vw = toPixels(viewportWidth), vh = toPixels(viewportHeight);
   glViewport(vx, vy, vw, vh);
   glMatrixMode(GL_PROJECTION);
@@ -774,9 +783,10 @@ void Map::draw(float) {
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
   }
+  if (const auto& over = other != nullptr ? other->overGround : overGround) over();
 
   // The side a wall brush would paint now.
-  if (painter != nullptr) {
+  if (painter != nullptr && other == nullptr) {
     const MapPainter::Side side = painter->highlightedSide();
     if (side.cell != nullptr && ownsCell(side.cell)) {
       const Vec3 a = side.cell->corners[side.side];
@@ -803,9 +813,14 @@ void Map::draw(float) {
   screen.tilt = camera.tilt();
   MapLabels labels;
   const int scissor[4] = {vx, vy, vw, vh};
-  drawFigures(cache.occupied, cache.turn, screen, scissor, figureOptions, labels);
+  if (other == nullptr) {
+    drawFigures(cache.occupied, cache.turn, screen, scissor, figureOptions, labels);
+  } else {
+    drawFigures(other->figuresOf(cache.occupied), cache.turn, screen, scissor, other->figures,
+                labels);
+  }
 
-  if (previewLength != 0 && showPath) {
+  if (previewLength != 0 && showPath && other == nullptr) {
     glLineWidth(kPathWidth);
     glBegin(GL_LINE_STRIP);
     for (const PathStep& step : path) {
@@ -821,9 +836,12 @@ void Map::draw(float) {
     glEnd();
     glLineWidth(1);
   }
-  sightOverlay.draw();
-
-  drawMarks(*this, screen, labels);
+  if (other == nullptr) {
+    sightOverlay.draw();
+    drawMarks(*this, screen, labels);
+  } else {
+    drawLyingGrenades(*this, screen, labels, other->showsPoint);
+  }
 
   // The viewport's frame, over everything drawn in it.
   glDisable(GL_DEPTH_TEST);
@@ -843,7 +861,8 @@ void Map::draw(float) {
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
-  glViewport(0, 0, static_cast<GLsizei>(kScreenWidth), static_cast<GLsizei>(kScreenHeight));
+  glViewport(0, 0, other != nullptr ? other->screenWidth : kScreenWidth,
+             other != nullptr ? other->screenHeight : kScreenHeight);
 
   // The texts, in screen units over the map and cut to its viewport.
   if (textFont.loaded) {
