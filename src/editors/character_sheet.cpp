@@ -13,6 +13,7 @@
 #include "editors/unsaved_changes.h"
 #include "records/campaign.h"
 #include "records/character_file.h"
+#include "records/revealed_names.h"
 #include "records/save_report.h"
 #include "roller/roll.h"
 #include "rules/character.h"
@@ -25,6 +26,7 @@
 #include "ui/message_box.h"
 #include "ui/num_edit.h"
 #include "ui/select_button.h"
+#include "ui/switch.h"
 #include "ui/text_font.h"
 
 namespace {
@@ -331,7 +333,24 @@ float EditWindow<Character>::buildSaveButton(float y) {
   // Below everything; the sheet ends kBottomMargin below its top.
   auto* saveButton = new Button(this, "Save", 20.25f, y, 6, 2.5f);
   saveButton->onClick = Callback(this, &EditWindow::save);
+  // Until it is revealed the players' window shows an NPC as "?".
+  if (record != nullptr && record->isNPC) {
+    auto* reveal = new Switch(this, "Reveal name", 1, y, 12, 2.5f);
+    reveal->state = revealedNames.contains(record->name);
+    reveal->onClick = Callback(this, &EditWindow::revealSwitched);
+  }
   return y;
+}
+
+int EditWindow<Character>::revealSwitched(Window* sender) {
+  auto* reveal = dynamic_cast<Switch*>(sender);
+  if (reveal == nullptr || record == nullptr) return 0;
+  if (revealedNames.set(record->name, reveal->state)) {
+    if (WriteResult saved = revealedNames.save(); !saved && parent != nullptr) {
+      new MessageBox(parent, kSaveFailedTitle, writeFailureText(saved), kCentred, kCentred, 0, 0);
+    }
+  }
+  return 0;
 }
 
 int EditWindow<Character>::rollSkill(Window* sender) {

@@ -66,6 +66,8 @@ class EditWindow<Character> : public _EditWindow<Character> {
   // Writes the character's file (and its index line) into the campaign the records were loaded
   // from (recordsCampaign). Answers 0.
   int save(Window* sender);
+  // "Reveal name" on an NPC's sheet: the players' window shows its name, or "?" again.
+  int revealSwitched(Window* sender);
 
  private:
   // The sections of the sheet, top to bottom. Each flowing section starts at the running `y` it
