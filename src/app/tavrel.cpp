@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "combat/combat.h"
 #include "combat/log_window.h"
@@ -19,11 +20,14 @@
 #include "editors/skill_list.h"
 #include "editors/unsaved_changes.h"
 #include "platform/window_library.h"
+#include "players/players_view.h"
 #include "records/atomic_file.h"
 #include "records/campaign.h"
 #include "records/character_file.h"
+#include "records/revealed_names.h"
 #include "ui/frame_pacer.h"
 #include "ui/input_state.h"
+#include "ui/menu_entry.h"
 #include "ui/message_box.h"
 #include "ui/screen_state.h"
 #include "ui/text_font.h"
@@ -48,11 +52,18 @@ Tavrel::Tavrel(const Campaign& home) : Window(nullptr, 0, 0, 1, 1, ""), campaign
   }
 }
 
-Tavrel::~Tavrel() = default;
+Tavrel::~Tavrel() {
+  // The players' window shows the combat tool's map: it goes first.
+  players.reset();
+}
 
 void Tavrel::draw(float) {}
 
 namespace {
+
+// "Players", the eighth menu entry, right of "Maps".
+constexpr MenuBarEntry kPlayersMenuEntry = {"Players", kMapsMenuEntry.x + kMapsMenuEntry.width,
+                                            7.5f};
 
 // ": " and what the window library said, or nothing when it said nothing.
 std::string libraryWords(glfw2::WindowLibrary& library) {
@@ -126,9 +137,30 @@ int Tavrel::campaignInUseClosed(Window*) {
   return 0;
 }
 
+namespace {
+
+// The application window whose players' window F10 and F11 work, and the keys waiting for it:
+// the callback runs inside the window library's poll, where no window should be opened.
+Tavrel* playersKeysOwner = nullptr;
+std::vector<int> playersKeys;
+
+// The dispatcher's key callback, but F10 and F11 belong to the players' window wherever the
+// keyboard is.
+void applicationKeyEvent(int key, int action) {
+  if (playersKeysOwner != nullptr && (key == glfw2::kKeyF10 || key == glfw2::kKeyF11)) {
+    if (action == glfw2::kPress) playersKeys.push_back(key);
+    return;
+  }
+  keyEvent(key, action);
+}
+
+}  // namespace
+
 void Tavrel::connectInput() {
   glfw2::WindowLibrary& library = glfw2::library();
-  library.setKeyCallback(keyEvent);
+  playersKeysOwner = this;
+  playersKeys.clear();
+  library.setKeyCallback(applicationKeyEvent);
   // Read once and not kept: the dispatcher compares the wheel with its own start value 0.
   library.getMouseWheel();
   int pointerX = 0, pointerY = 0;
@@ -142,6 +174,7 @@ void Tavrel::loadRecords() {
   // A save that was interrupted (the program killed, the machine off) leaves its temporary file
   // behind; nobody else would ever remove it. Only the writer's own temporary names are touched.
   removeLeftoverTemporaries(campaign.directory());
+  revealedNames.load(campaign.directory());
   // Items and skills first, so that characters can refer to them; factions last, since they
   // name their members.
   loadAllRecords(campaign);
@@ -153,6 +186,21 @@ void Tavrel::createMenuBar() {
   createMenuEntries(this);
   createLogMenuEntry(this);
   createMapsMenuEntry(this);
+  // The eighth entry, right of "Maps".
+  auto* entry = new MenuEntry(this, kPlayersMenuEntry.label, kPlayersMenuEntry.x, 0,
+                              kPlayersMenuEntry.width, kMenuBarHeight, "");
+  entry->onClick = Callback(this, &Tavrel::togglePlayers);
+}
+
+int Tavrel::togglePlayers(Window*) {
+  if (players) players->toggle();
+  return 0;
+}
+
+void Tavrel::playersKeyPressed(int key) {
+  if (!players) return;
+  if (key == glfw2::kKeyF10) players->toggle();
+  if (key == glfw2::kKeyF11) players->toggleFullScreen();
 }
 
 int Tavrel::openCharacterList(Window* sender) {
@@ -227,6 +275,7 @@ int Tavrel::skillListClosed(Window*) {
 void Tavrel::createCombatTool() {
   // A child of the application window, which owns it; it loads the map itself.
   combatTool = new Combat(this, campaign);
+  players = std::make_unique<PlayersView>(*combatTool);
 }
 
 namespace {
@@ -254,6 +303,11 @@ bool runFrame(Tavrel& tavrel) {
 
   // Dispatch, then the swap (which polls, or waits once nothing has changed for a few frames).
   framePacer.dispatchAndSwap(&tavrel);
+  if (playersKeysOwner == &tavrel) {
+    std::vector<int> keys;
+    keys.swap(playersKeys);
+    for (int key : keys) tavrel.playersKeyPressed(key);
+  }
   // The swap polled the window system. A window closed by that poll shows nothing more, so the
   // frame ends here: drawing it would keep the user waiting for a picture nobody sees, which on a
   // large map takes as long as a whole frame.
@@ -266,6 +320,8 @@ bool runFrame(Tavrel& tavrel) {
   // The balloon lies outside the tree, over everything, and the drag image over that.
   if (inputState.balloon != nullptr) drawTree(inputState.balloon, 1);
   drawDragImage();
+  // The players' window draws after the main one, and only when what it shows has changed.
+  if (tavrel.players) tavrel.players->frame();
   framePacer.endDraw();
   glEnable(GL_DEPTH_TEST);
   return tavrel.visible;

@@ -22,6 +22,7 @@
 
 class CharacterList;
 class Combat;
+class PlayersView;
 class LogWindow;
 class NPCList;
 class ItemList;
@@ -48,6 +49,9 @@ class Tavrel : public Window {
   LogWindow* shownLog = nullptr;
   // The combat tool, a child window; its fight log is what the "Log" entry shows.
   Combat* combatTool = nullptr;
+  // The players' window (players/players_view.h), opened with "Players" and F10; made with the
+  // combat tool, whose map and fight it shows, and gone before it.
+  std::unique_ptr<PlayersView> players;
   // Where the records, the map, the font and the fight's files live.
   const Campaign campaign;
 
@@ -71,6 +75,11 @@ class Tavrel : public Window {
   int openLog(Window* sender);
   // "Maps": the "Map List" of the campaign's maps, below the entry, or raised when open.
   int openMaps(Window* sender);
+  // "Players": the players' window opens, or closes when it is open.
+  int togglePlayers(Window* sender);
+  // F10 and F11 pressed in the main window, whichever window has the keyboard there: the
+  // players' window opens or closes, goes full screen or back.
+  void playersKeyPressed(int key);
   // The lists' onClose handlers (answer 0): forget the list that closed.
   int characterListClosed(Window* sender);
   int npcListClosed(Window* sender);

@@ -19,6 +19,8 @@ constexpr float kRadiusX = 24;
 constexpr float kRadiusWidth = 8;
 constexpr float kNoFogX = 32.5f;
 constexpr float kNoFogWidth = 8;
+constexpr float kShareX = 41;
+constexpr float kShareWidth = 11;
 // The layer begins below the strip, so that the controls stay in reach.
 constexpr float kLayerTop = 3.5f;
 
@@ -36,6 +38,15 @@ FogBrush::FogBrush(Map& map, PartySight& sight)
   noFogSwitch = new Switch(&map, "No fog", kNoFogX, kControlsY, kNoFogWidth, kControlsHeight);
   noFogSwitch->state = !sight.fogOn();
   noFogSwitch->onClick = Callback(this, &FogBrush::fogSwitched);
+  shareSwitch = new Switch(&map, "Show players", kShareX, kControlsY, kShareWidth, kControlsHeight);
+  shareSwitch->state = sight.overlaysShown();
+  shareSwitch->onClick = Callback(this, &FogBrush::shareSwitched);
+}
+
+int FogBrush::shareSwitched(Window* sender) {
+  auto* s = dynamic_cast<Switch*>(sender);
+  if (s != nullptr && sight_ != nullptr) sight_->setOverlaysShown(s->state);
+  return 0;
 }
 
 void FogBrush::draw(float) {}

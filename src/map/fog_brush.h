@@ -1,8 +1,9 @@
 #pragma once
 // The game master's hand on the fog of war (map/party_sight.h), with three controls on the map's
 // top strip beside the painting controls: "Fog" switches the brush on and off, the radius button
-// ("Radius 1") counts 0 to 5 (a left click up, a right click down, round and round), and "No fog"
-// turns the fog off for this map (the players then see all of it).
+// ("Radius 1") counts 0 to 5 (a left click up, a right click down, round and round), "No fog"
+// turns the fog off for this map (the players then see all of it), and "Show players" shares the
+// overlays of the toolbar's display switches with the players' window.
 //
 // While the brush is on, a layer over the map below the strip takes the pointer: the left button
 // reveals the cells within the radius of the cell under the pointer, the right button hides them,
@@ -45,6 +46,7 @@ class FogBrush : public Window {
   int radiusUp(Window* sender);
   int radiusDown(Window* sender);
   int fogSwitched(Window* sender);
+  int shareSwitched(Window* sender);
 
   // Reveals (true) or hides the cells round the cell under the pointer.
   void stroke(bool reveal);
@@ -52,6 +54,7 @@ class FogBrush : public Window {
   Switch* brushSwitch = nullptr;
   Button* radiusButton = nullptr;
   Switch* noFogSwitch = nullptr;
+  Switch* shareSwitch = nullptr;
 
  private:
   void showRadius();

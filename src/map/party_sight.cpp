@@ -112,6 +112,12 @@ void PartySight::setFogOn(bool on) {
   save();
 }
 
+void PartySight::setOverlaysShown(bool shown) {
+  if (shown == overlaysShown_) return;
+  overlaysShown_ = shown;
+  ++version_;
+}
+
 WriteResult PartySight::save() {
   if (file_.empty()) return WriteResult{};
   std::string text = seenFileText(tracker_.seenCells());

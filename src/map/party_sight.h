@@ -54,6 +54,11 @@ class PartySight {
   bool fogOn() const { return fogOn_; }
   void setFogOn(bool on);
 
+  // The game master shares the overlays of the toolbar's display switches with the players'
+  // window ("Show players"); off, the players never see them. Not saved.
+  bool overlaysShown() const { return overlaysShown_; }
+  void setOverlaysShown(bool shown);
+
   // Writes the memory and the fog setting; a map without a file name writes nothing.
   WriteResult save();
   // Goes up with every change of what the fog shows, so that a view can redraw only then.
@@ -64,6 +69,7 @@ class PartySight {
   SightTracker tracker_;
   std::filesystem::path file_;
   bool fogOn_ = true;
+  bool overlaysShown_ = false;
   uint64_t version_ = 1;
 };
 

@@ -71,6 +71,7 @@ struct SecondWindowEvent {
     Key,          // a key was pressed (`code` is its GLFW 2 code)
     KeyUp,        // and released
     Close,        // the user asked to close the window
+    Refresh,      // the window system lost its picture (it was uncovered): draw it again
   };
   Kind kind = Kind::Press;
   int code = 0;

@@ -9,9 +9,9 @@
 namespace {
 
 // Points of the screen that no window covers: the strip right of the menu bar (whose last entry,
-// "Maps", ends at x 46.25) and above the combat tool (which starts at y 3 and spans the width).
+// "Players", ends at x 53.75) and above the combat tool (which starts at y 3 and spans the width).
 constexpr std::pair<double, double> kUncovered[] = {
-    {47, 1.5}, {50, 0.2}, {70, 2.8}, {99.8, 0.2}, {99.8, 2.8}};
+    {54.5, 1.5}, {57, 0.2}, {70, 2.8}, {99.8, 0.2}, {99.8, 2.8}};
 
 TEST(Program, ShowsTheClearColourWhereNoWindowLiesAndExitsZeroWhenClosed) {
   e2e::Campaign campaign("");  // the generated data only: no map to draw, so frames are quick

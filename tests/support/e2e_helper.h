@@ -204,10 +204,11 @@ struct Environment {
 
 }  // namespace detail
 
-// A private Xvfb server with one 1024 x 768 x 24 screen, stopped when destroyed.
+// A private Xvfb server with one screen, 1024 x 768 x 24 unless told otherwise ("3000x1080x24"),
+// stopped when destroyed.
 class XServer {
  public:
-  XServer() {
+  explicit XServer(const std::string& screen = "1024x768x24") {
     int fds[2];
     if (pipe(fds) != 0) {
       ADD_FAILURE() << "pipe failed";
@@ -225,7 +226,7 @@ class XServer {
         dup2(devnull, STDOUT_FILENO);
         dup2(devnull, STDERR_FILENO);
       }
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
              "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -752,7 +753,8 @@ namespace detail {
 // before the connection to it is opened and stopped only after that connection was closed
 // (Xlib ends the process when its server goes away under an open connection).
 struct ServerHolder {
-  std::unique_ptr<XServer> server = std::make_unique<XServer>();
+  explicit ServerHolder(const std::string& screen) : server(std::make_unique<XServer>(screen)) {}
+  std::unique_ptr<XServer> server;
 };
 }  // namespace detail
 
@@ -760,9 +762,11 @@ struct ServerHolder {
 // Construction fails the test (non-fatally; check `started()`) when the window does not appear.
 class Program : private detail::ServerHolder, public XClient {
  public:
-  // The program's standard error goes to the file `errorsTo` when one is named.
-  explicit Program(const Campaign& campaign, const std::string& errorsTo = "")
-      : XClient(server->name()) {
+  // The program's standard error goes to the file `errorsTo` when one is named. Its X server has
+  // one screen of `screen` ("1024x768x24" unless told otherwise).
+  explicit Program(const Campaign& campaign, const std::string& errorsTo = "",
+                   const std::string& screen = "1024x768x24")
+      : ServerHolder(screen), XClient(server->name()) {
     if (!server->running() || display() == nullptr) return;
     pid_ = startProgram(campaign, server->name().c_str(), errorsTo);
     if (pid_ < 0) {

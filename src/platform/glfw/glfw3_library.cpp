@@ -336,6 +336,13 @@ void Glfw3Library::onClose(GLFWwindow* window) {
   self->secondEvents_.push_back({SecondWindowEvent::Kind::Close, 0, 0, 0});
 }
 
+void Glfw3Library::onRefresh(GLFWwindow* window) {
+  Glfw3Library* self = owner(window);
+  if (self != nullptr && window == self->second_) {
+    self->secondEvents_.push_back({SecondWindowEvent::Kind::Refresh, 0, 0, 0});
+  }
+}
+
 void Glfw3Library::onCursorEnter(GLFWwindow* window, int entered) {
   Glfw3Library* self = owner(window);
   if (self != nullptr && window == self->second_) self->secondInside_ = entered == GLFW_TRUE;
@@ -370,6 +377,7 @@ int Glfw3Library::openSecondWindow(int width, int height, int x, int y) {
   glfwSetMouseButtonCallback(second_, onMouseButton);
   glfwSetWindowCloseCallback(second_, onClose);
   glfwSetCursorEnterCallback(second_, onCursorEnter);
+  glfwSetWindowRefreshCallback(second_, onRefresh);
   glfwSetWindowPos(second_, x, y);
   glfwShowWindow(second_);
   glfwMakeContextCurrent(window_);

@@ -109,6 +109,7 @@ class Glfw3Library final : public WindowLibrary {
   static void onMouseButton(GLFWwindow* window, int button, int action, int mods);
   static void onClose(GLFWwindow* window);
   static void onCursorEnter(GLFWwindow* window, int entered);
+  static void onRefresh(GLFWwindow* window);
 
   void keyEvent(int key, int scancode, int action);
   void secondKeyEvent(int key, int scancode, int action);

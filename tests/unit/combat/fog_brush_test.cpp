@@ -76,7 +76,7 @@ TEST_F(FogBrushTest, LeftRevealsRightHidesWithinTheRadius) {
   EXPECT_EQ(fogOf(1, 1), Fog::Remembered) << "out of its ring";
 }
 
-TEST_F(FogBrushTest, NoFogShowsTheWholeMapAndFogOffGivesThePointerBack) {
+TEST_F(FogBrushTest, NoFogShowPlayersAndThePointerGivenBackWithFogOff) {
   clickOn(brush->noFogSwitch);
   EXPECT_EQ(fogOf(4, 3), Fog::InView);
   std::string text;
@@ -84,6 +84,13 @@ TEST_F(FogBrushTest, NoFogShowsTheWholeMapAndFogOffGivesThePointerBack) {
   EXPECT_NE(text.find("fog|off"), std::string::npos);
   clickOn(brush->noFogSwitch);
   EXPECT_EQ(fogOf(4, 3), Fog::Unseen);
+
+  // "Show players" shares the toolbar's overlays with the players' window.
+  EXPECT_FALSE(combat->sight->overlaysShown());
+  clickOn(brush->shareSwitch);
+  EXPECT_TRUE(combat->sight->overlaysShown());
+  clickOn(brush->shareSwitch);
+  EXPECT_FALSE(combat->sight->overlaysShown());
 
   // With "Fog" off a click is the map's own again: nothing is revealed.
   click(unitX(2), unitY(2, 1));
