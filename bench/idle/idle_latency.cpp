@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,10 +58,14 @@ bool samePatch(const e2e::Image& a, const e2e::Image& b) {
 }
 
 TEST(IdleAndLatency, DemoCampaign) {
+  // With $TAVREL_IDLE_PLAYERS set, the players' window is open beside the main one (on a screen
+  // wide enough for both) while the program idles.
+  const bool players = std::getenv("TAVREL_IDLE_PLAYERS") != nullptr;
   e2e::Campaign campaign;
-  e2e::Program program(campaign);
+  e2e::Program program(campaign, "", players ? "3000x1080x24" : "1024x768x24");
   ASSERT_TRUE(program.started());
   ASSERT_TRUE(program.waitFrames(3));
+  if (players) program.click(50, 1.5);  // "Players"
   // The pointer to the map's middle, where the wheel zooms about a fixed point.
   program.movePixels(619, 395);
   program.settle();
@@ -71,8 +76,8 @@ TEST(IdleAndLatency, DemoCampaign) {
   std::this_thread::sleep_for(std::chrono::seconds(20));
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const double used = cpuSeconds(program.pid()) - before;
-  std::printf("idle: %.3f s of processor time in %.1f s: %.2f %% of one core\n", used, seconds,
-              100 * used / seconds);
+  std::printf("idle%s: %.3f s of processor time in %.1f s: %.2f %% of one core\n",
+              players ? " with the players' window" : "", used, seconds, 100 * used / seconds);
 
   std::vector<double> samples;
   for (int i = 0; i < 40; ++i) {
