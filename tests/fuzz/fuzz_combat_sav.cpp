@@ -4,6 +4,9 @@
 // the program takes it at start ("combat.sav" in the campaign, "Resume Fight", the question of
 // changed files answered "Resume"), playing a few steps and undoing them.
 //
+// A journal is also read with its records' lengths and checksums made right again, so that the
+// mutations inside a record reach the snapshot reader instead of being dropped as a torn tail.
+//
 // The reader and the writers must agree: a fight that was read, whole or from a journal, writes
 // the same text again after it has been read once more, and its compacted journal reads back as
 // the same fight (the first write may differ from the input only where the input is
@@ -18,6 +21,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -140,6 +144,38 @@ void readWriteAndRestore(std::string_view bytes, Window& root) {
     captureFight(combat->fight, *combat, ids, &fight.history[i - 1]);
   }
   ids.clear();
+}
+
+// The bytes with the records of a journal framed afresh, each running to the next line that
+// begins with "record|": its length and checksum made to fit, so that a change inside a record
+// is read as one rather than dropped as a torn tail. Anything but a journal is left as it is.
+std::string resealed(std::string_view bytes) {
+  const size_t headerEnd = bytes.find('\n');
+  const std::string_view prefix = "tavrel-fight|";
+  if (headerEnd == std::string_view::npos || bytes.substr(0, prefix.size()) != prefix ||
+      bytes.substr(prefix.size(), headerEnd - prefix.size()) == "1") {
+    return std::string(bytes);
+  }
+  std::string out(bytes.substr(0, headerEnd + 1));
+  constexpr std::string_view kRecord = "record|";
+  size_t at = headerEnd + 1;
+  while (at < bytes.size()) {
+    const size_t lineEnd = bytes.find('\n', at);
+    if (lineEnd == std::string_view::npos || bytes.substr(at, kRecord.size()) != kRecord) {
+      out += bytes.substr(at);
+      break;
+    }
+    const size_t next = bytes.find("\nrecord|", lineEnd);
+    const size_t end = next == std::string_view::npos ? bytes.size() : next + 1;
+    const std::string_view body = bytes.substr(lineEnd + 1, end - lineEnd - 1);
+    char head[64];
+    std::snprintf(head, sizeof head, "record|%zu|%08x\n", body.size(),
+                  static_cast<unsigned>(journalChecksum(body)));
+    out += head;
+    out += body;
+    at = end;
+  }
+  return out;
 }
 
 // What the steps played are chosen by: a hash of the input, drawn from a few bits at a time.
@@ -320,8 +356,15 @@ void resumeAndPlay(std::string_view bytes, Window& root) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Window root(nullptr, 0, 0, 100, 100);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // The bytes as they are, then, for a journal, with its records sealed again, so that the
+  // snapshots inside them are fuzzed too.
   readWriteAndRestore(bytes, root);
-  resumeAndPlay(bytes, root);
+  const std::string sealed = resealed(bytes);
+  if (sealed != bytes) readWriteAndRestore(sealed, root);
+  // The program's own way, mostly with the records sealed; now and then as they are, for the
+  // torn tails and the records of another length that the program mends at resume.
+  Choices which(bytes);
+  resumeAndPlay(which.pick(4) == 0 ? bytes : std::string_view(sealed), root);
   std::error_code ignored;
   std::filesystem::remove(scratchCampaign().file(kFightFileName), ignored);
   return 0;
