@@ -8,6 +8,7 @@
 #include "rules/character.h"
 #include "ui/button.h"
 #include "ui/message_box.h"
+#include "ui/scroll_text.h"
 #include "ui/text.h"
 
 namespace {
@@ -51,7 +52,7 @@ void ActionDialogue::open() {
   setSize(kWidth, kHeight);
   x = (combat.width - kWidth) * 0.5f;
   y = (combat.height - kHeight) * 0.5f;
-  if (text == nullptr) text = new Text(this, 1, 4, 28, 21);
+  if (text == nullptr) text = new ScrollText(this, 1, 4, 28, 21);
 }
 
 void ActionDialogue::append(const char* format, ...) {

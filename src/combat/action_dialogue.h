@@ -73,7 +73,7 @@ class ActionDialogue : public Dialogue, public CharacterWatch {
   void characterGone(Character& gone) override;
 
   // Sizes the dialogue to 30 x 30, centres it in the combat tool and adds the account at
-  // (1, 4, 28, 21).
+  // (1, 4, 28, 21); a long account scrolls with the wheel (ui/scroll_text.h).
   void open();
 
   // Appends one formatted line to the account. Each call formats on its own, so a long account is

@@ -15,6 +15,7 @@
 #include "rules/item.h"
 #include "ui/button.h"
 #include "ui/label.h"
+#include "ui/scroll_text.h"
 #include "ui/text.h"
 
 namespace {
@@ -73,7 +74,7 @@ BlastAction::BlastAction(Combat& combat, Blast blast)
       combat(combat),
       blast(std::move(blast)) {
   textSize = 1.5f;
-  text = new Text(this, 1, 4, 28, 21);
+  text = new ScrollText(this, 1, 4, 28, 21);
   if (combat.map != nullptr) victims = blastVictims(*combat.map, this->blast);
   text->text = placeText(this->blast) + "\n";
   if (!victims.empty()) combat.blastOpened(this);
