@@ -137,6 +137,8 @@ Combat::Combat(Window* parent, const Campaign& home)
   rollWatcher = Callback(this, &Combat::rollFinished);
 
   inputState.keysWithoutFocus = this;
+  liftsDialogues = true;
+  onPlaceChild = Callback(this, &Combat::placeDialogue);
   // The characters are loaded before the tool is built, so a saved fight can be checked now.
   offerSavedFight();
 }
@@ -300,6 +302,28 @@ int Combat::actionClosed(Window*) {
   const CombatStep step = actionStep_;
   nextTurn(this);
   finishStep(step);
+  showWaitingBlasts();
+  return 0;
+}
+
+void Combat::showWaitingBlasts() {
+  for (Window* child : children) {
+    if (dynamic_cast<KaboomBox*>(child) == nullptr || child->visible) continue;
+    child->visible = true;
+    child->raise();
+  }
+}
+
+void Combat::childMoveEnded(Window* child) {
+  Window::childMoveEnded(child);
+  if (const auto* dialogue = dynamic_cast<const Dialogue*>(child))
+    dialoguePlaces.dragged(*dialogue);
+}
+
+int Combat::placeDialogue(Window* window) {
+  if (auto* dialogue = dynamic_cast<Dialogue*>(window)) {
+    dialoguePlaces.place(*dialogue, Box{0, 0, width, height});
+  }
   return 0;
 }
 
@@ -499,6 +523,8 @@ void Combat::showRestored(Character* shown) {
 void Combat::blastRestored(const Blast& blast) {
   auto* box = new KaboomBox(*this, blast);
   box->onClose = Callback(this, &Combat::blastSkipped);
+  // The throw that set it off still shows its account and "OK": the box waits for it to close.
+  if (action_) box->visible = false;
 }
 
 void Combat::saveFailed(const WriteResult& result) {

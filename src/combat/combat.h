@@ -33,6 +33,7 @@
 #include <string>
 
 #include "combat/character_watch.h"
+#include "combat/dialogue_places.h"
 #include "combat/fight_history.h"
 #include "combat/fight_log.h"
 #include "combat/fight_view.h"
@@ -72,6 +73,14 @@ class Combat : public Window, public CharacterWatch, public FightView {
 
   // Brings the round and turn lines of the panel up to date, then draws as every window does.
   void draw(float alpha) override;
+  // A dialogue dragged to a new place: dialogues of its kind open there from now on.
+  void childMoveEnded(Window* child) override;
+
+  // The dialogues of the fight float over every window opened before them (the record lists, the
+  // "Combat Log"). Just before one is first drawn it is placed where the game master last dragged
+  // a dialogue of its title, if ever. Callback form; answers 0.
+  int placeDialogue(Window* dialogue);
+  DialoguePlaces dialoguePlaces;
 
   // Destroys any map there is, loads the campaign's current map (the one it last had, else
   // "korvan.map6") as a child of this window, places it to the right of the tool and registers
@@ -363,6 +372,8 @@ class Combat : public Window, public CharacterWatch, public FightView {
   void offerUndo();
   // Starts waiting for an action dialogue that stayed open.
   void actionOpened(Window* action, CombatStep step);
+  // The "Kaboom" boxes that waited for the throw that set their grenade off to close come up.
+  void showWaitingBlasts();
 
   // The open action dialogue (move, attack, throw) and the kind of its step.
   WindowTracker action_{nullptr};

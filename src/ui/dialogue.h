@@ -10,9 +10,16 @@
 // A dialogue is closed with the inherited `close`, which raises `onClose` and deletes it; the
 // owner sets `onClose` to learn that it went away, and a button's onClick may target `close`
 // directly.
+//
+// A dialogue made as a child of a window that lifts dialogues (Window::liftsDialogues, the combat
+// tool) floats: it stacks among the top-level windows, over everything opened before it.
+//
+// A dialogue that a right click closes (a list, an editor, the fight log) shows a small close box
+// at the right end of its title bar (`closeBox`): a click on it does what the right click does.
 
 #include <string>
 
+#include "ui/placement.h"
 #include "ui/window.h"
 
 // Height of the title bar.
@@ -35,5 +42,12 @@ class Dialogue : public Window {
   // call it when they rebuild.
   virtual void setSize(float width, float height);
 
+  // A click on the close box raises the right click; any other click raises onClick.
+  void clicked() override;
+  // The close box in the dialogue's own coordinates: right-aligned in the title bar.
+  Box closeBoxArea() const;
+
   std::string title;
+  bool closeBox = false;
+  static constexpr float kCloseBoxSize = 1.6f;
 };

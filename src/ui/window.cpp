@@ -2,9 +2,59 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "ui/text_font.h"
+
+namespace {
+
+// The stacking order's clock: every window put at the top of its siblings takes the next number.
+// Process-wide because the order runs across trees of parents (a floating dialogue against the
+// root's children); it only ever grows.
+std::uint64_t stackClock = 0;
+
+// Every floating window alive, in no order. Kept apart from the tree so that the root finds them
+// without walking every window (a list of ten thousand rows) at each frame and hit test.
+std::vector<Window*>& floatingWindows() {
+  static std::vector<Window*> windows;
+  return windows;
+}
+
+// The floating windows of `root`'s tree that are on screen: listed all the way up (none is being
+// moved) and visible with every ancestor; in their order of stacking.
+std::vector<Window*> floatersOf(Window* root) {
+  std::vector<Window*> found;
+  for (Window* f : floatingWindows()) {
+    bool shown = true;
+    Window* w = f;
+    for (; w->parent != nullptr; w = w->parent) {
+      if (!w->visible || !w->listed()) {
+        shown = false;
+        break;
+      }
+    }
+    if (shown && w == root) found.push_back(f);
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Window* a, const Window* b) { return a->stackedAt() < b->stackedAt(); });
+  return found;
+}
+
+// Where `f`'s parent lies in `root`'s coordinates, and the opacity of the ancestors between.
+UnitPoint parentOrigin(const Window* f, const Window* root) {
+  const UnitPoint parent = f->parent->absolutePosition();
+  const UnitPoint top = root->absolutePosition();
+  return {parent.x - top.x, parent.y - top.y};
+}
+float ancestorsAlpha(const Window* f, const Window* root) {
+  float a = 1;
+  for (const Window* w = f->parent; w != nullptr && w != root; w = w->parent) a *= w->foreground.a;
+  return a;
+}
+
+}  // namespace
 
 Window::Window(Window* parent, float x, float y, float width, float height, std::string name)
     : parent(parent), name(std::move(name)), x(x), y(y), width(width), height(height) {
@@ -16,6 +66,7 @@ Window::Window(Window* parent, float x, float y, float width, float height, std:
 }
 
 Window::~Window() {
+  setFloating(false);
   unlinkFromParent();
 
   // A child that is being moved was taken out of this window's children when its move began
@@ -38,6 +89,18 @@ void Window::linkIntoParent() {
   if (parent == nullptr) return;
   place_ = parent->children.insert(parent->children.end(), this);
   linked_ = true;
+  stackedAt_ = ++stackClock;
+}
+
+void Window::setFloating(bool floating) {
+  if (floating == floating_) return;
+  floating_ = floating;
+  auto& all = floatingWindows();
+  if (floating) {
+    all.push_back(this);
+  } else {
+    all.erase(std::find(all.begin(), all.end(), this));
+  }
 }
 
 void Window::unlinkFromParent() {
@@ -181,6 +244,7 @@ void Window::raise() {
   // Splicing within one list keeps the entry, so the remembered place stays right.
   auto& siblings = parent->children;
   siblings.splice(siblings.end(), siblings, place_);
+  stackedAt_ = ++stackClock;
 }
 
 void Window::destroyChildren() {
@@ -205,19 +269,52 @@ int Window::close(Window*) {
   return 0;
 }
 
+namespace {
+
+bool contains(const Window* c, float px, float py) {
+  return c->visible && c->x <= px && px <= c->x + c->width && c->y <= py && py <= c->y + c->height;
+}
+
+}  // namespace
+
 Window* windowAt(Window* root, float x, float y) {
   Window* w = root;
   if (w == nullptr) return nullptr;
-  float px = x;
-  float py = y;
-  for (;;) {
+  float px = x - w->x;
+  float py = y - w->y;
+  // The top level: the root's children and the floating windows of its tree, topmost first.
+  Window* hit = nullptr;
+  std::vector<Window*> floaters;
+  if (root->parent == nullptr) floaters = floatersOf(root);
+  auto floater = floaters.rbegin();
+  for (auto it = w->children.rbegin(); it != w->children.rend() && hit == nullptr; ++it) {
+    Window* c = *it;
+    for (; floater != floaters.rend() && (*floater)->stackedAt() > c->stackedAt(); ++floater) {
+      const UnitPoint origin = parentOrigin(*floater, root);
+      if (contains(*floater, px - origin.x, py - origin.y)) {
+        hit = *floater;
+        break;
+      }
+    }
+    if (hit == nullptr && !c->floating() && contains(c, px, py)) hit = c;
+  }
+  for (; hit == nullptr && floater != floaters.rend(); ++floater) {
+    const UnitPoint origin = parentOrigin(*floater, root);
+    if (contains(*floater, px - origin.x, py - origin.y)) hit = *floater;
+  }
+  if (hit == nullptr) return w;
+  if (hit->floating()) {
+    const UnitPoint origin = parentOrigin(hit, root);
+    px -= origin.x;
+    py -= origin.y;
+  }
+  for (w = hit;;) {
     px -= w->x;
     py -= w->y;
-    Window* hit = nullptr;
+    hit = nullptr;
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
       Window* c = *it;
-      if (c->visible && c->x <= px && px <= c->x + c->width && c->y <= py &&
-          py <= c->y + c->height) {
+      if (!c->floating() && contains(c, px, py)) {
         hit = c;
         break;
       }
@@ -239,13 +336,32 @@ bool drawTree(Window* window, float alpha) {
   glTranslatef(window->x, window->y, 0);
   const float a = window->foreground.a * alpha;
   window->draw(a);
+  std::vector<Window*> floaters;
+  if (window->parent == nullptr) floaters = floatersOf(window);
+  auto floater = floaters.begin();
+  auto drawFloater = [&](Window* f) {
+    if (!f->placed_) {
+      f->placed_ = true;
+      f->parent->onPlaceChild(f);
+    }
+    const UnitPoint origin = parentOrigin(f, window);
+    glPushMatrix();
+    glTranslatef(origin.x, origin.y, 0);
+    drawTree(f, a * ancestorsAlpha(f, window));
+    glPopMatrix();
+  };
   // The next link is taken first so that a child which rebuilds itself out of the list during
   // its own drawing does not break the walk.
   for (auto it = window->children.begin(); it != window->children.end();) {
     Window* child = *it;
     ++it;
+    if (child->floating_) continue;  // drawn by the root, in its order of stacking
+    for (; floater != floaters.end() && (*floater)->stackedAt() < child->stackedAt(); ++floater) {
+      drawFloater(*floater);
+    }
     drawTree(child, a);
   }
+  for (; floater != floaters.end(); ++floater) drawFloater(*floater);
   glPopMatrix();
   return window->isOpen();
 }

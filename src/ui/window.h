@@ -16,10 +16,17 @@
 // its own place in its parent's list, so that unlinking it (on destruction, a raise, a move) takes
 // no search, and closing a window of ten thousand rows costs ten thousand steps, not their square.
 //
+// A floating window (setFloating) is owned by its parent and placed in its parent's coordinates
+// like any other, but it stacks among the top-level windows, the root's children: each of them
+// and each floating window is drawn and hit in the order in which it was last opened, raised or
+// moved. A dialogue a panel opens (the combat tool's dice rollers) thus comes over every window
+// opened before it (a record list, the "Combat Log") and under every one opened after it.
+//
 // Hazard: an event operation or callback may destroy its own window, its parent dialogue or
 // anything else (a button closing its dialogue). Code that calls one must not touch the window
 // afterwards unless it re-reads it from `inputState` or holds a `WindowTracker` on it.
 
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -88,6 +95,15 @@ class Window {
   // ignored. Returns 0. Nothing of the window may be touched after the call.
   int close(Window* sender);
 
+  // Makes the window stack among the top-level windows (see above), or with its siblings again.
+  void setFloating(bool floating);
+  bool floating() const { return floating_; }
+  // The window's place in the order of stacking: larger is later, over the smaller ones. Set
+  // when the window is put into its parent's children, by `raise` and at the end of a move.
+  std::uint64_t stackedAt() const { return stackedAt_; }
+  // Whether the window is in its parent's children (not while it is being moved).
+  bool listed() const { return linked_; }
+
   std::list<Window*> children;
   Window* parent;
   std::string name;
@@ -121,6 +137,11 @@ class Window {
   Callback onChildMoveEnded;
   Callback onChildMoveBegan;
   Callback onClose;
+  // Every dialogue made as a child of this window floats (ui/dialogue.h).
+  bool liftsDialogues = false;
+  // Raised with a floating child just before it is drawn for the first time, so that its owner
+  // may place it where it is out of the way, its size known by then.
+  Callback onPlaceChild;
 
  private:
   // Puts this window at the end of its parent's children and remembers the place; takes it out
@@ -133,6 +154,11 @@ class Window {
   // other entries come and go, so the entry is found without walking the list.
   std::list<Window*>::iterator place_;
   bool linked_ = false;
+  bool floating_ = false;
+  bool placed_ = false;
+  std::uint64_t stackedAt_ = 0;
+
+  friend bool drawTree(Window* window, float alpha);
 };
 
 constexpr int kAlignLeft = 0;
@@ -142,12 +168,15 @@ constexpr int kAlignCentre = 2;
 // Hit test: the window under (x, y), given in the coordinates of `root`'s parent. The root's own
 // rectangle is not tested, so the root is the answer wherever no child lies. Edges count as
 // inside; the later of two overlapping siblings wins; invisible windows and their subtrees are
-// skipped.
+// skipped. For a root without a parent, its floating descendants are tried with its children in
+// their order of stacking; below the top level floating windows are passed over.
 Window* windowAt(Window* root, float x, float y);
 
 // Draw traversal: draws `window` and its subtree with the given alpha and returns the window's
 // isOpen answer; false for an invisible window or one wholly outside its parent's rectangle
-// (neither is drawn). There is no clipping.
+// (neither is drawn). There is no clipping. Floating windows are drawn by the root of their tree
+// (the ancestor without a parent), among its children in the order of stacking, at their places
+// and with the opacity of their ancestors.
 //
 // Hazard: a draw operation may rebuild its own children (editors do) but must not destroy itself
 // or a sibling.

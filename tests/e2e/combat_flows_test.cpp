@@ -274,8 +274,10 @@ TEST_F(CombatFlows, AGrenadeOnImpact) {
   program.settle();
   program.click(49, 51.75);  // "Impact"
   rollTyped(program, "20");
-  ASSERT_TRUE(program.waitUntil([&] { return messageBoxOpen(program); })) << "\"Kaboom\"";
+  // The "Kaboom" box waits for "Resolving Throw" to close.
+  EXPECT_FALSE(messageBoxOpen(program));
   ok(program);
+  ASSERT_TRUE(program.waitUntil([&] { return messageBoxOpen(program); })) << "\"Kaboom\"";
   saveAndExpect(program, 0, 0, "Ann.chr", {"[Inventory]\n[Item]\nMedkit|150\n0\n[endInventory]\n"});
   EXPECT_EQ(program.closeAndWait(), 0);
 }
