@@ -13,6 +13,7 @@ constexpr float kScrollBarWidth = 0.6f;
 LogWindow::LogWindow(Window* parent, const fight_log::FightLog& log)
     : Dialogue(parent, "Combat Log", 0, 0, kWidth, kHeight), log_(log) {
   textSize = 1.5f;
+  closeBox = true;
   range_.visible = static_cast<int>((kHeight - kTextTop - 0.5f) / kLinePitch);
   update();
 }

@@ -2,7 +2,7 @@
 // The "Combat Log" window: the fight log as a list of lines, newest at the bottom, opened from the
 // menu bar's "Log" entry. The mouse wheel over it scrolls through the older lines; while the view
 // is at the bottom it follows the new lines as they come. A long line is wrapped to the window's
-// width. A right click on it closes it, as with the record lists.
+// width. A right click on it closes it, as with the record lists, and so does its close box.
 //
 // The lines are drawn by the window itself and only those in view, so a log of any length costs
 // the same per frame. It has no child windows.

@@ -34,6 +34,7 @@ class _EditWindow : public Dialogue, public Observer {
       : Dialogue(parent, std::move(title), 0, 0, 1, 1, ""), record(record) {
     if (record != nullptr) observe(*record);
     onRightClick = Callback(static_cast<Window*>(this), &Window::close);
+    closeBox = true;
   }
 
   // Replaces the frame's contents from the record and sets the frame's size; it starts from the

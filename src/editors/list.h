@@ -105,6 +105,7 @@ class List : public Dialogue {
   List(Window* parent, std::string title, OwnedList<T>* records)
       : Dialogue(parent, std::move(title), 0, 0, 1, 1, ""), records(records) {
     textSize = kListTextSize;
+    closeBox = true;
     List::build();
   }
   // The item, faction and skill lists always show their catalogue (fixedCollection).

@@ -45,6 +45,7 @@ MapList::MapList(Window* parent, const std::vector<std::string>& fileNames,
                  const std::string& current)
     : Dialogue(parent, "Map List", 0, 0, 1, 1) {
   textSize = 1.5f;
+  closeBox = true;
   build(fileNames, current);
 }
 

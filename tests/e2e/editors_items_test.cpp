@@ -54,7 +54,7 @@ TEST(EditItem, TheNameTypedIntoTheEditorIsTheItemsOwn) {
   ASSERT_TRUE(program.waitUntil([&] { return isWhite(program.pixelAt(19.5, 4.25)); }))
       << "no \"Edit Item\"";
   EXPECT_TRUE(isWhite(program.pixelAt(10, 16.25)));
-  EXPECT_EQ(program.pixelAt(20.5, 1.5), e2e::kBlack) << "title bar";
+  EXPECT_EQ(program.pixelAt(18.5, 1.5), e2e::kBlack) << "title bar, left of the close box";
   const int before = nameInk(program);
   EXPECT_GT(before, 0);
 

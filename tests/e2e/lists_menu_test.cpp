@@ -122,7 +122,8 @@ TEST(ListsMenu, AnNpcDraggedOntoTheCharacterListBecomesAPlayerCharacter) {
 
   program.click(5, 1.5);   // "Characters": 0..21 x 3..14.6
   program.click(13, 1.5);  // "NPCs": 10.25..31.25, on top
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(30, 4.5).near(e2e::kBlack); }));
+  // Its title bar between the buttons and the close box.
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(28.5, 4.5).near(e2e::kBlack); }));
   // Move the NPC list off the character list by its title bar. The drag starts after the first
   // step of 5 units, so the list moves 35 units: to 45.25..66.25.
   program.drag(28, 4.5, 68, 4.5);

@@ -91,7 +91,8 @@ TEST_F(SheetFlow, ANumberChangedAndAnItemDroppedOnTheSheetAreSaved) {
 
   // "Items" opens the item list below its entry (15.75, 3); its second row is the Field Radio.
   program.click(18, 1.5);
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(35, 4.5).near(e2e::kBlack); }));
+  // Its title bar between the buttons and the close box.
+  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(34, 4.5).near(e2e::kBlack); }));
   dragExactly(program, 18, 9.5, 49 + 20, 1.5);
 
   program.click(49 + 23.25, 61.75);  // "Save"

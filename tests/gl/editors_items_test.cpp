@@ -101,7 +101,8 @@ TEST_F(ItemEditorGl, TheTitleIsDrawnInWhiteOnTheBlackBar) {
   const Ink title = inkIn(kX, kY, 12, 3, 200);
   EXPECT_GT(title.count, 20);
   EXPECT_GE(title.left, static_cast<int>(std::floor((kX + 0.5f) * 10.24f)));
-  EXPECT_EQ(inkIn(kX + 12, kY, 8.9f, 3, 200).count, 0) << "the title is short";
+  // Up to the close box at the right end of the bar.
+  EXPECT_EQ(inkIn(kX + 12, kY, 7, 3, 200).count, 0) << "the title is short";
 }
 
 TEST_F(ItemEditorGl, TheStrengthSwitchLooksPressedInWhileTheWeaponAddsStrength) {

@@ -38,7 +38,7 @@ TEST_F(ListsGlTest, AListShowsItsTitleBarBodyAndRows) {
   drawFrame();
 
   // Title bar: black, with the white title in it.
-  EXPECT_TRUE(isGrey(pixelAt(10 + 20, 21), 0));
+  EXPECT_TRUE(isGrey(pixelAt(10 + 18.5f, 21), 0));  // between the buttons and the close box
   EXPECT_GT(inkIn(10.5f, 20.5f, 12, 2).count, 20);
   // Body right of the rows: the dialogue's grey.
   EXPECT_TRUE(isGrey(pixelAt(10 + 19, 20 + 5), 0.7f));

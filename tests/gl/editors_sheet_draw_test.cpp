@@ -45,7 +45,7 @@ TEST_F(SheetGl, TheFirstFrameShowsTheWholeBuiltSheet) {
   ASSERT_GT(sheet->height, 40);
   // The black title bar, the grey box down to the bottom of the built size (not the 1 x 1 of
   // the unbuilt frame), and a white edit field of the top row.
-  EXPECT_TRUE(isGrey(pixelAt(10 + 42, 5 + 1.5f), 0));
+  EXPECT_TRUE(isGrey(pixelAt(10 + 40.5f, 5 + 1.5f), 0));  // left of the close box
   EXPECT_TRUE(isGrey(pixelAt(10 + 22, 5 + 15), 0.7f));
   EXPECT_TRUE(isGrey(pixelAt(10 + 40, 5 + sheet->height - 0.5f), 0.7f));
   EXPECT_TRUE(isGrey(pixelAt(10 + 18, 5 + 4.25f), 1));
