@@ -68,9 +68,6 @@ static_assert((kSectors & (kSectors - 1)) == 0, "sectors are counted round with 
 // away).
 constexpr double kCellRadius = 0.56;
 constexpr double kCellInnerRadius = 0.447;
-// Cells are taken in rings of this width, in metres; wider than kCellRadius, so that every cell a
-// line to a target in one ring can cross lies in that ring or the next.
-constexpr double kRingWidth = 1;
 
 double diamondAngle(double dx, double dy) {
   if (dy >= 0) return dx >= 0 ? dy / (dx + dy) : 1 + (-dx) / (-dx + dy);
@@ -164,6 +161,117 @@ WallMeeting meet(const WallSide& w, sight_walk::LatticePoint c) {
   return WallMeeting::Crossed;
 }
 
+// The directions in which a cell whose middle lies (dx, dy) from the eye is seen, from its corners
+// (it never holds the eye): the two corners farthest round each way are found by cross products,
+// and only their angles taken.
+Arc cellArc(double dx, double dy) {
+  double ax = dx + kHexCorners[0].x, ay = dy + kHexCorners[0].y;
+  double bx = ax, by = ay;
+  for (int k = 1; k < 6; ++k) {
+    const double x = dx + kHexCorners[k].x, y = dy + kHexCorners[k].y;
+    if (ax * y - ay * x < 0) ax = x, ay = y;  // further clockwise
+    if (bx * y - by * x > 0) bx = x, by = y;  // further counter-clockwise
+  }
+  const double from = diamondAngle(ax, ay);
+  double to = diamondAngle(bx, by);
+  if (to < from) to += 4;
+  return Arc{from, to};
+}
+
+// The directions through the inner disc (radius r') of a cell whose middle lies (dx, dy) from the
+// eye, at distance d and diamond angle `middle`, taken narrow: every direction of the arc passes
+// through the disc.
+Arc innerDiscArc(double dx, double dy, double d, double middle) {
+  const double trueHalf = kCellInnerRadius / d;
+  if (trueHalf < 0.5) {
+    // The diamond angle turns at 1 / (1 + |sin 2a|) of the true angle a, and |sin 2a| changes
+    // by at most twice the change of a; the true half width is at least r' / d.
+    const double slowest = 1 + std::min(1.0, 2 * std::fabs(dx * dy) / (d * d) + 2.1 * trueHalf);
+    const double half = trueHalf / slowest;
+    return {middle - half, middle + half};
+  }
+  // Near the eye, the directions of the disc's two tangents.
+  const double cosine = std::sqrt(1 - trueHalf * trueHalf);
+  const double from = diamondAngle(dx * cosine + dy * trueHalf, -dx * trueHalf + dy * cosine);
+  double to = diamondAngle(dx * cosine - dy * trueHalf, dx * trueHalf + dy * cosine);
+  if (to < from) to += 4;
+  return {from, to};
+}
+
+// What the pass needs of a cell that depends only on where it lies from the eye: its distance
+// and ring, its sector, and the sectors its ground may be seen in and those it lies wholly
+// across. Cell middles lie on multiples of a quarter metre, so the offsets from the eye, and all
+// that is worked out from them, are the same bits for every eye of the same column parity.
+struct Placement {
+  double distance;
+  int32_t columnStep;  // from the eye's column and row
+  int32_t rowStep;
+  int32_t ring;
+  int32_t sector;
+  // The sectors some direction of the cell falls in, widened by a sector each way for the
+  // rounding of the angles.
+  int32_t groundFirst;
+  int32_t groundLast;
+  // The sectors all of whose directions pass through the cell's inner disc, with a sector to
+  // spare at each end; none when last < first.
+  int32_t blockFirst;
+  int32_t blockLast;
+};
+
+// Cells are taken in rings of this width, in metres; wider than kCellRadius, so that every cell a
+// line to a target in one ring can cross lies in that ring or the next.
+constexpr double kRingWidth = 1;
+
+// The placement of the cell columnStep, rowStep from an eye in a column of the given parity.
+Placement placementOf(int columnStep, int rowStep, int parity) {
+  // Exactly what hexCentreX / hexCentreY of the cell less the eye's give.
+  const double dx = 0.75 * columnStep;
+  const double dy = rowStep + 0.5 * (((parity + columnStep) & 1) - parity);
+  const double d = std::sqrt(dx * dx + dy * dy);
+  Placement p{d, columnStep, rowStep, static_cast<int32_t>(d / kRingWidth), 0, 0, 0, 0, -1};
+  if (columnStep == 0 && rowStep == 0) {
+    p.groundLast = kSectors - 1;
+    return p;
+  }
+  const double angle = diamondAngle(dx, dy);
+  p.sector = sectorOf(angle);
+  const Arc ground = cellArc(dx, dy);
+  p.groundFirst = static_cast<int>(std::floor(ground.from * SectorTable::kPerUnit)) - 1;
+  p.groundLast = static_cast<int>(std::floor(ground.to * SectorTable::kPerUnit)) + 1;
+  const Arc disc = innerDiscArc(dx, dy, d, angle);
+  p.blockFirst = static_cast<int>(std::floor(disc.from * SectorTable::kPerUnit)) + 2;
+  p.blockLast = static_cast<int>(std::floor(disc.to * SectorTable::kPerUnit)) - 2;
+  return p;
+}
+
+// Maps of up to this many cells keep the placements of every offset a cell can have from an eye
+// (four times as many, 40 bytes each), worked out once per size of map, nearest first; larger
+// maps work out those of their own cells for each eye.
+constexpr int64_t kMostCellsPlaced = 1 << 16;
+
+// The placements of every offset from an eye of one column parity, in order of their rings, for
+// a map of one size.
+struct PlacementsByRing {
+  int columns = -1;
+  int rows = -1;
+  std::vector<Placement> placements;
+
+  void build(int columnCount, int rowCount, int parity) {
+    columns = columnCount;
+    rows = rowCount;
+    placements.clear();
+    placements.reserve(static_cast<std::size_t>(2 * columns - 1) *
+                       static_cast<std::size_t>(2 * rows - 1));
+    for (int dr = -(rows - 1); dr < rows; ++dr) {
+      for (int dc = -(columns - 1); dc < columns; ++dc) {
+        placements.push_back(placementOf(dc, dr, parity));
+      }
+    }
+    std::stable_sort(placements.begin(), placements.end(),
+                     [](const Placement& a, const Placement& b) { return a.ring < b.ring; });
+  }
+};
+
 struct Scratch {
   std::vector<WallSide> walls;
   // The walls each sector may show: a list per sector through `wallLinks`, -1 ending it.
@@ -183,23 +291,25 @@ struct Scratch {
   int32_t binGroundFirst[kBins];
   // Bit s: sector s hides everything from the ring the bits were last worked out for on.
   uint64_t shut[kSectors / 64];
-  // Per cell: its column and row, and its middle seen from the eye.
+  // Per cell: its column and row.
   std::vector<int32_t> column;
   std::vector<int32_t> row;
-  std::vector<double> dx;
-  std::vector<double> dy;
-  std::vector<double> distance;
-  std::vector<double> angle;
-  // The cells ring after ring, with what deciding each one reads: its sector, distance
-  // and head rise (height over distance from the eye), side by side for the pass over the rings.
+  // The cells ring after ring, with all that entering and deciding each one reads: its column,
+  // row, head rise (height over distance from the eye) and placement, side by side for the
+  // passes over the rings.
   struct Entry {
     int32_t cell;
+    int32_t column;
+    int32_t row;
     int32_t sector;
     double distance;
     double headRise;
+    const Placement* place;
   };
   std::vector<Entry> entries;
   std::vector<int32_t> ringStart;
+  // The placements of the cells of a map too large to keep those of every offset, in cell order.
+  std::vector<Placement> placed;
   std::vector<int32_t> ringFill;
   // The lowest head rise (height over distance from the eye) of the cells of each ring and the
   // rings after it.
@@ -227,80 +337,90 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
 
   thread_local Scratch scratch;
   Scratch& s = scratch;
-  s.distance.resize(static_cast<std::size_t>(count));
   s.column.resize(static_cast<std::size_t>(count));
   s.row.resize(static_cast<std::size_t>(count));
-  s.dx.resize(static_cast<std::size_t>(count));
-  s.dy.resize(static_cast<std::size_t>(count));
-  s.angle.resize(static_cast<std::size_t>(count));
 
   const int viewerColumn = viewer % columns;
   const int viewerRow = viewer / columns;
+  const int parity = viewerColumn & 1;
   const double ex = hexCentreX<double>(viewerColumn);
   const double ey = hexCentreY<double>(viewerColumn, viewerRow);
   const double eyeZ = terrain.height(viewer) + static_cast<double>(kStandingEyeHeight);
-  auto offsetX = [&](int32_t i) { return s.dx[static_cast<std::size_t>(i)]; };
-  auto offsetY = [&](int32_t i) { return s.dy[static_cast<std::size_t>(i)]; };
   auto columnOf = [&](int32_t i) { return s.column[static_cast<std::size_t>(i)]; };
   auto rowOf = [&](int32_t i) { return s.row[static_cast<std::size_t>(i)]; };
 
-  // Distances of the middles, the highest height, and the cells sorted into rings.
+  // The highest height, and the cells sorted into rings.
   double highest = std::fabs(eyeZ);
-  double farthest = 0;
   for (int32_t i = 0, column = 0, row = 0; i < count; ++i) {
     const auto at = static_cast<std::size_t>(i);
     s.column[at] = column;
     s.row[at] = row;
-    s.dx[at] = hexCentreX<double>(column) - ex;
-    s.dy[at] = hexCentreY<double>(column, row) - ey;
+    highest = std::max(highest, std::fabs(terrain.height(i)));
     if (++column == columns) {
       column = 0;
       ++row;
     }
   }
-  for (int32_t i = 0; i < count; ++i) {
-    const double dx = offsetX(i), dy = offsetY(i);
-    const double d = std::sqrt(dx * dx + dy * dy);
-    s.distance[static_cast<std::size_t>(i)] = d;
-    s.angle[static_cast<std::size_t>(i)] = i == viewer ? 0 : diamondAngle(dx, dy);
-    farthest = std::max(farthest, d);
-    highest = std::max(highest, std::fabs(terrain.height(i)));
-  }
-  const int ringCount = static_cast<int>(farthest / kRingWidth) + 1;
-  s.ringStart.assign(static_cast<std::size_t>(ringCount) + 1, 0);
-  auto ringOf = [&](int32_t i) {
-    return static_cast<std::size_t>(s.distance[static_cast<std::size_t>(i)] / kRingWidth);
+  s.entries.clear();
+  s.entries.reserve(static_cast<std::size_t>(count));
+  auto entryOf = [&](const Placement& p, int column, int row) {
+    const int32_t i = row * columns + column;
+    const double headRise =
+        i == viewer
+            ? 0
+            : (terrain.height(i) + static_cast<double>(kStandingEyeHeight) - eyeZ) / p.distance;
+    return Scratch::Entry{i, column, row, p.sector, p.distance, headRise, &p};
   };
-  for (int32_t i = 0; i < count; ++i) ++s.ringStart[ringOf(i) + 1];
-  for (int r = 0; r < ringCount; ++r) s.ringStart[r + 1] += s.ringStart[r];
-  s.ringFill.assign(s.ringStart.begin(), s.ringStart.end() - 1);
-  s.entries.resize(static_cast<std::size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    const auto k = static_cast<std::size_t>(s.ringFill[ringOf(i)]++);
-    const double d = s.distance[at];
-    s.entries[k] = {
-        i, sectorOf(s.angle[at]), d,
-        i == viewer ? 0 : (terrain.height(i) + static_cast<double>(kStandingEyeHeight) - eyeZ) / d};
+  if (int64_t{count} <= kMostCellsPlaced) {
+    thread_local PlacementsByRing byRing[2];
+    PlacementsByRing& table = byRing[parity];
+    if (table.columns != columns || table.rows != rows) table.build(columns, rows, parity);
+    for (const Placement& p : table.placements) {
+      const int column = viewerColumn + p.columnStep;
+      const int row = viewerRow + p.rowStep;
+      if (column < 0 || column >= columns || row < 0 || row >= rows) continue;
+      s.entries.push_back(entryOf(p, column, row));
+      if (s.entries.size() == static_cast<std::size_t>(count)) break;
+    }
+  } else {
+    s.placed.clear();
+    s.placed.reserve(static_cast<std::size_t>(count));
+    int32_t rings = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      s.placed.push_back(placementOf(s.column[at] - viewerColumn, s.row[at] - viewerRow, parity));
+      rings = std::max(rings, s.placed.back().ring + 1);
+    }
+    s.ringFill.assign(static_cast<std::size_t>(rings) + 1, 0);
+    for (const Placement& p : s.placed) ++s.ringFill[static_cast<std::size_t>(p.ring) + 1];
+    for (int32_t r = 0; r < rings; ++r) s.ringFill[r + 1] += s.ringFill[r];
+    s.entries.resize(static_cast<std::size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      const Placement& p = s.placed[at];
+      const auto k = static_cast<std::size_t>(s.ringFill[static_cast<std::size_t>(p.ring)]++);
+      s.entries[k] = entryOf(p, s.column[at], s.row[at]);
+    }
   }
-
+  const int ringCount = s.entries.back().place->ring + 1;
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   // What a cell could hide or rise to matters only where it reaches above the head of some
   // target it lies before: the lowest head rise of the rings from each one on.
+  s.ringStart.assign(static_cast<std::size_t>(ringCount) + 1, 0);
   s.lowestBeyond.assign(static_cast<std::size_t>(ringCount) + 3, kInfinity);
   s.highestBeyond.assign(static_cast<std::size_t>(ringCount) + 3, -kInfinity);
-  for (int r = 0; r < ringCount; ++r) {
-    double& lowest = s.lowestBeyond[static_cast<std::size_t>(r)];
-    double& highest = s.highestBeyond[static_cast<std::size_t>(r)];
-    for (int32_t k = s.ringStart[r]; k < s.ringStart[r + 1]; ++k) {
-      const Scratch::Entry& e = s.entries[static_cast<std::size_t>(k)];
-      if (e.cell == viewer) continue;
-      // A rise that is not a number counts as the lowest (and the highest) of all, so nothing is
-      // left out for it.
-      lowest = std::isnan(e.headRise) ? -kInfinity : std::min(lowest, e.headRise);
-      highest = std::isnan(e.headRise) ? kInfinity : std::max(highest, e.headRise);
-    }
+  for (const Scratch::Entry& e : s.entries) {
+    const auto ring = static_cast<std::size_t>(e.place->ring);
+    ++s.ringStart[ring + 1];
+    if (e.cell == viewer) continue;
+    // A rise that is not a number counts as the lowest (and the highest) of all, so nothing is
+    // left out for it.
+    double& lowest = s.lowestBeyond[ring];
+    double& highest = s.highestBeyond[ring];
+    lowest = std::isnan(e.headRise) ? -kInfinity : std::min(lowest, e.headRise);
+    highest = std::isnan(e.headRise) ? kInfinity : std::max(highest, e.headRise);
   }
+  for (int r = 0; r < ringCount; ++r) s.ringStart[r + 1] += s.ringStart[r];
   for (int r = ringCount - 1; r >= 0; --r) {
     const auto here = static_cast<std::size_t>(r);
     s.lowestBeyond[here] = std::min(s.lowestBeyond[here], s.lowestBeyond[here + 1]);
@@ -349,20 +469,21 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
       s.binGroundFirst[bin] = static_cast<int32_t>(s.groundLinks.size()) - 1;
     }
   };
-  auto enterWallsOf = [&](int32_t i) {
+  auto enterWallsOf = [&](const Scratch::Entry& e) {
+    const int32_t i = e.cell;
     if (terrain.wallsAround(i) == 0) return;
-    const int column = columnOf(i);
-    const int row = rowOf(i);
+    const int column = e.column;
+    const int row = e.row;
     for (int side = 0; side < 6; ++side) {
       if (!terrain.walled(i, side, -1)) continue;
       const HexGridPosition n = hexNeighbour(column, row, side);
       if (n.column < 0 || n.column >= columns || n.row < 0 || n.row >= rows) continue;
       if (n.row * columns + n.column < i) continue;
-      const double cx = offsetX(i), cy = offsetY(i);
+      const double cx = hexCentreX<double>(column) - ex, cy = hexCentreY<double>(column, row) - ey;
       const double px = cx + kHexCorners[side].x, py = cy + kHexCorners[side].y;
       const double qx = cx + kHexCorners[(side + 1) % 6].x, qy = cy + kHexCorners[(side + 1) % 6].y;
       // Every point of the side lies within kCellRadius of the cell's middle.
-      const double near = s.distance[static_cast<std::size_t>(i)] - kCellRadius;
+      const double near = e.distance - kCellRadius;
       const double far =
           std::max(std::sqrt(px * px + py * py), std::sqrt(qx * qx + qy * qy)) * (1 + 1e-12);
       const Arc arc = segmentArc(px, py, qx, qy);
@@ -413,37 +534,24 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
   // ground over any point of it, in every sector it may be seen in.
   // The directions in which cell i is seen, from its corners (it never holds the eye): the two
   // corners farthest round each way are found by cross products, and only their angles taken.
-  auto cellArc = [&](int32_t i) {
-    const double cx = offsetX(i), cy = offsetY(i);
-    double ax = cx + kHexCorners[0].x, ay = cy + kHexCorners[0].y;
-    double bx = ax, by = ay;
-    for (int k = 1; k < 6; ++k) {
-      const double x = cx + kHexCorners[k].x, y = cy + kHexCorners[k].y;
-      if (ax * y - ay * x < 0) ax = x, ay = y;  // further clockwise
-      if (bx * y - by * x > 0) bx = x, by = y;  // further counter-clockwise
-    }
-    const double from = diamondAngle(ax, ay);
-    double to = diamondAngle(bx, by);
-    if (to < from) to += 4;
-    return Arc{from, to};
-  };
-  auto enterAsGround = [&](int32_t i) {
-    const double d = s.distance[static_cast<std::size_t>(i)];
+  auto enterAsGround = [&](const Scratch::Entry& e) {
+    const int32_t i = e.cell;
+    const double d = e.distance;
     const double above = terrain.height(i) - eyeZ;
     double rise = above >= 0 ? above / std::max(d - kCellRadius, 0.0) : above / (d + kCellRadius);
     if (std::isnan(rise)) rise = kInfinity;
     // Below every head it lies before (those from the ring before its own on), with the margin
     // to spare, the cell can never spoil a certain sight.
-    const std::size_t ring = ringOf(i);
+    const auto ring = static_cast<std::size_t>(e.place->ring);
     if (rise < s.lowestBeyond[ring == 0 ? 0 : ring - 1] - margin) return;
     if (i == viewer) {
       s.rise.raise(0, kSectors - 1, rise);
       listGround(i, 0, kSectors - 1, rise);
       return;
     }
-    const Arc arc = cellArc(i);
-    const int first = static_cast<int>(std::floor(arc.from * SectorTable::kPerUnit)) - 1;
-    const int last = static_cast<int>(std::floor(arc.to * SectorTable::kPerUnit)) + 1;
+    const Placement& place = *e.place;
+    const int first = place.groundFirst;
+    const int last = place.groundLast;
     if (anyShut && allShut(first, last)) return;
     s.rise.raise(first, last, rise);
     listGround(i, first, last, rise);
@@ -452,36 +560,18 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
   // crosses its ground between the near and the far side of that disc, around the foot of the
   // middle, no farther than d and no nearer than d - r'; so it is hidden when it stays below the
   // cell's top there.
-  auto enterAsBlocker = [&](int32_t i) {
+  auto enterAsBlocker = [&](const Scratch::Entry& e) {
+    const int32_t i = e.cell;
     if (i == viewer) return;
-    const double d = s.distance[static_cast<std::size_t>(i)];
+    const double d = e.distance;
     const double above = terrain.height(i) - eyeZ - margin;
     if (!(above > -kInfinity)) return;
     const double hides = above >= 0 ? above / d : above / (d - kCellInnerRadius);
     // It hides only the cells two rings on and beyond; none of them may lie low enough.
-    if (!(hides > s.lowestBeyond[ringOf(i) + 2])) return;
-    const double dx = offsetX(i), dy = offsetY(i);
-    const double trueHalf = kCellInnerRadius / d;
-    Arc arc;
-    if (trueHalf < 0.5) {
-      // The diamond angle turns at 1 / (1 + |sin 2a|) of the true angle a, and |sin 2a| changes
-      // by at most twice the change of a; the true half width is at least r' / d.
-      const double slowest = 1 + std::min(1.0, 2 * std::fabs(dx * dy) / (d * d) + 2.1 * trueHalf);
-      const double half = trueHalf / slowest;
-      const double middle = s.angle[static_cast<std::size_t>(i)];
-      arc = {middle - half, middle + half};
-    } else {
-      // Near the eye, the directions of the disc's two tangents.
-      const double cosine = std::sqrt(1 - trueHalf * trueHalf);
-      const double from = diamondAngle(dx * cosine + dy * trueHalf, -dx * trueHalf + dy * cosine);
-      double to = diamondAngle(dx * cosine - dy * trueHalf, dx * trueHalf + dy * cosine);
-      if (to < from) to += 4;
-      arc = {from, to};
-    }
-    // Every sector all of whose directions lie inside the arc, with a sector to spare at each
-    // end for the rounding of the angles.
-    const int first = static_cast<int>(std::floor(arc.from * SectorTable::kPerUnit)) + 2;
-    const int last = static_cast<int>(std::floor(arc.to * SectorTable::kPerUnit)) - 2;
+    if (!(hides > s.lowestBeyond[static_cast<std::size_t>(e.place->ring) + 2])) return;
+    const Placement& place = *e.place;
+    const int first = place.blockFirst;
+    const int last = place.blockLast;
     if (last < first || (anyShut && allShut(first, last))) return;
     s.hides.raise(first, last, hides);
   };
@@ -543,14 +633,14 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
     // a cell that lies wholly before the ring (two rings back) can hide it.
     for (; asGround <= ring + 1 && asGround < ringCount; ++asGround) {
       for (int32_t k = s.ringStart[asGround]; k < s.ringStart[asGround + 1]; ++k) {
-        const int32_t i = s.entries[static_cast<std::size_t>(k)].cell;
-        enterWallsOf(i);
-        enterAsGround(i);
+        const Scratch::Entry& e = s.entries[static_cast<std::size_t>(k)];
+        enterWallsOf(e);
+        enterAsGround(e);
       }
     }
     for (; asBlocker <= ring - 2; ++asBlocker) {
       for (int32_t k = s.ringStart[asBlocker]; k < s.ringStart[asBlocker + 1]; ++k) {
-        enterAsBlocker(s.entries[static_cast<std::size_t>(k)].cell);
+        enterAsBlocker(s.entries[static_cast<std::size_t>(k)]);
       }
     }
     // The tables only ever rise, so once every sector hides all that lies from this ring on (a

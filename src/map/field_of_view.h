@@ -19,7 +19,10 @@
 //   crosses. Every other cell (its line touches a wall's end or a corner of such a cell, or too
 //   many cells could rise into it) is decided by walking its line exactly, with the very walk of
 //   the pairwise rule. Once every direction is shut for all that lies farther (a viewer in a pit,
-//   or walled in), the rest of the map is not looked at.
+//   or walled in), the rest of the map is not looked at. What depends only on where a cell lies
+//   from the eye (its distance, direction and the sectors it covers) is worked out once per size
+//   of map and parity of the eye's column, for every offset, nearest first (on maps of up to 65536
+//   cells; at most about 10 MB for each parity), rather than for every cell and viewer.
 
 #include <cstddef>
 #include <cstdint>

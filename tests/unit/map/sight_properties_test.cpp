@@ -230,4 +230,27 @@ TEST(SightFieldOfView, LargeMapsAgreeWithThePairwiseRule) {
   }
 }
 
+// Maps of more cells than the field of view keeps ready-made offsets for, which it orders cell by
+// cell for each viewer instead: the same answer, from viewers in even and odd columns.
+TEST(SightFieldOfView, VeryLargeMapsAgreeWithThePairwiseRule) {
+  for (const Terrain kind : {Terrain::Open, Terrain::Hills}) {
+    HexMap map(nullptr);
+    ASSERT_TRUE(map.layOutHexagons(300, 220));
+    randomise(map, kind, 7);
+    SightTerrain terrain;
+    terrain.sync(map);
+    for (const int32_t viewer : {110 * 300 + 151, 219 * 300 + 40}) {
+      const FieldOfView field = fieldOfView(terrain, viewer);
+      std::size_t seen = 0;
+      for (std::size_t i = 0; i < terrain.cellCount(); ++i) {
+        const bool expected = standingSight(terrain, viewer, static_cast<int32_t>(i));
+        seen += expected ? 1 : 0;
+        ASSERT_EQ(field.contains(i), expected)
+            << terrainName(kind) << " viewer " << viewer << ", cell " << i;
+      }
+      EXPECT_GT(seen, 1u);
+    }
+  }
+}
+
 }  // namespace
