@@ -472,6 +472,8 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
   auto enterWallsOf = [&](const Scratch::Entry& e) {
     const int32_t i = e.cell;
     if (terrain.wallsAround(i) == 0) return;
+    // Each side's directions lie within the cell's own.
+    if (anyShut && allShut(e.place->groundFirst, e.place->groundLast)) return;
     const int column = e.column;
     const int row = e.row;
     for (int side = 0; side < 6; ++side) {
