@@ -347,9 +347,20 @@ CharacterSaveResult saveCharacter(Character& character, const std::filesystem::p
   std::optional<std::string> index;
   if (!indexWithName(indexPath, character.name, index)) return writeFailed({indexPath, errno});
 
+  const std::filesystem::path filePath =
+      characterFilePath(directory, character.isNPC, character.name);
+  // A name the index does not list yet is new to the campaign: a regular file under it was not
+  // loaded by anybody, and is not this character's to replace.
+  if (index) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(filePath, error))) {
+      return {CharacterSaveResult::Outcome::FileTaken, {filePath, EEXIST}};
+    }
+  }
+
   // Both files are written out and synced before either replaces anything, so that a full disk
   // or a failing write changes nothing at all.
-  FileReplacement file(characterFilePath(directory, character.isNPC, character.name));
+  FileReplacement file(filePath);
   const std::string bytes = writeCharacter(character);
   if (WriteResult written = file.prepare(bytes); !written) return writeFailed(written);
   std::optional<FileReplacement> indexFile;
@@ -384,6 +395,12 @@ std::string saveFailureText(const Character& character, const CharacterSaveResul
                     "Another %s is already named \"%s\". Saving would overwrite its file: rename "
                     "this one first.",
                     character.isNPC ? "NPC" : "player character", character.name.c_str());
+      return text;
+    case CharacterSaveResult::Outcome::FileTaken:
+      std::snprintf(text, sizeof text,
+                    "A file \"%s\" is in the campaign already, though %s does not list it. "
+                    "Saving would overwrite it: rename this one first.",
+                    result.write.file.filename().c_str(), character.isNPC ? npcIndex : playerIndex);
       return text;
     case CharacterSaveResult::Outcome::WriteFailed:
       break;

@@ -93,6 +93,8 @@ struct CharacterSaveResult {
     Saved,
     UnsafeName,  // the name cannot make a file name (isSafeCharacterName); nothing was written
     NameTaken,   // another character of the same roster has the name; nothing was written
+    FileTaken,   // a file of the name that the index does not list is in the campaign (left
+                 // there by hand or by another program); nothing was written
     WriteFailed  // `write` says which file could not be written, and why
   };
   Outcome outcome = Outcome::Saved;
@@ -113,9 +115,11 @@ struct CharacterSaveResult {
 // nothing. An index that exists but cannot be read is left alone, and the save fails, rather
 // than rewritten without its lines.
 //
-// Refused, writing nothing: a name that is not safe, and the name of another character of the
-// same roster (player characters and NPCs have their own files and indexes), whose file the save
-// would overwrite. Renaming to a name nobody has and saving makes a copy under the new name.
+// Refused, writing nothing: a name that is not safe, the name of another character of the same
+// roster (player characters and NPCs have their own files and indexes), whose file the save
+// would overwrite, and a name whose index does not list it while a regular file of that name is
+// in the campaign: a file nobody loaded, which the save would overwrite unseen. Renaming to a
+// name nobody has and saving makes a copy under the new name.
 CharacterSaveResult saveCharacter(Character& character, const std::filesystem::path& directory);
 
 // The message box text for a save that failed: which file and why, or why it was refused.

@@ -372,6 +372,9 @@ TEST_F(CharacterFileTest, SavingAgainListsTheNameOnceAndKeepsOtherLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::filesystem::remove(dir / "characters.idx");
+    // Each case begins without the file the one before saved: an index that does not list a
+    // file beside it would be refused (a file nobody loaded).
+    std::filesystem::remove(dir / "Scout Two.chr");
     if (c.before) write("characters.idx", c.before);
     Character* character = makeCharacter(false, "Scout Two");
     ASSERT_TRUE(saveCharacter(*character, dir));

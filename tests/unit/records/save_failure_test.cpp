@@ -409,4 +409,50 @@ TEST_F(SaveFailureTest, IndexLinesThatLoadNothingAreToldAtStart) {
   }
 }
 
+// A file of the name that the index does not list was loaded by nobody: a new character saved
+// under that name must not overwrite it. Listed in the index, the file is the character's own.
+TEST_F(SaveFailureTest, AFileTheIndexDoesNotListIsNotOverwritten) {
+  write("characters.idx", "Alpha\n");
+  write("Alpha.chr", "alpha's file\n");
+  write("Ghost.chr", "left here by hand\n");
+  write("Ghost.npc", "an NPC's file\n");
+  const auto before = snapshot();
+  struct Case {
+    bool isNPC;
+    const char* name;
+    bool refused;
+  } cases[] = {
+      {false, "Ghost", true},
+      {true, "Ghost", true},
+      {false, "Alpha", false},  // its own file, listed
+      {true, "Alpha", false},   // an NPC's file of that name is not there
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Character* made = makeCharacter(c.isNPC, c.name);
+    const CharacterSaveResult result = saveCharacter(*made, dir);
+    if (c.refused) {
+      EXPECT_EQ(result.outcome, CharacterSaveResult::Outcome::FileTaken);
+      EXPECT_EQ(snapshot(), before) << "nothing written";
+      EXPECT_EQ(saveFailureText(*made, result),
+                std::string("A file \"Ghost.") + (c.isNPC ? "npc" : "chr") +
+                    "\" is in the campaign already, though " +
+                    (c.isNPC ? "npcs.idx" : "characters.idx") +
+                    " does not list it. Saving would overwrite it: rename this one first.");
+    } else {
+      EXPECT_TRUE(result) << saveFailureText(*made, result);
+    }
+    delete made;
+  }
+  EXPECT_NE(read("Alpha.chr").find("[Points]\n5|"), std::string::npos);
+  EXPECT_EQ(read("Ghost.chr"), "left here by hand\n");
+
+  // Once the index lists it, the file is the character's to replace.
+  write("characters.idx", "Alpha\nGhost\n");
+  Character* ghost = makeCharacter(false, "Ghost");
+  EXPECT_TRUE(saveCharacter(*ghost, dir));
+  EXPECT_NE(read("Ghost.chr").find("[Points]\n5|"), std::string::npos);
+  delete ghost;
+}
+
 }  // namespace
