@@ -16,12 +16,12 @@
 // (over a row or between them) scrolls the rows, and only the rows in view are drawn and hit.
 //
 // Making records: "New" in the title bar adds a record with a free name ("New NPC 2") and opens
-// its editor; the character, NPC and item lists also have "Copy", a switch that makes the next
-// row clicked a copy under a free name (its name and a number), opened in its editor. The item,
-// skill and faction lists have "Save", which writes their catalogue file and tells of a failure
-// in a message box. The buttons sit in the title bar after the title, so the rows and the size stay
-// as they are, and leave the bar's last units free to take hold of the list by. The list rebuilds
-// at its next draw after New or Copy.
+// its editor (the item list first asks which kind of item); the character, NPC and item lists also
+// have "Copy", a switch that makes the next row clicked a copy under a free name (its name and a
+// number), opened in its editor. The item, skill and faction lists have "Save", which writes their
+// catalogue file and tells of a failure in a message box. The buttons sit in the title bar after
+// the title, so the rows and the size stay as they are, and leave the bar's last units free to take
+// hold of the list by. The list rebuilds at its next draw after New or Copy.
 //
 // The character and NPC lists show each row's name as it is now, with " *" after a character
 // that has changes its file does not hold (unsaved_changes.h).
@@ -92,6 +92,8 @@ std::string freeName(const OwnedList<T>& records, const std::string& base) {
     if (!taken(name)) return name;
   }
 }
+// Opens the item list's question for the kind of a new item beside `list` (new_item_kinds.h).
+Window* askItemKind(List<Item>& list);
 // The catalogue "Save" writes: items.dat, skills.dat, factions.dat.
 CatalogueSaveResult saveCatalogueOf(const Item*);
 CatalogueSaveResult saveCatalogueOf(const Skill*);
@@ -156,12 +158,30 @@ class List : public Dialogue {
     rowScroll.drawBar(*this, alpha);
   }
 
-  // "New": a new record, shown at the next draw, and its editor opened.
+  // "New": a new record, shown at the next draw, and its editor opened. The item list asks for
+  // the kind first (new_item_kinds.h), once.
   int newPressed(Window*) {
     if (records == nullptr) return 0;
-    T* record = makeNewRecord(*this);
-    if (record != nullptr) made(*record);
-    return 0;
+    if constexpr (std::is_same_v<T, Item>) {
+      if (kindQuestion) {
+        kindQuestion.get()->raise();
+      } else {
+        kindQuestion.reset(askItemKind(*this));
+      }
+      return 0;
+    } else {
+      T* record = makeNewRecord(*this);
+      if (record != nullptr) made(*record);
+      return 0;
+    }
+  }
+
+  // A record New or Copy has made: the rows are rebuilt at the next draw, and its editor opens.
+  void made(T& record) {
+    needsBuild = true;
+    Window* root = this;
+    while (root->parent != nullptr) root = root->parent;
+    openEditor(root, record);
   }
 
   // A row clicked: with "Copy" on, a copy of its record, shown at the next draw and opened.
@@ -213,6 +233,8 @@ class List : public Dialogue {
   Button* saveButton = nullptr;
   // Set by New and Copy: the rows are rebuilt at the next draw, never inside the click.
   bool needsBuild = false;
+  // The item list's open question for the kind of a new item.
+  WindowTracker kindQuestion{nullptr};
 
   static constexpr float kListTextSize = 1.5f;
   static constexpr float kListWidth = 21;
@@ -273,13 +295,6 @@ class List : public Dialogue {
   int buttonRightClicked(Window*) {
     rightClicked();
     return 0;
-  }
-
-  void made(T& record) {
-    needsBuild = true;
-    Window* root = this;
-    while (root->parent != nullptr) root = root->parent;
-    openEditor(root, record);
   }
 
   // Rows show their character's name as it is now, and " *" while its file lags behind.

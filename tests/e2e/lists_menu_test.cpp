@@ -166,6 +166,9 @@ TEST(ListsMenu, ANewItemRenamedAndSavedIsInTheCatalogueAtTheNextStart) {
     program.click(18, 1.5);  // "Items"
     ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(34, 4.5).near(e2e::kBlack); }));
     program.click(15.75 + 8.25, 4.5);  // "New"
+    // "New Item" asks for the kind beside the list (15 wide at x 36.75): "Item", the first.
+    ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(45, 4.5).near(e2e::kBlack); }));
+    program.click(36.75 + 7.5, 3 + 4.75);
     // The editor "Edit Item" over the screen's top left corner.
     ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(1, 1.5).near(e2e::kBlack); }));
     program.click(5, 4.25);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "editors/faction_list.h"
 #include "editors/item_editor.h"
 #include "editors/item_list.h"
+#include "editors/new_item_kinds.h"
 #include "editors/save_offer.h"
 #include "editors/skill_editor.h"
 #include "editors/skill_list.h"
@@ -24,6 +26,7 @@
 #include "lists_fixture.h"
 #include "records/atomic_file.h"
 #include "records/campaign.h"
+#include "rules/item.h"
 #include "scratch_campaign.h"
 #include "ui/message_box.h"
 #include "ui/num_edit.h"
@@ -96,6 +99,17 @@ TEST_F(ListsNewTest, NewMakesARecordWithAFreeNameAndOpensItsEditor) {
 
   auto* items = new ItemList(&root);
   clickOn(items->newButton);
+  // The item list asks for the kind first (see NewInTheItemListMakesTheKindChosen).
+  Window* plain = nullptr;
+  for (Window* child : root.children) {
+    if (auto* kinds = dynamic_cast<NewItemKinds*>(child)) {
+      for (Window* button : kinds->children) {
+        if (button->name == "Item") plain = button;
+      }
+    }
+  }
+  ASSERT_NE(plain, nullptr);
+  clickOn(plain);
   EXPECT_EQ(itemCatalogue.back()->name, "New Item 2");
   EXPECT_NE(editorOf(itemCatalogue.back()), nullptr);
 
@@ -491,6 +505,83 @@ TEST_F(SaveOfferTest, ANameTakenIsRefusedAsOnTheSheet) {
             0u)
       << box->messageText->text;
   EXPECT_FALSE(closeAnswered());
+}
+
+// "New" in the item list asks for the kind; each kind is made under a free name with its starting
+// values, appended to the catalogue and opened in its editor. A right click on the question, or
+// the list gone, makes nothing.
+TEST_F(ListsNewTest, NewInTheItemListMakesTheKindChosen) {
+  catalogueItem("New Grenade");
+  auto* items = new ItemList(&root);
+  // Clear of the editors, which open at the root's origin.
+  items->x = 60;
+  const auto question = [&]() -> NewItemKinds* {
+    for (Window* child : root.children) {
+      if (auto* q = dynamic_cast<NewItemKinds*>(child)) return q;
+    }
+    return nullptr;
+  };
+  const auto kindButton = [&](const std::string& caption) -> Window* {
+    for (Window* child : question()->children) {
+      if (child->name == caption) return child;
+    }
+    return nullptr;
+  };
+  struct Case {
+    const char* caption;
+    const char* name;
+    std::function<bool(const Item*)> isKind;
+  };
+  const Case cases[] = {
+      {"Item", "New Item",
+       [](const Item* i) {
+         return dynamic_cast<const Weapon*>(i) == nullptr &&
+                dynamic_cast<const Armor*>(i) == nullptr;
+       }},
+      {"Ranged Weapon", "New Ranged Weapon",
+       [](const Item* i) { return dynamic_cast<const RangedWeapon*>(i) != nullptr; }},
+      {"Melee Weapon", "New Melee Weapon",
+       [](const Item* i) { return dynamic_cast<const MeleeWeapon*>(i) != nullptr; }},
+      {"Armor", "New Armor",
+       [](const Item* i) { return dynamic_cast<const Armor*>(i) != nullptr; }},
+      {"Grenade", "New Grenade 2",
+       [](const Item* i) { return dynamic_cast<const Grenade*>(i) != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const std::size_t before = itemCatalogue.size();
+    clickOn(items->newButton);
+    ASSERT_NE(question(), nullptr);
+    EXPECT_EQ(question()->title, "New Item");
+    EXPECT_EQ(itemCatalogue.size(), before) << "nothing made before the kind is chosen";
+    clickOn(items->newButton);
+    int asked = 0;
+    for (Window* child : root.children) asked += dynamic_cast<NewItemKinds*>(child) != nullptr;
+    EXPECT_EQ(asked, 1) << "asked once";
+    ASSERT_NE(kindButton(c.caption), nullptr);
+    clickOn(kindButton(c.caption));
+    EXPECT_EQ(question(), nullptr);
+    ASSERT_EQ(itemCatalogue.size(), before + 1);
+    Item* made = itemCatalogue.back();
+    EXPECT_EQ(made->name, c.name);
+    EXPECT_TRUE(c.isKind(made));
+    EXPECT_NE(editorOf(made), nullptr);
+    draw();
+    EXPECT_EQ(captionsOf<Item>(*items).back(), c.name);
+  }
+
+  const std::size_t before = itemCatalogue.size();
+  clickOn(items->newButton);
+  {
+    const UnitPoint p = question()->absolutePosition();
+    click(p.x + 1, p.y + 1, glfw2::kMouseButtonRight);  // on its title bar
+  }
+  EXPECT_EQ(question(), nullptr);
+  clickOn(items->newButton);
+  Window* armor = kindButton("Armor");
+  items->close(items);
+  clickOn(armor);
+  EXPECT_EQ(itemCatalogue.size(), before) << "nothing made";
 }
 
 }  // namespace
