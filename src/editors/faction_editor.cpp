@@ -1,12 +1,17 @@
 #include "editors/faction_editor.h"
 
+#include <cstdio>
 #include <list>
+#include <string>
 
 #include "editors/delete_button.h"
 #include "editors/list_entry.h"
 #include "rules/character.h"
 #include "rules/faction.h"
+#include "ui/button.h"
+#include "ui/edit.h"
 #include "ui/input_state.h"
+#include "ui/message_box.h"
 #include "ui/text_font.h"
 
 namespace {
@@ -27,6 +32,17 @@ constexpr float kRowX = 2.5f;
 // Added to the name's width; the row measures itself again anyway (editors/list_entry.h).
 constexpr float kRowWidthMargin = 0.5f;
 
+// "Name" at the title bar's right end, and the field over the title left of it.
+constexpr float kTitleButtonY = 0.5f;
+constexpr float kTitleButtonHeight = 2;
+constexpr float kTitleButtonTextSize = 1.25f;
+constexpr float kNameButtonWidth = 3.5f;
+constexpr float kNameButtonX = kWidth - 0.5f - kNameButtonWidth;
+constexpr float kNameFieldX = 0.5f;
+constexpr float kNameFieldWidth = kNameButtonX - 0.25f - kNameFieldX;
+
+constexpr const char* kNotRenamedTitle = "Not Renamed";
+
 }  // namespace
 
 EditWindow<Faction>::EditWindow(Window* parent, Faction& faction)
@@ -34,6 +50,8 @@ EditWindow<Faction>::EditWindow(Window* parent, Faction& faction)
 
 void EditWindow<Faction>::build() {
   destroyChildren();
+  nameField = nullptr;
+  title = "Faction: " + record->name;
   float y = kFirstRowY;
   // A copy: nothing here changes the members, but the rows must not depend on that.
   const std::list<Character*> members = record->members;
@@ -48,6 +66,60 @@ void EditWindow<Faction>::build() {
     row->onDrop = Callback(this, &EditWindow<Faction>::dropOnChild);
   }
   setSize(kWidth, y + kBottomMargin);
+  nameButton =
+      new Button(this, "Name", kNameButtonX, kTitleButtonY, kNameButtonWidth, kTitleButtonHeight);
+  nameButton->textSize = kTitleButtonTextSize;
+  nameButton->onClick = Callback(this, &EditWindow<Faction>::namePressed);
+}
+
+int EditWindow<Faction>::namePressed(Window*) {
+  if (nameField != nullptr) {
+    if (inputState.keyboardFocus == nameField) inputState.keyboardFocus = nullptr;
+    delete nameField;
+    nameField = nullptr;
+    return 0;
+  }
+  nameField =
+      new Edit(this, record->name, kNameFieldX, kTitleButtonY, kNameFieldWidth, kTitleButtonHeight);
+  nameField->textSize = kTitleButtonTextSize;
+  nameField->onCommit = Callback(this, &EditWindow<Faction>::nameCommitted);
+  inputState.keyboardFocus = nameField;
+  return 0;
+}
+
+int EditWindow<Faction>::nameCommitted(Window* sender) {
+  auto* field = dynamic_cast<Edit*>(sender);
+  if (field == nullptr || field != nameField) return 0;
+  const std::string name = field->ownText;
+  char refusal[512] = "";
+  if (name.find_first_not_of(' ') == std::string::npos) {
+    std::snprintf(refusal, sizeof refusal, "A faction needs a name.");
+  } else {
+    for (const Faction* other : factionList) {
+      if (other != record && other->name == name) {
+        std::snprintf(refusal, sizeof refusal,
+                      "Another faction is already named \"%s\": each faction has a name of its "
+                      "own.",
+                      name.c_str());
+        break;
+      }
+    }
+  }
+  if (refusal[0] != '\0') {
+    inputState.keyboardFocus = field;
+    if (parent != nullptr) {
+      new MessageBox(parent, kNotRenamedTitle, refusal, kCentred, kCentred, 0, 0);
+    }
+    return 0;
+  }
+  if (name != record->name) {
+    record->name = name;
+    // The rebuild at the next draw takes the field away and shows the new title.
+    record->notify();
+  } else {
+    namePressed(nameButton);
+  }
+  return 0;
 }
 
 bool EditWindow<Faction>::dropReceived(Window* dragged) {

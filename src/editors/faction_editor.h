@@ -16,10 +16,17 @@
 // at the members without watching them: the rebuild after every change of membership keeps them
 // current, and a character is taken out of its faction before it is deleted.
 //
+// Renaming: "Name" at the right end of the title bar lays a field holding the faction's name over
+// the title; Enter gives the faction the name typed (the title and the faction list follow), and
+// "Name" again takes the field away unchanged. A name that is empty or another faction's is
+// refused with a message box, and the field stays to be put right.
+//
 // The faction is not owned; the editor closes when the faction is destroyed.
 
 #include "editors/edit_window.h"
 
+class Button;
+class Edit;
 class Faction;
 
 template <>
@@ -43,4 +50,13 @@ class EditWindow<Faction> : public _EditWindow<Faction> {
   // The onDrop of the editor's own rows and buttons (callback form): a drop that lands on one of
   // them is a drop on the editor. Answers 1 when the drop was taken.
   int dropOnChild(Window* dragged);
+
+  // "Name": the name field over the title, or away again (callback form).
+  int namePressed(Window* sender);
+  // Enter in the name field (callback form).
+  int nameCommitted(Window* sender);
+
+  // The title bar's "Name" and the field it lays over the title; the field is null while closed.
+  Button* nameButton = nullptr;
+  Edit* nameField = nullptr;
 };

@@ -23,8 +23,8 @@
 // the title, so the rows and the size stay as they are, and leave the bar's last units free to take
 // hold of the list by. The list rebuilds at its next draw after New or Copy.
 //
-// The character and NPC lists show each row's name as it is now, with " *" after a character
-// that has changes its file does not hold (unsaved_changes.h).
+// The character, NPC and faction lists show each row's name as it is now, with " *" after a
+// character that has changes its file does not hold (unsaved_changes.h).
 //
 // The collection is not owned; the rows point at its records and do not watch them.
 
@@ -153,7 +153,7 @@ class List : public Dialogue {
       needsBuild = false;
       build();
     }
-    if constexpr (std::is_same_v<T, Character>) showCurrentNames();
+    if constexpr (std::is_same_v<T, Character> || std::is_same_v<T, Faction>) showCurrentNames();
     Dialogue::draw(alpha);
     rowScroll.drawBar(*this, alpha);
   }
@@ -297,13 +297,16 @@ class List : public Dialogue {
     return 0;
   }
 
-  // Rows show their character's name as it is now, and " *" while its file lags behind.
+  // Rows show their record's name as it is now; a character's a " *" while its file lags
+  // behind.
   void showCurrentNames() {
     for (Window* child : children) {
-      auto* row = dynamic_cast<ListEntry<Character>*>(child);
+      auto* row = dynamic_cast<ListEntry<T>*>(child);
       if (row == nullptr || row->record == nullptr) continue;
       std::string caption = entryCaption(row->record);
-      if (hasUnsavedChanges(*row->record)) caption += " *";
+      if constexpr (std::is_same_v<T, Character>) {
+        if (hasUnsavedChanges(*row->record)) caption += " *";
+      }
       if (caption == row->caption) continue;
       row->caption = caption;
       row->name = row->record->name;

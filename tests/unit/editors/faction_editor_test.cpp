@@ -17,6 +17,9 @@
 #include "rules/character.h"
 #include "rules/faction.h"
 #include "rules/skill.h"
+#include "ui/button.h"
+#include "ui/edit.h"
+#include "ui/message_box.h"
 
 namespace {
 
@@ -86,7 +89,9 @@ TEST_F(FactionEditorTest, MembersAreListedInSortedOrderWithTheirDeleteButtons) {
   EXPECT_FLOAT_EQ(editor->height, 9.5f);
   const Character* order[] = {bo, cyd, ann};
   const float rowY[] = {3.5f, 5.5f, 7.5f};
-  ASSERT_EQ(editor->children.size(), 6u);
+  // The member rows, then the title bar's "Name".
+  ASSERT_EQ(editor->children.size(), 7u);
+  EXPECT_EQ(editor->children.back(), editor->nameButton);
   auto child = editor->children.begin();
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(order[i]->name);
@@ -112,7 +117,9 @@ TEST_F(FactionEditorTest, MembersAreListedInSortedOrderWithTheirDeleteButtons) {
 
 TEST_F(FactionEditorTest, AFactionWithoutMembersGivesAnEmptyEditor) {
   EditWindow<Faction>* editor = openOn(*faction("Loners"), 0, 0);
-  EXPECT_TRUE(editor->children.empty());
+  // No member rows: only the title bar's "Name".
+  ASSERT_EQ(editor->children.size(), 1u);
+  EXPECT_EQ(editor->children.front(), editor->nameButton);
   EXPECT_FLOAT_EQ(editor->width, 20);
   EXPECT_FLOAT_EQ(editor->height, 3.5f);
 }
@@ -349,6 +356,74 @@ TEST_F(FactionEditorTest, LongNamesAreKeptWhole) {
   EXPECT_EQ(row->caption, longName + "!");
   EXPECT_FLOAT_EQ(row->width, 2001 * kCharWidth + 0.75f);
   EXPECT_FLOAT_EQ(editor->width, 20);
+}
+
+// "Name" lays a field holding the name over the title. Enter gives the faction the name typed,
+// and the title and the faction list follow; an empty name or another faction's is refused with
+// the reason, leaving the name and the field; "Name" again takes the field away unchanged.
+TEST_F(FactionEditorTest, TheNameFieldRenamesTheFactionOrSaysWhyNot) {
+  using glfw2::kKeyBackspace;
+  using glfw2::kKeyEnter;
+  Faction* watch = faction("Watch");
+  faction("guild");
+  Character* ann = withPerception("Ann", 2);
+  addMember(*watch, ann);
+  auto* list = new FactionList(&root);
+  list->x = 40;
+  EditWindow<Faction>* editor = openOn(*watch, 0, 0);
+  ASSERT_NE(editor->nameButton, nullptr);
+  EXPECT_EQ(editor->nameButton->caption, "Name");
+  EXPECT_LE(editor->nameButton->y + editor->nameButton->height, 3) << "in the title bar";
+  EXPECT_LE(editor->nameButton->x + editor->nameButton->width, editor->width);
+  EXPECT_EQ(editor->nameField, nullptr);
+
+  clickOn(editor->nameButton);
+  ASSERT_NE(editor->nameField, nullptr);
+  EXPECT_EQ(editor->nameField->ownText, "Watch");
+  EXPECT_EQ(inputState.keyboardFocus, editor->nameField);
+
+  struct Step {
+    std::vector<int> keys;
+    const char* refusal;  // the message box's text, or none
+  };
+  const Step refused[] = {
+      {{kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyEnter},
+       "A faction needs a name."},
+      {{' ', ' ', kKeyEnter}, "A faction needs a name."},
+      {{kKeyBackspace, kKeyBackspace, 'G', 'U', 'I', 'L', 'D', kKeyEnter},
+       "Another faction is already named \"guild\": each faction has a name of its own."},
+  };
+  for (const Step& s : refused) {
+    SCOPED_TRACE(s.refusal);
+    typeKeys(s.keys);
+    draw();
+    auto* box = dynamic_cast<MessageBox*>(root.children.back());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title, "Not Renamed");
+    EXPECT_EQ(box->messageText->text, s.refusal);
+    box->close(box);
+    EXPECT_EQ(watch->name, "Watch");
+    ASSERT_NE(editor->nameField, nullptr) << "kept to be put right";
+    EXPECT_EQ(inputState.keyboardFocus, editor->nameField);
+  }
+
+  typeKeys({'S', kKeyEnter});
+  EXPECT_EQ(watch->name, "guilds");
+  draw();
+  EXPECT_EQ(editor->title, "Faction: guilds");
+  EXPECT_EQ(editor->nameField, nullptr);
+  EXPECT_EQ(rowNames(editor), std::vector<std::string>{"Ann"});
+  EXPECT_EQ(ann->faction, watch);
+  std::vector<std::string> captions;
+  for (Window* row : rowsIn(*list)) captions.push_back(static_cast<MenuEntry*>(row)->caption);
+  EXPECT_EQ(captions, (std::vector<std::string>{"guilds", "guild"}));
+
+  // Opened and taken away again: nothing changes.
+  clickOn(editor->nameButton);
+  typeKeys({kKeyBackspace});
+  clickOn(editor->nameButton);
+  EXPECT_EQ(editor->nameField, nullptr);
+  EXPECT_EQ(watch->name, "guilds");
 }
 
 }  // namespace
