@@ -14,6 +14,7 @@
 #include "combat/sight_question.h"
 #include "combat/sight_view.h"
 #include "combat/throw_action.h"
+#include "editors/delete_question.h"
 #include "editors/save_offer.h"
 #include "map/display_switches.h"
 #include "map/fog_brush.h"
@@ -139,11 +140,17 @@ Combat::Combat(Window* parent, const Campaign& home)
   inputState.keysWithoutFocus = this;
   liftsDialogues = true;
   onPlaceChild = Callback(this, &Combat::placeDialogue);
+  // A character deleted from its sheet leaves its cell, fighting or not.
+  characterLeavingMap = [](Character& c) {
+    if (c.cell != nullptr && c.cell->occupant == &c) c.cell->occupant = nullptr;
+    c.cell = nullptr;
+  };
   // The characters are loaded before the tool is built, so a saved fight can be checked now.
   offerSavedFight();
 }
 
 Combat::~Combat() {
+  characterLeavingMap = nullptr;
   if (rollWatcher.target() == this) rollWatcher = Callback();
   // Re-scanned after every deletion: a dialogue may close others of the tool as it goes.
   for (;;) {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "editors/delete_button.h"
+#include "editors/delete_question.h"
 #include "editors/item_list.h"
 #include "editors/list_entry.h"
 #include "editors/unsaved_changes.h"
@@ -86,6 +87,8 @@ constexpr float kPositionGap = 2;
 constexpr float kPenaltiesGap = 4;
 constexpr float kPenaltyPitch = 2;
 constexpr float kSaveGap = 3;
+constexpr float kDeleteX = 36;
+constexpr float kDeleteWidth = 6;
 
 constexpr float kSheetWidth = 43.5f;
 constexpr float kBottomMargin = 3.5f;
@@ -339,6 +342,9 @@ float EditWindow<Character>::buildSaveButton(float y) {
     reveal->state = revealedNames.contains(record->name);
     reveal->onClick = Callback(this, &EditWindow::revealSwitched);
   }
+  // Beside "Save", well apart from it.
+  auto* deleteButton = new Button(this, "Delete", kDeleteX, y, kDeleteWidth, 2.5f);
+  deleteButton->onClick = Callback(this, &EditWindow::deletePressed);
   return y;
 }
 
@@ -395,6 +401,12 @@ int EditWindow<Character>::equipmentChosen(Window* sender) {
 
 int EditWindow<Character>::newPenalty(Window*) {
   if (record != nullptr) record->addPenalty(new Penalty("New Penalty", DiceCode(0, 0), -1, "All"));
+  return 0;
+}
+
+int EditWindow<Character>::deletePressed(Window*) {
+  // Beside the sheet, which closes when the character goes.
+  if (record != nullptr && parent != nullptr) new DeleteQuestion(parent, *record);
   return 0;
 }
 

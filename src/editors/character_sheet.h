@@ -68,6 +68,9 @@ class EditWindow<Character> : public _EditWindow<Character> {
   int save(Window* sender);
   // "Reveal name" on an NPC's sheet: the players' window shows its name, or "?" again.
   int revealSwitched(Window* sender);
+  // "Delete": asks whether to take the character out of the campaign (delete_question.h).
+  // Answers 0.
+  int deletePressed(Window* sender);
 
  private:
   // The sections of the sheet, top to bottom. Each flowing section starts at the running `y` it

@@ -32,6 +32,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "editors/delete_question.h"
 #include "editors/editor_factory.h"
 #include "editors/list_entry.h"
 #include "editors/unsaved_changes.h"
@@ -149,8 +150,13 @@ class List : public Dialogue {
   }
 
   void draw(float alpha) override {
+    if constexpr (std::is_same_v<T, Character>) {
+      // A deleted character's row would point at nothing.
+      if (deletionsSeen != charactersDeleted()) needsBuild = true;
+    }
     if (needsBuild) {
       needsBuild = false;
+      if constexpr (std::is_same_v<T, Character>) deletionsSeen = charactersDeleted();
       build();
     }
     if constexpr (std::is_same_v<T, Character> || std::is_same_v<T, Faction>) showCurrentNames();
@@ -233,6 +239,8 @@ class List : public Dialogue {
   Button* saveButton = nullptr;
   // Set by New and Copy: the rows are rebuilt at the next draw, never inside the click.
   bool needsBuild = false;
+  // The character deletions this list's rows know of.
+  unsigned deletionsSeen = charactersDeleted();
   // The item list's open question for the kind of a new item.
   WindowTracker kindQuestion{nullptr};
 

@@ -379,6 +379,46 @@ CharacterSaveResult saveCharacter(Character& character, const std::filesystem::p
   return {};
 }
 
+WriteResult removeCharacterFiles(const Character& character,
+                                 const std::filesystem::path& directory) {
+  const std::filesystem::path indexPath = directory / (character.isNPC ? npcIndex : playerIndex);
+  std::string contents;
+  const FileReadResult read = readWholeFile(indexPath, contents);
+  if (read == FileReadResult::Failed) return {indexPath, errno};
+  if (read == FileReadResult::Missing) return {};
+  std::string kept;
+  bool listed = false;
+  RecordReader in(contents);
+  while (!in.atEnd()) {
+    std::string line = in.readLine();
+    if (line == character.name) {
+      listed = true;
+      continue;
+    }
+    kept += line;
+    kept += '\n';
+  }
+  if (!listed) return {};
+
+  const std::filesystem::path file = characterFilePath(directory, character.isNPC, character.name);
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(file, error);
+  if (std::filesystem::exists(status)) {
+    if (std::filesystem::is_directory(status)) return {file, EISDIR};
+    if (!std::filesystem::is_regular_file(status) && !std::filesystem::is_symlink(status)) {
+      return {file, EEXIST};
+    }
+  }
+  // The new index is written and synced before the file goes, so that a failure to write it
+  // changes nothing; only its rename comes after the file has gone.
+  FileReplacement index(indexPath);
+  if (WriteResult prepared = index.prepare(kept); !prepared) return prepared;
+  if (std::filesystem::exists(status) && !std::filesystem::remove(file, error) && error) {
+    return {file, error.value()};
+  }
+  return index.commit();
+}
+
 std::string saveFailureText(const Character& character, const CharacterSaveResult& result) {
   char text[512];
   switch (result.outcome) {

@@ -122,5 +122,15 @@ struct CharacterSaveResult {
 // name nobody has and saving makes a copy under the new name.
 CharacterSaveResult saveCharacter(Character& character, const std::filesystem::path& directory);
 
+// Takes the character out of the campaign in `directory`: removes its file, then its lines from
+// its index (replaced atomically). A name its index does not list has no file of its own there
+// (a file of that name is somebody else's, see FileTaken) and nothing is changed. The file goes
+// first (the new index is written before, renamed after), so that a failure leaves at worst an
+// index line without a file, which loads nothing and which the next start mends. Answers the
+// failure, naming the file. Anything under the file's name but a regular file or a symbolic link
+// (a directory, say) is left, with EISDIR or EEXIST.
+WriteResult removeCharacterFiles(const Character& character,
+                                 const std::filesystem::path& directory);
+
 // The message box text for a save that failed: which file and why, or why it was refused.
 std::string saveFailureText(const Character& character, const CharacterSaveResult& result);

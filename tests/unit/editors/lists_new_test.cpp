@@ -14,6 +14,7 @@
 
 #include "editors/character_list.h"
 #include "editors/character_sheet.h"
+#include "editors/delete_question.h"
 #include "editors/faction_editor.h"
 #include "editors/faction_list.h"
 #include "editors/item_editor.h"
@@ -582,6 +583,77 @@ TEST_F(ListsNewTest, NewInTheItemListMakesTheKindChosen) {
   items->close(items);
   clickOn(armor);
   EXPECT_EQ(itemCatalogue.size(), before) << "nothing made";
+}
+
+// "Delete" on a sheet asks first; "Keep" changes nothing, a failure to write the index changes
+// nothing and says so, and "Delete" takes the character out of the campaign: its file and index
+// line, its faction, its sheet and its row in the list. A name the index does not list owns no
+// file there: a file of that name stays.
+TEST_F(SaveOfferTest, DeleteOnASheetTakesTheCharacterOutOfTheCampaign) {
+  Character* ann = character("Ann");
+  Character* bob = character("Bob");
+  for (Character* c : {ann, bob}) {
+    ASSERT_TRUE(saveToCampaign(*c));
+    rememberAsSaved(*c);
+  }
+  Faction* watch = faction("Watch");
+  addMember(*watch, ann);
+  auto* list = new CharacterList(&root);
+  list->x = 50;
+  auto* sheet = new EditWindow<Character>(&root, *ann);
+  draw();
+  const auto question = [&]() -> DeleteQuestion* {
+    for (Window* child : root.children) {
+      if (auto* q = dynamic_cast<DeleteQuestion*>(child)) return q;
+    }
+    return nullptr;
+  };
+  const std::string annFile = read("Ann.chr");
+
+  clickOn(buttonOf(sheet, "Delete"));
+  ASSERT_NE(question(), nullptr);
+  EXPECT_EQ(question()->title, "Delete Ann?");
+  EXPECT_EQ(dynamic_cast<Text*>(question()->children.front())->text,
+            "Ann leaves the campaign: its file and its line in characters.idx are removed.");
+  clickOn(buttonOf(question(), "Keep"));
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_EQ(playerCharacters.size(), 2u);
+
+  clickOn(buttonOf(sheet, "Delete"));
+  setAtomicWriteFault(AtomicWriteFault(AtomicWriteFault::Step::Write, 0, 0, "characters.idx"));
+  clickOn(buttonOf(question(), "Delete"));
+  setAtomicWriteFault(std::nullopt);
+  auto* box = dynamic_cast<MessageBox*>(root.children.back());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->title, "Not Deleted");
+  EXPECT_EQ(box->messageText->text,
+            "Could not delete \"characters.idx\": No space left on device. Ann stays.");
+  box->close(box);
+  EXPECT_EQ(playerCharacters.size(), 2u);
+  EXPECT_EQ(read("Ann.chr"), annFile);
+  EXPECT_EQ(read("characters.idx"), "Ann\nBob\n");
+  EXPECT_EQ(editorOf(ann), sheet);
+
+  clickOn(buttonOf(sheet, "Delete"));
+  clickOn(buttonOf(question(), "Delete"));
+  EXPECT_EQ(question(), nullptr);
+  EXPECT_EQ(playerCharacters.size(), 1u);
+  EXPECT_EQ(playerCharacters.front(), bob);
+  EXPECT_TRUE(watch->members.empty());
+  for (Window* child : root.children) {
+    EXPECT_EQ(dynamic_cast<EditWindow<Character>*>(child), nullptr) << "the sheet closed";
+  }
+  EXPECT_FALSE(std::filesystem::exists(at("Ann.chr")));
+  EXPECT_EQ(read("characters.idx"), "Bob\n");
+  draw();
+  EXPECT_EQ(captionsOf<Character>(*list), std::vector<std::string>{"Bob"});
+
+  // Never saved, and a file of its name that the index does not list: the file stays.
+  std::ofstream(at("Cyd.npc")) << "somebody else's\n";
+  Character* cyd = character("Cyd", true);
+  EXPECT_TRUE(deleteCharacter(*cyd, &root));
+  EXPECT_TRUE(nonPlayerCharacters.empty());
+  EXPECT_EQ(read("Cyd.npc"), "somebody else's\n");
 }
 
 }  // namespace
