@@ -37,7 +37,8 @@ constexpr float kTitleButtonY = 0.5f;
 constexpr float kTitleButtonHeight = 2;
 constexpr float kTitleButtonTextSize = 1.25f;
 constexpr float kNameButtonWidth = 3.5f;
-constexpr float kNameButtonX = kWidth - 0.5f - kNameButtonWidth;
+// Left of the close box, which ends 0.2 before the right frame.
+constexpr float kNameButtonX = kWidth - 0.2f - Dialogue::kCloseBoxSize - 0.25f - kNameButtonWidth;
 constexpr float kNameFieldX = 0.5f;
 constexpr float kNameFieldWidth = kNameButtonX - 0.25f - kNameFieldX;
 
@@ -70,6 +71,8 @@ void EditWindow<Faction>::build() {
       new Button(this, "Name", kNameButtonX, kTitleButtonY, kNameButtonWidth, kTitleButtonHeight);
   nameButton->textSize = kTitleButtonTextSize;
   nameButton->onClick = Callback(this, &EditWindow<Faction>::namePressed);
+  // A character dropped on the title bar joins, on "Name" too.
+  nameButton->onDrop = Callback(this, &EditWindow<Faction>::dropOnChild);
 }
 
 int EditWindow<Faction>::namePressed(Window*) {

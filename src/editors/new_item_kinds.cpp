@@ -36,6 +36,7 @@ NewItemKinds::NewItemKinds(List<Item>& list)
                kTitleBar + std::size(kItemKindCaptions) * kButtonPitch + kBottomMargin),
       list_(&list) {
   textSize = list.textSize;
+  closeBox = true;
   float y = kTitleBar + (kButtonPitch - kButtonHeight);
   for (const char* caption : kItemKindCaptions) {
     auto* button = new Button(this, caption, kButtonX, y, kWidth - 2 * kButtonX, kButtonHeight);

@@ -374,7 +374,8 @@ TEST_F(FactionEditorTest, TheNameFieldRenamesTheFactionOrSaysWhyNot) {
   ASSERT_NE(editor->nameButton, nullptr);
   EXPECT_EQ(editor->nameButton->caption, "Name");
   EXPECT_LE(editor->nameButton->y + editor->nameButton->height, 3) << "in the title bar";
-  EXPECT_LE(editor->nameButton->x + editor->nameButton->width, editor->width);
+  EXPECT_LE(editor->nameButton->x + editor->nameButton->width, editor->closeBoxArea().x)
+      << "clear of the close box";
   EXPECT_EQ(editor->nameField, nullptr);
 
   clickOn(editor->nameButton);
