@@ -132,6 +132,26 @@ void writeCharacterFields(LineWriter& w, const CharacterState& c, bool standing)
   });
 }
 
+// The cells the players had seen, when the snapshot knows them: the map's size, then the lengths
+// of the runs of cells alike in cell order, beginning with cells not seen (a first run of 0 when
+// the first cell is seen). Seen cells lie in patches, so runs keep the line short.
+void writeSeen(LineWriter& w, const FieldOfView& seen) {
+  if (seen.cellCount() == 0) return;
+  w.word("seen").number(seen.columns()).number(seen.rows());
+  bool inSeen = false;
+  int64_t run = 0;
+  for (size_t i = 0; i < seen.cellCount(); ++i) {
+    if (seen.contains(i) != inSeen) {
+      w.number(run);
+      run = 0;
+      inSeen = !inSeen;
+    }
+    ++run;
+  }
+  w.number(run);
+  w.end();
+}
+
 // From version 3 on: those taken out of the fight and the map's camera, after the snapshot line.
 void writeTakenOutAndCamera(LineWriter& w, const FightSnapshot& s) {
   w.word("takenout").number(static_cast<int64_t>(s.takenOut.size()));
@@ -144,6 +164,7 @@ void writeTakenOutAndCamera(LineWriter& w, const FightSnapshot& s) {
     }
   }
   w.end();
+  writeSeen(w, s.seen);
 }
 
 void writeSnapshot(std::string& out, const FightSnapshot& s, int version) {
@@ -268,6 +289,15 @@ class LineReader {
     if (atLeast ? given < count : given != count) {
       damaged("a \"" + std::string(keyword) + "\" line with a wrong number of fields");
     }
+  }
+
+  // Whether the next line begins with `keyword` as its first field; reads nothing.
+  bool nextIs(std::string_view keyword) const {
+    if (!ok() || position_ >= bytes_.size()) return false;
+    const std::string_view rest = bytes_.substr(position_);
+    if (rest.size() <= keyword.size() || rest.substr(0, keyword.size()) != keyword) return false;
+    const char after = rest[keyword.size()];
+    return after == '|' || after == '\n';
   }
 
   size_t fieldsLeft() const { return field_ < fields_.size() ? fields_.size() - field_ : 0; }
@@ -579,6 +609,7 @@ class SnapshotReader {
     if (current_) {
       readTakenOut();
       readCamera();
+      if (in_.nextIs("seen")) readSeen();
     }
     for (size_t i = 0; i < characters_; ++i) {
       if (!readCharacter()) return std::move(s_);
@@ -666,6 +697,37 @@ class SnapshotReader {
       }
     }
     s_.camera = camera;
+  }
+
+  // The runs of the cells the players had seen, which must fill the map exactly. Kept only for a
+  // map of the size the fight's map has now: an undo never applies cells of another map.
+  void readSeen() {
+    in_.next("seen", 3, true);
+    const int32_t columns = in_.number(1, INT32_MAX);
+    const int32_t rows = in_.number(1, INT32_MAX);
+    if (!in_.ok()) return;
+    const uint64_t cells = static_cast<uint64_t>(columns) * static_cast<uint64_t>(rows);
+    if (in_.fieldsLeft() > cells + 1) {
+      in_.damaged("a \"seen\" line with more runs than cells");
+      return;
+    }
+    const bool kept = columns == context_.columns && rows == context_.rows;
+    FieldOfView seen = kept ? FieldOfView(columns, rows) : FieldOfView();
+    uint64_t at = 0;
+    bool inSeen = false;
+    for (size_t k = 0; in_.fieldsLeft() > 0 && in_.ok(); ++k, inSeen = !inSeen) {
+      const int32_t run = in_.number(k == 0 ? 0 : 1, INT32_MAX, "a run of cells");
+      if (static_cast<uint64_t>(run) > cells - at) {
+        in_.damaged("a \"seen\" line with more cells than the map");
+        return;
+      }
+      if (kept && inSeen) {
+        for (uint64_t i = at; i < at + static_cast<uint64_t>(run); ++i) seen.insert(i);
+      }
+      at += static_cast<uint64_t>(run);
+    }
+    if (in_.ok() && at != cells) in_.damaged("a \"seen\" line with fewer cells than the map");
+    if (in_.ok()) s_.seen = std::move(seen);
   }
 
   // The fields in table order, the round ones alone or every one, then the cell.
@@ -1072,8 +1134,13 @@ void resumeFight(Fight& model, FightView& view, FightIdentities& ids, const Load
   for (const auto& [id, character] : fight.characters) ids.adopt(character, id);
   for (const auto& [id, faction] : fight.factions) ids.adopt(faction, id);
   ids.reserve(fight.highestId);
-  // Figures dragged onto the map before the fight was resumed stay there, outside the fight.
-  restoreFight(model, view, ids, fight.history.back(), nullptr, FiguresOffTarget::Stay);
+  // Figures dragged onto the map before the fight was resumed stay there, outside the fight. The
+  // seen cells stay as the file beside the map keeps them, which every change since the last
+  // step (the game master's brush too) has already been written to; the history's seen cells
+  // serve the undo.
+  FightSnapshot last = fight.history.back();
+  last.seen = FieldOfView();
+  restoreFight(model, view, ids, last, nullptr, FiguresOffTarget::Stay);
   const std::optional<CameraPlace>& camera = fight.history.back().camera;
   Map* map = view.fightMap();
   if (map != nullptr && camera && isCameraFrame(*camera)) {

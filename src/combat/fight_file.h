@@ -20,6 +20,12 @@
 //     takenout|K|t1|...|tK               version 3: those taken out of the fight since it began
 //     camera|rx|ry|rz|ux|uy|uz|fx|fy|fz|px|py|pz   version 3: the map's camera, its right, up and
 //                                        forward axes and its position; "camera" alone without map
+//     seen|columns|rows|r0|r1|...|rK     version 3, only when the snapshot knows them: the cells
+//                                        the players had seen, as the lengths of runs of alike
+//                                        cells in cell order, first of cells not seen (r0 may be
+//                                        0, the others not), together the map's cells; a file
+//                                        without these lines still reads, its snapshots leave
+//                                        the seen cells as they are
 //     characters C times:
 //     character|id|full|npc|ordinal|name|file   who (found again among the loaded characters by
 //                                        kind, name and place among the same-named); version 3

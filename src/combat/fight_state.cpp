@@ -721,7 +721,7 @@ class Restoration {
   }
 
   // What the players had seen; the game master's brush since the step stays (mergeSeen). A
-  // snapshot without seen cells (a saved fight) leaves them as they are.
+  // snapshot without seen cells (a saved fight that did not keep them) leaves them as they are.
   void restoreSeen() {
     PartySight* sight = view_.partySight();
     if (sight == nullptr || target_.seen.cellCount() == 0) return;
@@ -856,7 +856,8 @@ std::string describeDifference(const FightSnapshot& a, const FightSnapshot& b) {
     d.same(which + "y", x.y, y.y);
     d.item(which + x.item.value->name, *x.item.value, *y.item.value);
   }
-  // A snapshot without them (read from a saved fight) says nothing about the seen cells.
+  // A snapshot without them (read from a saved fight that did not keep them) says nothing about
+  // the seen cells.
   if (a.seen.cellCount() != 0 && b.seen.cellCount() != 0) d.same("the seen cells", a.seen, b.seen);
   return d.result();
 }

@@ -188,7 +188,8 @@ struct FightSnapshot {
   bool fighting = false;
   int round = 0;
   // The cells the players have seen on the map (map/party_sight.h), so that undoing a move hides
-  // again what only that move revealed. Empty (0 x 0) without a map, and in a saved fight.
+  // again what only that move revealed. Empty (0 x 0) without a map, and in a saved fight that
+  // did not keep them.
   FieldOfView seen;
   // Indexes into `characters`: those taken out of the fight since it began, whose round state
   // "End Combat" clears too.
