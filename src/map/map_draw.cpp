@@ -40,6 +40,7 @@
 #include <cstring>
 #include <vector>
 
+#include "map/camera_keys.h"
 #include "map/display_switches.h"
 #include "map/label_drawing.h"
 #include "map/map.h"
@@ -63,20 +64,6 @@ constexpr float kPathWidth = 3;
 
 // The texts over the map (names, state words, lengths): small, with a black rim.
 constexpr float kNameSize = 1.5f;
-
-// The keyboard camera: a step per drawn frame along (right, up, forward) for each held key.
-struct KeyMove {
-  int key;
-  float right, up, forward;
-};
-constexpr std::array<KeyMove, 6> kKeyMoves = {{
-    {glfw2::kKeyLeft, -0.2f, 0, 0},
-    {glfw2::kKeyRight, 0.2f, 0, 0},
-    {glfw2::kKeyPageUp, 0, -0.2f, 0},
-    {glfw2::kKeyPageDown, 0, 0.2f, 0},
-    {glfw2::kKeyDown, 0, 0, -0.2f},
-    {glfw2::kKeyUp, 0, 0, 0.2f},
-}};
 
 // The four overlays, in the order they are drawn over a cell.
 enum Overlay { kLight, kSmoke, kProtection, kDifficulty, kOverlayCount };
@@ -726,12 +713,9 @@ const Character* Map::turnCharacter() const {
 
 void Map::draw(float) {
   if (inputState.keyboardFocus == this && drawOptions_ == nullptr) {
-    for (const KeyMove& move : kKeyMoves) {
-      if (!inputState.keyDown[move.key]) continue;
-      camera.translate(move.right, move.up, move.forward, false, 1);
-      // The next frame steps again: the loop must not sleep while the key is held.
+    // The next frame steps again: the loop must not sleep while a key is held.
+    if (stepCameraByKeys(camera, [](int key) { return inputState.keyDown[key]; }))
       inputState.redrawWanted = true;
-    }
   }
   // The ruler goes once its drag is over and Shift is let go.
   if (ruler.shown && !inputState.leftDown && !shiftHeld()) ruler.clear();

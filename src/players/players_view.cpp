@@ -3,12 +3,12 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "combat/combat.h"
 #include "fight/fight.h"
+#include "map/camera_keys.h"
 #include "map/display_switches.h"
 #include "map/fog_draw.h"
 #include "map/map.h"
@@ -36,20 +36,6 @@ constexpr float kMenuRowHeight = 2.5f;
 constexpr float kTextSize = 1.5f;
 constexpr const char* kMenuLabels[] = {"Follow", "Current combatant", "Free", "Curtain"};
 constexpr int kMenuCount = 4;
-
-// The camera's step per drawn frame for each held key, as on the game master's map.
-struct KeyMove {
-  int key;
-  float right, up, forward;
-};
-constexpr std::array<KeyMove, 6> kKeyMoves = {{
-    {glfw2::kKeyLeft, -0.2f, 0, 0},
-    {glfw2::kKeyRight, 0.2f, 0, 0},
-    {glfw2::kKeyPageUp, 0, -0.2f, 0},
-    {glfw2::kKeyPageDown, 0, 0.2f, 0},
-    {glfw2::kKeyDown, 0, 0, -0.2f},
-    {glfw2::kKeyUp, 0, 0, 0.2f},
-}};
 
 // The fog on the players' screen: a cell seen before is dimmed; nothing of a cell never seen
 // shows, under a cover drawn before the map (drawFogCover).
@@ -267,13 +253,11 @@ void PlayersView::moveFreeCamera() {
   if (mode_ != PlayersCamera::Free || curtain_) return;
   glfw2::WindowLibrary& library = glfw2::library();
   if (!library.secondWindowPointer(nullptr, nullptr)) return;
-  for (const KeyMove& move : kKeyMoves) {
-    if (library.getSecondWindowKey(move.key) != glfw2::kPress && !inputState.keyDown[move.key])
-      continue;
-    free_.translate(move.right, move.up, move.forward, false, 1);
-    // The loop must not sleep while the key is held.
+  // Keys held in either window count. The loop must not sleep while one is held.
+  if (stepCameraByKeys(free_, [&library](int key) {
+        return library.getSecondWindowKey(key) == glfw2::kPress || inputState.keyDown[key];
+      }))
     inputState.redrawWanted = true;
-  }
 }
 
 std::string PlayersView::signature() const {
