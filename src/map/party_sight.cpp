@@ -6,6 +6,7 @@
 #include "map/map.h"
 #include "map/sight_seen_file.h"
 #include "records/atomic_file.h"
+#include "records/record_reader.h"
 
 namespace {
 
@@ -13,14 +14,9 @@ constexpr std::string_view kFogOffLine = "fog|off";
 
 // Whether the text of a seen file says that its map has no fog: a line "fog|off" after the rows.
 bool saysFogOff(const std::string& text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line == kFogOffLine) return true;
-    start = end + 1;
+  RecordReader reader(text);
+  while (!reader.atEnd()) {
+    if (reader.readLineView() == kFogOffLine) return true;
   }
   return false;
 }

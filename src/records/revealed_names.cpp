@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "records/record_reader.h"
+
 RevealedNames revealedNames;
 
 bool RevealedNames::set(const std::string& name, bool revealed) {
@@ -16,14 +18,10 @@ void RevealedNames::load(const std::filesystem::path& directory) {
   file_ = directory / kRevealedNamesFileName;
   std::string text;
   if (readWholeFile(file_, text) != FileReadResult::Read) return;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  RecordReader reader(text);
+  while (!reader.atEnd()) {
+    std::string_view line = reader.readLineView();
     if (!line.empty()) names_.insert(std::string(line));
-    start = end + 1;
   }
 }
 
