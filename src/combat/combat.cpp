@@ -15,6 +15,7 @@
 #include "combat/sight_view.h"
 #include "combat/throw_action.h"
 #include "editors/delete_question.h"
+#include "editors/record_delete.h"
 #include "editors/save_offer.h"
 #include "map/display_switches.h"
 #include "map/fog_brush.h"
@@ -145,12 +146,18 @@ Combat::Combat(Window* parent, const Campaign& home)
     if (c.cell != nullptr && c.cell->occupant == &c) c.cell->occupant = nullptr;
     c.cell = nullptr;
   };
+  // A faction with a fighter in it is not deleted while the fight runs.
+  characterFighting = [this](const Character& c) {
+    const auto& fighters = fight.combatants();
+    return fight.fighting() && std::find(fighters.begin(), fighters.end(), &c) != fighters.end();
+  };
   // The characters are loaded before the tool is built, so a saved fight can be checked now.
   offerSavedFight();
 }
 
 Combat::~Combat() {
   characterLeavingMap = nullptr;
+  characterFighting = nullptr;
   if (rollWatcher.target() == this) rollWatcher = Callback();
   // Re-scanned after every deletion: a dialogue may close others of the tool as it goes.
   for (;;) {

@@ -6,6 +6,7 @@
 
 #include "editors/delete_button.h"
 #include "editors/list_entry.h"
+#include "editors/record_delete.h"
 #include "rules/character.h"
 #include "rules/faction.h"
 #include "ui/button.h"
@@ -39,6 +40,9 @@ constexpr float kTitleButtonTextSize = 1.25f;
 constexpr float kNameButtonWidth = 3.5f;
 // Left of the close box, which ends 0.2 before the right frame.
 constexpr float kNameButtonX = kWidth - 0.2f - Dialogue::kCloseBoxSize - 0.25f - kNameButtonWidth;
+// "Delete" left of "Name"; hidden while the name field lies over it.
+constexpr float kDeleteButtonWidth = 4.5f;
+constexpr float kDeleteButtonX = kNameButtonX - 0.25f - kDeleteButtonWidth;
 constexpr float kNameFieldX = 0.5f;
 constexpr float kNameFieldWidth = kNameButtonX - 0.25f - kNameFieldX;
 
@@ -73,6 +77,17 @@ void EditWindow<Faction>::build() {
   nameButton->onClick = Callback(this, &EditWindow<Faction>::namePressed);
   // A character dropped on the title bar joins, on "Name" too.
   nameButton->onDrop = Callback(this, &EditWindow<Faction>::dropOnChild);
+  deleteButton = new Button(this, "Delete", kDeleteButtonX, kTitleButtonY, kDeleteButtonWidth,
+                            kTitleButtonHeight);
+  deleteButton->textSize = kTitleButtonTextSize;
+  deleteButton->onClick = Callback(this, &EditWindow<Faction>::deletePressed);
+  deleteButton->onDrop = Callback(this, &EditWindow<Faction>::dropOnChild);
+}
+
+int EditWindow<Faction>::deletePressed(Window*) {
+  // Beside the editor, which closes when the faction goes.
+  if (record != nullptr) askToDelete(parent, *record);
+  return 0;
 }
 
 int EditWindow<Faction>::namePressed(Window*) {
@@ -80,8 +95,10 @@ int EditWindow<Faction>::namePressed(Window*) {
     if (inputState.keyboardFocus == nameField) inputState.keyboardFocus = nullptr;
     delete nameField;
     nameField = nullptr;
+    if (deleteButton != nullptr) deleteButton->visible = true;
     return 0;
   }
+  if (deleteButton != nullptr) deleteButton->visible = false;
   nameField =
       new Edit(this, record->name, kNameFieldX, kTitleButtonY, kNameFieldWidth, kTitleButtonHeight);
   nameField->textSize = kTitleButtonTextSize;

@@ -21,6 +21,8 @@
 // "Name" again takes the field away unchanged. A name that is empty or another faction's is
 // refused with a message box, and the field stays to be put right.
 //
+// Deleting: "Delete" left of "Name" asks first, then the members leave and the faction goes.
+//
 // The faction is not owned; the editor closes when the faction is destroyed.
 
 #include "editors/edit_window.h"
@@ -56,6 +58,12 @@ class EditWindow<Faction> : public _EditWindow<Faction> {
   // Enter in the name field (callback form).
   int nameCommitted(Window* sender);
 
+  // "Delete" in the title bar, left of "Name": asks whether to delete the faction, its members
+  // leaving it first, or says why not (record_delete.h). Answers 0.
+  int deletePressed(Window* sender);
+
+  // The title bar's "Delete"; hidden while the name field is open.
+  Button* deleteButton = nullptr;
   // The title bar's "Name" and the field it lays over the title; the field is null while closed.
   Button* nameButton = nullptr;
   Edit* nameField = nullptr;

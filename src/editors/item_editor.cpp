@@ -4,8 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "editors/record_delete.h"
 #include "rules/difficulty_level.h"
 #include "rules/item.h"
+#include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/label.h"
 #include "ui/num_edit.h"
@@ -40,6 +42,14 @@ constexpr float kPipsWidth = 1.5f;
 // The four fields of a grenade row (band dice, radii, ranges).
 constexpr std::array<float, 4> kGrenadeFieldX = {7.5f, 10.5f, 13.5f, 16.5f};
 constexpr float kGrenadeFieldWidth = 2.5f;
+
+// "Delete" in the title bar after "Edit Item", well left of the close box: the bar's last units
+// stay free to take hold of the editor by (and to close it with a right click).
+constexpr float kDeleteWidth = 4.5f;
+constexpr float kDeleteX = 10;
+constexpr float kTitleButtonY = 0.5f;
+constexpr float kTitleButtonHeight = 2;
+constexpr float kTitleButtonTextSize = 1.25f;
 
 Label* label(Window* parent, std::string caption, float x, float y, float width) {
   return new Label(parent, std::move(caption), x, y, width, kRowHeight);
@@ -147,4 +157,17 @@ void EditWindow<Item>::build() {
     height = kWeaponHeight;
   }
   setSize(kWidth, height);
+  // An item of an inventory goes from the character sheet; only the catalogue's goes from here.
+  if (inCatalogue(item)) {
+    auto* remove =
+        new Button(this, "Delete", kDeleteX, kTitleButtonY, kDeleteWidth, kTitleButtonHeight);
+    remove->textSize = kTitleButtonTextSize;
+    remove->onClick = Callback(this, &EditWindow::deletePressed);
+  }
+}
+
+int EditWindow<Item>::deletePressed(Window*) {
+  // Beside the editor, which closes when the item goes.
+  if (record != nullptr) askToDelete(parent, *record);
+  return 0;
 }

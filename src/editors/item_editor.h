@@ -29,5 +29,9 @@ class EditWindow<Item> : public _EditWindow<Item> {
 
   // Replaces all children with the fields of the item's kind and sets the size: 21 wide, 7.5
   // high for a plain item, 13.5 for armour, 17.5 for every weapon.
+  // A catalogue item also gets "Delete" in the title bar.
   void build() override;
+
+  // "Delete": asks whether to take the item out of the catalogue (record_delete.h). Answers 0.
+  int deletePressed(Window* sender);
 };

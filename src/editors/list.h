@@ -35,6 +35,7 @@
 #include "editors/delete_question.h"
 #include "editors/editor_factory.h"
 #include "editors/list_entry.h"
+#include "editors/record_delete.h"
 #include "editors/unsaved_changes.h"
 #include "records/catalogue_files.h"
 #include "records/save_report.h"
@@ -153,10 +154,17 @@ class List : public Dialogue {
     if constexpr (std::is_same_v<T, Character>) {
       // A deleted character's row would point at nothing.
       if (deletionsSeen != charactersDeleted()) needsBuild = true;
+    } else {
+      // So would a deleted item's, skill's or faction's.
+      if (deletionsSeen != catalogueRecordsDeleted()) needsBuild = true;
     }
     if (needsBuild) {
       needsBuild = false;
-      if constexpr (std::is_same_v<T, Character>) deletionsSeen = charactersDeleted();
+      if constexpr (std::is_same_v<T, Character>) {
+        deletionsSeen = charactersDeleted();
+      } else {
+        deletionsSeen = catalogueRecordsDeleted();
+      }
       build();
     }
     if constexpr (std::is_same_v<T, Character> || std::is_same_v<T, Faction>) showCurrentNames();
@@ -239,8 +247,9 @@ class List : public Dialogue {
   Button* saveButton = nullptr;
   // Set by New and Copy: the rows are rebuilt at the next draw, never inside the click.
   bool needsBuild = false;
-  // The character deletions this list's rows know of.
-  unsigned deletionsSeen = charactersDeleted();
+  // The deletions (of characters, or of catalogue records) this list's rows know of.
+  unsigned deletionsSeen =
+      std::is_same_v<T, Character> ? charactersDeleted() : catalogueRecordsDeleted();
   // The item list's open question for the kind of a new item.
   WindowTracker kindQuestion{nullptr};
 

@@ -1,6 +1,8 @@
 #include "editors/skill_editor.h"
 
+#include "editors/record_delete.h"
 #include "rules/skill.h"
+#include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/label.h"
 #include "ui/num_edit.h"
@@ -10,6 +12,13 @@ namespace {
 constexpr float kWidth = 22.5f;
 constexpr float kHeight = 10;
 constexpr float kRowHeight = 1.5f;
+
+// "Delete" in the title bar, left of the close box (which ends 0.2 before the right frame).
+constexpr float kDeleteWidth = 4.5f;
+constexpr float kDeleteX = kWidth - 0.2f - Dialogue::kCloseBoxSize - 0.25f - kDeleteWidth;
+constexpr float kTitleButtonY = 0.5f;
+constexpr float kTitleButtonHeight = 2;
+constexpr float kTitleButtonTextSize = 1.25f;
 
 }  // namespace
 
@@ -29,6 +38,18 @@ void EditWindow<Skill>::build() {
   auto* duration = new NumEdit(this, skill.duration, 8.5f, 7.5f, 7, kRowHeight);
   duration->onCommit = Callback(this, &EditWindow::durationCommitted);
   setSize(kWidth, kHeight);
+  if (inCatalogue(skill)) {
+    auto* remove =
+        new Button(this, "Delete", kDeleteX, kTitleButtonY, kDeleteWidth, kTitleButtonHeight);
+    remove->textSize = kTitleButtonTextSize;
+    remove->onClick = Callback(this, &EditWindow::deletePressed);
+  }
+}
+
+int EditWindow<Skill>::deletePressed(Window*) {
+  // Beside the editor, which closes when the skill goes.
+  if (record != nullptr) askToDelete(parent, *record);
+  return 0;
 }
 
 int EditWindow<Skill>::nameCommitted(Window* sender) {

@@ -18,7 +18,8 @@ class EditWindow<Skill> : public _EditWindow<Skill> {
   // skill is destroyed.
   EditWindow(Window* parent, Skill& skill);
 
-  // Replaces all children with fresh copies of the name, the group and the duration; 22.5 x 10.
+  // Replaces all children with fresh copies of the name, the group and the duration; 22.5 x 10,
+  // with "Delete" in the title bar.
   void build() override;
 
   // Enter in a field: the skill renamed (its group goes with it), its group or its duration set;
@@ -26,4 +27,7 @@ class EditWindow<Skill> : public _EditWindow<Skill> {
   int nameCommitted(Window* sender);
   int groupCommitted(Window* sender);
   int durationCommitted(Window* sender);
+  // "Delete" in the title bar: asks whether to take the skill out of the catalogue, or says why
+  // not (record_delete.h). Answers 0.
+  int deletePressed(Window* sender);
 };

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "editors/delete_question.h"
+#include "editors/record_delete.h"
 #include "rounds_fixture.h"
+#include "rules/faction.h"
 
 namespace {
 
@@ -34,6 +36,37 @@ TEST_F(RoundsTest, ADeletedCharacterLeavesItsCellAndTheFight) {
   hover(4, 2);
   clickHovered();
   EXPECT_EQ(playerCharacters.size(), 1u);
+}
+
+// A faction with a member in the running fight stays until the fight ends; one whose members only
+// stand on the map goes, and they with it leave it.
+TEST_F(RoundsTest, AFactionFightingIsNotDeletedUntilTheFightEnds) {
+  build();
+  Character* ann = fighter("Ann");
+  Character* bob = fighter("Bob");
+  Character* cyd = fighter("Cyd");
+  auto* red = new Faction("Red", 1, 0, 0);
+  auto* blue = new Faction("Blue", 0, 0, 1);
+  addMember(*red, ann);
+  addMember(*blue, cyd);
+  join(ann, 0, 0);
+  join(bob, 2, 1);
+  placeCharacter(*cyd, cell(4, 2));
+  pressBegin();
+
+  EXPECT_EQ(deleteRefusal(*red),
+            "Ann of Red is in the running fight: end the fight before "
+            "deleting Red.");
+  EXPECT_FALSE(deleteRecord(*red));
+  EXPECT_EQ(ann->faction, red);
+  EXPECT_TRUE(deleteRecord(*blue));
+  EXPECT_EQ(cyd->faction, nullptr);
+  EXPECT_EQ(cell(4, 2).occupant, cyd);
+
+  combat->endCombat(nullptr);
+  EXPECT_TRUE(deleteRecord(*red));
+  EXPECT_EQ(ann->faction, nullptr);
+  EXPECT_TRUE(factionList.empty());
 }
 
 }  // namespace

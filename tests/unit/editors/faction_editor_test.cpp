@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <list>
 #include <string>
 #include <vector>
@@ -89,9 +90,13 @@ TEST_F(FactionEditorTest, MembersAreListedInSortedOrderWithTheirDeleteButtons) {
   EXPECT_FLOAT_EQ(editor->height, 9.5f);
   const Character* order[] = {bo, cyd, ann};
   const float rowY[] = {3.5f, 5.5f, 7.5f};
-  // The member rows, then the title bar's "Name".
-  ASSERT_EQ(editor->children.size(), 7u);
-  EXPECT_EQ(editor->children.back(), editor->nameButton);
+  // The member rows, then the title bar's "Name" and "Delete", left of it.
+  ASSERT_EQ(editor->children.size(), 8u);
+  EXPECT_EQ(*std::next(editor->children.rbegin()), editor->nameButton);
+  EXPECT_EQ(editor->children.back(), editor->deleteButton);
+  EXPECT_FLOAT_EQ(editor->deleteButton->x, 9.7f);
+  EXPECT_FLOAT_EQ(editor->deleteButton->y, 0.5f);
+  EXPECT_LE(editor->deleteButton->x + editor->deleteButton->width, editor->nameButton->x);
   auto child = editor->children.begin();
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(order[i]->name);
@@ -117,9 +122,10 @@ TEST_F(FactionEditorTest, MembersAreListedInSortedOrderWithTheirDeleteButtons) {
 
 TEST_F(FactionEditorTest, AFactionWithoutMembersGivesAnEmptyEditor) {
   EditWindow<Faction>* editor = openOn(*faction("Loners"), 0, 0);
-  // No member rows: only the title bar's "Name".
-  ASSERT_EQ(editor->children.size(), 1u);
+  // No member rows: only the title bar's "Name" and "Delete".
+  ASSERT_EQ(editor->children.size(), 2u);
   EXPECT_EQ(editor->children.front(), editor->nameButton);
+  EXPECT_EQ(editor->children.back(), editor->deleteButton);
   EXPECT_FLOAT_EQ(editor->width, 20);
   EXPECT_FLOAT_EQ(editor->height, 3.5f);
 }

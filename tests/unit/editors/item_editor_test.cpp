@@ -14,6 +14,7 @@
 #include "lists_fixture.h"
 #include "rules/difficulty_level.h"
 #include "rules/item.h"
+#include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/label.h"
 #include "ui/num_edit.h"
@@ -196,10 +197,15 @@ TEST_F(ItemEditorTest, EachKindShowsItsFieldsBoundToTheItemAtTheirPlaces) {
     SCOPED_TRACE(c.kind);
     EditWindow<Item>* editor = openOn(*c.item);
     EXPECT_EQ(editor->title, "Edit Item");
-    EXPECT_EQ(layoutOf(editor), c.expected);
+    // A catalogue item's editor ends with "Delete" in the title bar, after the title.
+    std::vector<Widget> expected = c.expected;
+    expected.push_back({"other", "", 10, 0.5f, 4.5f, nullptr});
+    EXPECT_EQ(layoutOf(editor), expected);
+    EXPECT_EQ(static_cast<Button*>(editor->children.back())->caption, "Delete");
     EXPECT_FLOAT_EQ(editor->width, 21);
     EXPECT_FLOAT_EQ(editor->height, c.height);
     for (const Window* child : editor->children) {
+      if (child == editor->children.back()) continue;
       EXPECT_FLOAT_EQ(child->height, 1.5f);
       if (dynamic_cast<const Label*>(child) != nullptr) {
         EXPECT_EQ(child->name, "");

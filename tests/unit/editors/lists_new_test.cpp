@@ -20,6 +20,7 @@
 #include "editors/item_editor.h"
 #include "editors/item_list.h"
 #include "editors/new_item_kinds.h"
+#include "editors/record_delete.h"
 #include "editors/save_offer.h"
 #include "editors/skill_editor.h"
 #include "editors/skill_list.h"
@@ -654,6 +655,157 @@ TEST_F(SaveOfferTest, DeleteOnASheetTakesTheCharacterOutOfTheCampaign) {
   EXPECT_TRUE(deleteCharacter(*cyd, &root));
   EXPECT_TRUE(nonPlayerCharacters.empty());
   EXPECT_EQ(read("Cyd.npc"), "somebody else's\n");
+}
+
+// "Delete" in the item, skill and faction editors asks first and names the file "Save" writes;
+// "Keep" changes nothing; "Delete" takes the record out of its catalogue, closes its editor and
+// the list rebuilds without it, and the catalogue saved afterwards no longer holds it. A faction's
+// members leave it first.
+TEST_F(SaveOfferTest, DeleteInTheCatalogueEditorsTakesTheRecordOut) {
+  Item* rope = catalogueItem("Rope");
+  catalogueItem("Lamp");
+  catalogueSkill("Dexterity", "");
+  Skill* rifles = catalogueSkill("Rifles", "Dexterity");
+  catalogueSkill("Strength", "");
+  catalogueSkill("Climbing", "Strength");
+  Faction* watch = faction("Watch");
+  faction("Guild");
+  Character* ann = character("Ann");
+  Character* bob = character("Bob", true);
+  addMember(*watch, ann);
+  addMember(*watch, bob);
+  auto* items = new ItemList(&root);
+  auto* skills = new SkillList(&root);
+  auto* factions = new FactionList(&root);
+  skills->y = 30;
+  factions->y = 60;
+  struct Case {
+    const char* title;
+    const char* question;
+    std::function<Window*()> open;
+    Dialogue* list;
+    // The list's buttons are made again when it rebuilds.
+    Button* const* save;
+    const char* file;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"Delete Rope?",
+       "Rope leaves the item catalogue; inventories keep their own. \"Save\" in the Item List "
+       "writes items.dat without it.",
+       [&] { return new EditWindow<Item>(&root, *rope); }, items, &items->saveButton, "items.dat",
+       "[Item]\nLamp|0\n"},
+      {"Delete Rifles?",
+       "Rifles leaves the skill catalogue. \"Save\" in the Skill List writes skills.dat without "
+       "it.",
+       [&] { return new EditWindow<Skill>(&root, *rifles); }, skills, &skills->saveButton,
+       "skills.dat", "Dexterity||0\nStrength||0\nClimbing|Strength|0\n"},
+      {"Delete Watch?",
+       "Watch leaves the campaign; its 2 members have no faction. \"Save\" in the Faction List "
+       "writes factions.dat without it.",
+       [&] { return new EditWindow<Faction>(&root, *watch); }, factions, &factions->saveButton,
+       "factions.dat", "[Faction]\nGuild|0.5|0.5|0.5|0\n"},
+  };
+  const auto question = [&]() { return dynamic_cast<Dialogue*>(root.children.back()); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    draw();
+    const size_t rows = rowsIn(*c.list).size();
+    Window* editor = c.open();
+    WindowTracker editorOpen(editor);
+    draw();
+    clickOn(buttonOf(editor, "Delete"));
+    ASSERT_EQ(question()->title, c.title);
+    EXPECT_EQ(dynamic_cast<Text*>(question()->children.front())->text, c.question);
+    clickOn(buttonOf(question(), "Keep"));
+    draw();
+    EXPECT_TRUE(editorOpen);
+    EXPECT_EQ(rowsIn(*c.list).size(), rows);
+
+    clickOn(buttonOf(editor, "Delete"));
+    clickOn(buttonOf(question(), "Delete"));
+    EXPECT_FALSE(editorOpen);
+    EXPECT_EQ(question()->title.rfind("Delete ", 0), std::string::npos) << "the question closed";
+    draw();
+    EXPECT_EQ(rowsIn(*c.list).size(), rows - 1);
+    clickOn(*c.save);
+    EXPECT_EQ(read(c.file), c.saved);
+  }
+  EXPECT_EQ(itemCatalogue.size(), 1u);
+  EXPECT_EQ(groupOf("Rifles"), "");
+  EXPECT_EQ(ann->faction, nullptr);
+  EXPECT_EQ(bob->faction, nullptr);
+  EXPECT_EQ(factionList.size(), 1u);
+}
+
+// What deleting would break is refused with a reason before anything is asked, and an item of an
+// inventory (a copy the character owns) has no "Delete" in its editor.
+TEST_F(SaveOfferTest, DeleteIsRefusedWhereItWouldBreakSomething) {
+  catalogueSkill("Dexterity", "");
+  catalogueSkill("Rifles", "Dexterity");
+  catalogueSkill("Pistols", "Dexterity");
+  Skill* strength = catalogueSkill("Strength", "");
+  catalogueSkill("Climbing", "Strength");
+  Skill* climbing = skillCatalogue.back();
+  Skill* swimming = catalogueSkill("Swimming", "Strength");
+  Character* ann = character("Ann");
+  ann->addSkill(makeCharacterSkill("Strength", DiceCode(3, 0)));
+  ann->addSkill(makeCharacterSkill("Climbing", DiceCode(1, 0)));
+  Faction* watch = faction("Watch");
+  Character* bob = character("Bob", true);
+  addMember(*watch, bob);
+  characterFighting = [&](const Character& c) { return &c == bob; };
+  struct Case {
+    std::function<Window*()> open;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {[&] { return new EditWindow<Skill>(&root, *skillCatalogue.front()); },
+       "Dexterity is the group of Rifles and 1 more: give them another group first."},
+      {[&] { return new EditWindow<Skill>(&root, *strength); },
+       "Strength is the group of Climbing and 1 more: give them another group first."},
+      {[&] { return new EditWindow<Skill>(&root, *climbing); },
+       "Ann has Climbing: take it off every sheet that has it first."},
+      {[&] { return new EditWindow<Faction>(&root, *watch); },
+       "Bob of Watch is in the running fight: end the fight before deleting Watch."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    Window* editor = c.open();
+    WindowTracker editorOpen(editor);
+    draw();
+    clickOn(buttonOf(editor, "Delete"));
+    auto* box = dynamic_cast<MessageBox*>(root.children.back());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title, "Not Deleted");
+    EXPECT_EQ(box->messageText->text, c.reason);
+    box->close(box);
+    EXPECT_TRUE(editorOpen);
+    editor->close(editor);
+  }
+  EXPECT_EQ(skillCatalogue.size(), 6u);
+  EXPECT_EQ(bob->faction, watch);
+
+  // A member joins the fight while the question is open: refused at "Delete".
+  characterFighting = nullptr;
+  ASSERT_NE(askToDelete(&root, *watch), nullptr);
+  characterFighting = [&](const Character& c) { return &c == bob; };
+  clickOn(buttonOf(root.children.back(), "Delete"));
+  EXPECT_EQ(dynamic_cast<MessageBox*>(root.children.back())->title, "Not Deleted");
+  EXPECT_EQ(factionList.size(), 1u);
+  characterFighting = nullptr;
+
+  // One skill of a group can go; the group is left with the other.
+  ASSERT_NE(askToDelete(&root, *swimming), nullptr);
+  clickOn(buttonOf(root.children.back(), "Delete"));
+  EXPECT_EQ(skillCatalogue.size(), 5u);
+
+  auto* rope = new Item("Rope");
+  ann->addItem(rope);
+  auto* editor = new EditWindow<Item>(&root, *rope);
+  draw();
+  EXPECT_EQ(buttonOf(editor, "Delete"), nullptr);
+  EXPECT_EQ(askToDelete(&root, *rope), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "editors/skill_list.h"
 #include "lists_fixture.h"
 #include "rules/skill.h"
+#include "ui/button.h"
 #include "ui/edit.h"
 #include "ui/label.h"
 #include "ui/num_edit.h"
@@ -55,7 +56,14 @@ TEST_F(SkillEditorTest, ShowsTheNameGroupAndDurationInFieldsOfTheirOwn) {
   const Row rows[] = {{"Skill:", 3.5f, 6, 16, "Carbine"},
                       {"Group:", 5.5f, 6, 16, "Dexterity"},
                       {"Duration:", 7.5f, 8.5f, 7, "3"}};
-  ASSERT_EQ(editor->children.size(), 6u);
+  // The rows, then "Delete" in the title bar, left of the close box.
+  ASSERT_EQ(editor->children.size(), 7u);
+  auto* remove = dynamic_cast<Button*>(editor->children.back());
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(remove->caption, "Delete");
+  EXPECT_FLOAT_EQ(remove->x, 15.95f);
+  EXPECT_FLOAT_EQ(remove->y, 0.5f);
+  EXPECT_LE(remove->x + remove->width, 22.5f - 0.2f - Dialogue::kCloseBoxSize);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.caption);
     auto* label = childAt<Label>(editor, 0.5f, row.y);
