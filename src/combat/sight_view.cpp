@@ -10,6 +10,7 @@
 #include "ui/input_state.h"
 #include "ui/label.h"
 #include "ui/switch.h"
+#include "ui/toolbar_switch.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ std::string sightLineText(const SightAnswer& answer) {
 }
 
 SightView::SightView(Combat& combat) : combat_(combat) {
-  sightSwitch = new Switch(&combat, "Sight", kSwitchX, kSwitchY, kSwitchWidth, kSwitchHeight);
+  sightSwitch =
+      new ToolbarSwitch(&combat, "Sight", kSwitchX, kSwitchY, kSwitchWidth, kSwitchHeight);
   sightSwitch->textSize = kSmallText;
   lineLabel = new FittedLabel(&combat, "", kLineX, kLineY, kLineWidth, kLineHeight);
   lineLabel->rightEdge = kPanelRight;

@@ -7,6 +7,7 @@
 #include "ui/button.h"
 #include "ui/input_state.h"
 #include "ui/switch.h"
+#include "ui/toolbar_switch.h"
 
 namespace {
 
@@ -29,16 +30,18 @@ constexpr float kLayerTop = 3.5f;
 FogBrush::FogBrush(Map& map, PartySight& sight)
     : Window(&map, 0, kLayerTop, map.width, map.height - kLayerTop, ""), map_(map), sight_(&sight) {
   visible = false;
-  brushSwitch = new Switch(&map, "Fog", kFogX, kControlsY, kFogWidth, kControlsHeight);
+  brushSwitch = new ToolbarSwitch(&map, "Fog", kFogX, kControlsY, kFogWidth, kControlsHeight);
   brushSwitch->onClick = Callback(this, &FogBrush::brushSwitched);
   radiusButton = new Button(&map, "", kRadiusX, kControlsY, kRadiusWidth, kControlsHeight);
   radiusButton->onClick = Callback(this, &FogBrush::radiusUp);
   radiusButton->onRightClick = Callback(this, &FogBrush::radiusDown);
   showRadius();
-  noFogSwitch = new Switch(&map, "No fog", kNoFogX, kControlsY, kNoFogWidth, kControlsHeight);
+  noFogSwitch =
+      new ToolbarSwitch(&map, "No fog", kNoFogX, kControlsY, kNoFogWidth, kControlsHeight);
   noFogSwitch->state = !sight.fogOn();
   noFogSwitch->onClick = Callback(this, &FogBrush::fogSwitched);
-  shareSwitch = new Switch(&map, "Show players", kShareX, kControlsY, kShareWidth, kControlsHeight);
+  shareSwitch =
+      new ToolbarSwitch(&map, "Show players", kShareX, kControlsY, kShareWidth, kControlsHeight);
   shareSwitch->state = sight.overlaysShown();
   shareSwitch->onClick = Callback(this, &FogBrush::shareSwitched);
 }

@@ -17,6 +17,7 @@
 #include "ui/button.h"
 #include "ui/message_box.h"
 #include "ui/switch.h"
+#include "ui/toolbar_switch.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void MapMaker::installed(Map* map) {
   if (paintOn_) painter.attach(*map);
   // The painting controls lie on the map's top-left corner, where the view shows the ground
   // outside the map at the start, and go with the map.
-  auto* paint = new Switch(map, "Paint", kPaintX, kControlsY, kPaintWidth, kControlsHeight);
+  auto* paint = new ToolbarSwitch(map, "Paint", kPaintX, kControlsY, kPaintWidth, kControlsHeight);
   paint->state = paintOn_;
   paint->onClick = Callback(this, &MapMaker::paintSwitched);
   auto* brushes = new Button(map, "Brushes", kPaintX + kPaintWidth + kControlsGap, kControlsY,

@@ -14,6 +14,7 @@
 #include "ui/num_edit.h"
 #include "ui/switch.h"
 #include "ui/text.h"
+#include "ui/toolbar_switch.h"
 
 namespace gl_test {
 namespace {
@@ -84,6 +85,33 @@ TEST_F(WidgetsGl, ButtonBevelIsRaisedAndASwitchOnIsPressedIn) {
     EXPECT_TRUE(dark.bottom);
     EXPECT_FALSE(dark.left);
     EXPECT_FALSE(dark.top);
+    delete sw;
+  }
+}
+
+// A toolbar switch must read at a glance: on, its face is darker and its lamp lit; off, it is a
+// plain raised switch with a dark lamp. The sizes are those of the map toolbar's switches.
+TEST_F(WidgetsGl, AToolbarSwitchThatIsOnLooksPressedWithItsLampLit) {
+  struct Case {
+    float width, height;
+    bool state;
+  };
+  const Case cases[] = {{9, 3, false}, {9, 3, true}, {19, 1.6f, false}, {19, 1.6f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.state ? " on" : " off"));
+    auto* sw = new ToolbarSwitch(&root, "", 10, 10, c.width, c.height);
+    sw->state = c.state;
+    drawFrame();
+    const float face = c.state ? 0.7f * ToolbarSwitch::kPressedShade : 0.7f;
+    EXPECT_TRUE(isGrey(pixelAt(10 + c.width * 0.6f, 10 + c.height * 0.6f), face, 4));
+    // The lamp's middle: inset from the left edge, pushed in with the caption when on.
+    const float lampX =
+        10 + 0.6f + (c.state ? ToolbarSwitch::kPushOffset : 0) + ToolbarSwitch::kLampSize * 0.25f;
+    const Rgba lamp = pixelAt(lampX, 10 + c.height * 0.5f);
+    const Colour expected = c.state ? ToolbarSwitch::kLampOn : ToolbarSwitch::kLampOff;
+    EXPECT_TRUE(near(lamp[0], expected.r, 4) && near(lamp[1], expected.g, 4) &&
+                near(lamp[2], expected.b, 4))
+        << int(lamp[0]) << " " << int(lamp[1]) << " " << int(lamp[2]);
     delete sw;
   }
 }
