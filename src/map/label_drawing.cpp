@@ -31,12 +31,12 @@ std::optional<std::array<float, 2>> MapScreen::project(Vec3 point) const {
   return std::array<float, 2>{px * kPixelUnitX, py * kPixelUnitY};
 }
 
-LabelBox MapScreen::view() const {
+Box MapScreen::view() const {
   return {viewportX * kPixelUnitX, viewportY * kPixelUnitY, viewportWidth * kPixelUnitX,
           viewportHeight * kPixelUnitY};
 }
 
-std::optional<LabelBox> MapScreen::boxAround(const std::vector<Vec3>& points) const {
+std::optional<Box> MapScreen::boxAround(const std::vector<Vec3>& points) const {
   bool any = false;
   float left = 0, top = 0, right = 0, bottom = 0;
   for (const Vec3& point : points) {
@@ -53,22 +53,22 @@ std::optional<LabelBox> MapScreen::boxAround(const std::vector<Vec3>& points) co
     bottom = std::max(bottom, (*at)[1]);
   }
   if (!any) return std::nullopt;
-  return LabelBox{left, top, right - left, bottom - top};
+  return Box{left, top, right - left, bottom - top};
 }
 
 void MapLabels::add(MapLabel label) {
   labels_.push_back(std::move(label));
 }
 
-void MapLabels::keepClear(const LabelBox& box) {
+void MapLabels::keepClear(const Box& box) {
   clear_.push_back(box);
 }
 
-std::vector<PlacedLabel> MapLabels::place(const LabelBox& view, float size) const {
+std::vector<PlacedLabel> MapLabels::place(const Box& view, float size) const {
   std::vector<LabelRequest> requests;
   requests.reserve(labels_.size() + clear_.size());
   for (const MapLabel& label : labels_) requests.push_back({label.anchor, label.lines});
-  for (const LabelBox& box : clear_) requests.push_back({box, {}});
+  for (const Box& box : clear_) requests.push_back({box, {}});
   LabelLayout layout;
   layout.lineHeight = size;
   layout.gap = 0.8f;
@@ -79,7 +79,7 @@ std::vector<PlacedLabel> MapLabels::place(const LabelBox& view, float size) cons
   return placed;
 }
 
-void MapLabels::draw(const LabelBox& view, float size) const {
+void MapLabels::draw(const Box& view, float size) const {
   if (labels_.empty() || !textFont.loaded) return;
   const std::vector<PlacedLabel> placed = place(view, size);
   static constexpr float kRim[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},

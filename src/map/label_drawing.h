@@ -27,9 +27,9 @@ struct MapScreen {
   // The point in screen units, or none when it lies behind the camera or outside the view.
   std::optional<std::array<float, 2>> project(Vec3 point) const;
   // The view in screen units.
-  LabelBox view() const;
+  Box view() const;
   // The screen box around the points that project, or none when none does.
-  std::optional<LabelBox> boxAround(const std::vector<Vec3>& points) const;
+  std::optional<Box> boxAround(const std::vector<Vec3>& points) const;
 };
 
 // An RGB colour, each part 0..1.
@@ -37,7 +37,7 @@ using LabelColour = std::array<float, 3>;
 
 struct MapLabel {
   // What the label keeps clear of and sits beside: a figure's box, or a small box round a point.
-  LabelBox anchor;
+  Box anchor;
   std::vector<std::string> lines;
   // One colour per line; lines beyond it take the last.
   std::vector<LabelColour> colours;
@@ -48,16 +48,16 @@ class MapLabels {
   // A label is placed in the order added: add first what matters most.
   void add(MapLabel label);
   // A box that no label may cover, with no text of its own (a figure whose name is not shown).
-  void keepClear(const LabelBox& box);
+  void keepClear(const Box& box);
   // Places every label inside `view` and draws it, each line in its colour with a black rim one
   // pixel wide, at text size `size`. Needs screen-unit matrices (the window tree's) and draws
   // nothing when the font is not loaded.
-  void draw(const LabelBox& view, float size) const;
+  void draw(const Box& view, float size) const;
   // Where the labels go (no drawing), for tests.
-  std::vector<PlacedLabel> place(const LabelBox& view, float size) const;
+  std::vector<PlacedLabel> place(const Box& view, float size) const;
   const std::vector<MapLabel>& labels() const { return labels_; }
 
  private:
   std::vector<MapLabel> labels_;
-  std::vector<LabelBox> clear_;
+  std::vector<Box> clear_;
 };

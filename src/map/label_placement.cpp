@@ -4,10 +4,6 @@
 #include <cmath>
 #include <cstddef>
 
-bool LabelBox::overlaps(const LabelBox& other) const {
-  return x < other.right() && other.x < right() && y < other.bottom() && other.y < bottom();
-}
-
 namespace {
 
 // The nearest points of two intervals along one axis: the facing ends when they are apart, the
@@ -25,14 +21,14 @@ void nearestAlong(float aLow, float aHigh, float bLow, float bHigh, float& a, fl
 }
 
 // The places a label of that size may take around `figure`, nearest first.
-std::vector<LabelBox> candidates(const LabelBox& figure, float width, float height,
-                                 const LabelLayout& layout) {
+std::vector<Box> candidates(const Box& figure, float width, float height,
+                            const LabelLayout& layout) {
   const float g = layout.gap;
   const float middleY = figure.y + figure.height / 2 - height / 2;
   const float middleX = figure.x + figure.width / 2 - width / 2;
   const float rightX = figure.right() + g, leftX = figure.x - g - width;
   const float aboveY = figure.y - g - height, belowY = figure.bottom() + g;
-  std::vector<LabelBox> places = {
+  std::vector<Box> places = {
       {rightX, middleY, width, height}, {leftX, middleY, width, height},
       {middleX, aboveY, width, height}, {middleX, belowY, width, height},
       {rightX, aboveY, width, height},  {rightX, belowY, width, height},
@@ -67,14 +63,14 @@ std::vector<LabelBox> candidates(const LabelBox& figure, float width, float heig
 }
 
 // `box` moved the least distance that brings it inside `view`, when it fits there at all.
-bool keepInside(LabelBox& box, const LabelBox& view) {
+bool keepInside(Box& box, const Box& view) {
   if (box.width > view.width || box.height > view.height) return false;
   box.x = std::clamp(box.x, view.x, view.right() - box.width);
   box.y = std::clamp(box.y, view.y, view.bottom() - box.height);
   return true;
 }
 
-bool isFree(const LabelBox& box, const std::vector<LabelRequest>& requests,
+bool isFree(const Box& box, const std::vector<LabelRequest>& requests,
             const std::vector<PlacedLabel>& placed) {
   for (const LabelRequest& request : requests) {
     if (box.overlaps(request.figure)) return false;
@@ -93,7 +89,7 @@ std::string shortened(const std::string& line, std::size_t keep) {
 
 }  // namespace
 
-std::optional<LabelLeader> leaderLine(const LabelBox& figure, const LabelBox& label, float near) {
+std::optional<LabelLeader> leaderLine(const Box& figure, const Box& label, float near) {
   if (figure.overlaps(label)) return std::nullopt;
   LabelLeader leader;
   nearestAlong(figure.x, figure.right(), label.x, label.right(), leader.fromX, leader.toX);
@@ -104,9 +100,8 @@ std::optional<LabelLeader> leaderLine(const LabelBox& figure, const LabelBox& la
   return leader;
 }
 
-std::vector<PlacedLabel> placeLabels(const std::vector<LabelRequest>& requests,
-                                     const LabelBox& view, const LabelMeasure& measure,
-                                     const LabelLayout& layout) {
+std::vector<PlacedLabel> placeLabels(const std::vector<LabelRequest>& requests, const Box& view,
+                                     const LabelMeasure& measure, const LabelLayout& layout) {
   std::vector<PlacedLabel> placed;
   placed.reserve(requests.size());
   for (const LabelRequest& request : requests) {
@@ -120,7 +115,7 @@ std::vector<PlacedLabel> placeLabels(const std::vector<LabelRequest>& requests,
         float width = 0;
         for (const std::string& line : lines) width = std::max(width, measure(line));
         const float height = layout.lineHeight * static_cast<float>(lines.size());
-        for (LabelBox box : candidates(request.figure, width, height, layout)) {
+        for (Box box : candidates(request.figure, width, height, layout)) {
           if (!keepInside(box, view) || !isFree(box, requests, placed)) continue;
           label = {true, box, lines};
           break;

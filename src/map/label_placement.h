@@ -20,22 +20,11 @@
 #include <string>
 #include <vector>
 
-// A rectangle on the screen, in screen units: top-left corner, width and height.
-struct LabelBox {
-  float x = 0;
-  float y = 0;
-  float width = 0;
-  float height = 0;
-
-  float right() const { return x + width; }
-  float bottom() const { return y + height; }
-  // Whether the two share any area (touching edges do not count).
-  bool overlaps(const LabelBox& other) const;
-};
+#include "ui/placement.h"
 
 struct LabelRequest {
   // The figure the label belongs to: the box it covers on the screen.
-  LabelBox figure;
+  Box figure;
   // The text, one line for each element (a name and, under it, a state word); the first line is
   // the one shortened when space is short.
   std::vector<std::string> lines;
@@ -44,7 +33,7 @@ struct LabelRequest {
 struct PlacedLabel {
   bool shown = false;
   // The box the label takes; its lines are drawn from the top-left corner down.
-  LabelBox box;
+  Box box;
   // The lines as drawn: the first may be shortened with "...".
   std::vector<std::string> lines;
 };
@@ -70,9 +59,8 @@ struct LabelLeader {
 
 // The leader of a label whose box lies further than `near` from its figure's; none when it lies
 // closer (beside the figure, the label needs none) or the boxes overlap.
-std::optional<LabelLeader> leaderLine(const LabelBox& figure, const LabelBox& label, float near);
+std::optional<LabelLeader> leaderLine(const Box& figure, const Box& label, float near);
 
 // One answer per request, in the same order.
-std::vector<PlacedLabel> placeLabels(const std::vector<LabelRequest>& requests,
-                                     const LabelBox& view, const LabelMeasure& measure,
-                                     const LabelLayout& layout = {});
+std::vector<PlacedLabel> placeLabels(const std::vector<LabelRequest>& requests, const Box& view,
+                                     const LabelMeasure& measure, const LabelLayout& layout = {});

@@ -34,7 +34,7 @@ void circle(float x, float y, float z, float radius) {
   glEnd();
 }
 
-LabelBox pointBox(const MapScreen& screen, Vec3 at) {
+Box pointBox(const MapScreen& screen, Vec3 at) {
   const auto p = screen.project(at);
   if (!p) return {-1000, -1000, 0, 0};
   return {(*p)[0] - 0.3f, (*p)[1] - 0.3f, 0.6f, 0.6f};

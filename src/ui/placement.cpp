@@ -15,6 +15,10 @@ float Box::overlap(const Box& other) const {
   return w > 0 && h > 0 ? w * h : 0;
 }
 
+bool Box::overlaps(const Box& other) const {
+  return x < other.right() && other.x < right() && y < other.bottom() && other.y < bottom();
+}
+
 UnitPoint keptInside(UnitPoint at, float width, float height, const Box& area) {
   at.x = std::max(area.x, std::min(at.x, area.right() - width));
   at.y = std::max(area.y, std::min(at.y, area.bottom() - height));

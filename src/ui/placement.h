@@ -20,6 +20,8 @@ struct Box {
   float bottom() const { return y + height; }
   // The area the two boxes share; 0 when they only touch or lie apart.
   float overlap(const Box& other) const;
+  // Whether the two share any area (touching edges do not count).
+  bool overlaps(const Box& other) const;
   friend bool operator==(const Box&, const Box&) = default;
 };
 

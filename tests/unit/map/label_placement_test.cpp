@@ -17,13 +17,13 @@ float measure(const std::string& text) {
 }
 
 // A figure of 1.5 x 2 units around (x, y).
-LabelBox figureAt(float x, float y) {
+Box figureAt(float x, float y) {
   return {x - 0.75f, y - 1, 1.5f, 2};
 }
 
 struct Scene {
   const char* what;
-  LabelBox view;
+  Box view;
   std::vector<LabelRequest> requests;
   // How many labels must be shown with their whole first line.
   int wholeAtLeast;
@@ -56,7 +56,7 @@ std::vector<LabelRequest> gridOf(int columns, int rows, float x, float y, float 
   return grid;
 }
 
-const LabelBox kView{20, 3, 79, 97};
+const Box kView{20, 3, 79, 97};
 
 std::vector<Scene> scenes() {
   return {
@@ -163,7 +163,7 @@ TEST(LabelPlacement, TheRightSideFirstTheFreeSideWhenItIsTaken) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<PlacedLabel> placed = placeLabels(c.requests, kView, measure);
-    const LabelBox& figure = c.requests[c.label].figure;
+    const Box& figure = c.requests[c.label].figure;
     const PlacedLabel& label = placed[c.label];
     ASSERT_TRUE(label.shown);
     EXPECT_EQ(label.lines, c.requests[c.label].lines);
@@ -189,7 +189,7 @@ TEST(LabelPlacement, TheRightSideFirstTheFreeSideWhenItIsTaken) {
 // With no room left anywhere the name is shortened before it is hidden, and a label that cannot
 // be shown even as one character is left out rather than drawn over a figure.
 TEST(LabelPlacement, ShortenedWithDotsThenLeftOut) {
-  const LabelBox narrow{0, 0, 9, 2};
+  const Box narrow{0, 0, 9, 2};
   // A figure at the left of a strip just high enough for one line: a long name fits only cut.
   std::vector<PlacedLabel> placed =
       placeLabels({LabelRequest{{0, 0, 2, 2}, {"Teodor Kell"}}}, narrow, measure);
@@ -205,10 +205,10 @@ TEST(LabelPlacement, ShortenedWithDotsThenLeftOut) {
 // A label beside its figure needs no leader; one pushed away gets a line between the nearest
 // points of the two boxes.
 TEST(LabelPlacement, ALabelPushedAwayIsTiedBackByALeader) {
-  const LabelBox figure{10, 10, 2, 2};
+  const Box figure{10, 10, 2, 2};
   struct Case {
     const char* what;
-    LabelBox label;
+    Box label;
     bool leader;
     LabelLeader line;
   };
