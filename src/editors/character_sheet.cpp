@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "editors/delete_button.h"
 #include "editors/delete_question.h"
@@ -33,6 +34,28 @@
 namespace {
 
 constexpr const char* kTitle = "Character Sheet";
+
+// "Reveal name": pressed in while the name is revealed, however it was revealed (this sheet,
+// another sheet of a copy, the figure's menu on the map). A click flips what is true now rather
+// than what the switch last showed.
+class RevealSwitch : public Switch {
+ public:
+  RevealSwitch(Window* parent, std::string name, float x, float y, float width, float height)
+      : Switch(parent, "Reveal name", x, y, width, height), name_(std::move(name)) {
+    state = revealedNames.contains(name_);
+  }
+  void draw(float alpha) override {
+    state = revealedNames.contains(name_);
+    Switch::draw(alpha);
+  }
+  void clicked() override {
+    state = revealedNames.contains(name_);
+    Switch::clicked();
+  }
+
+ private:
+  std::string name_;
+};
 
 // Every label is as wide as its text at this size, and every row is this high unless the layout
 // says otherwise.
@@ -338,8 +361,7 @@ float EditWindow<Character>::buildSaveButton(float y) {
   saveButton->onClick = Callback(this, &EditWindow::save);
   // Until it is revealed the players' window shows an NPC as "?".
   if (record != nullptr && record->isNPC) {
-    auto* reveal = new Switch(this, "Reveal name", 1, y, 12, 2.5f);
-    reveal->state = revealedNames.contains(record->name);
+    auto* reveal = new RevealSwitch(this, record->name, 1, y, 12, 2.5f);
     reveal->onClick = Callback(this, &EditWindow::revealSwitched);
   }
   // Beside "Save", well apart from it.
@@ -351,12 +373,16 @@ float EditWindow<Character>::buildSaveButton(float y) {
 int EditWindow<Character>::revealSwitched(Window* sender) {
   auto* reveal = dynamic_cast<Switch*>(sender);
   if (reveal == nullptr || record == nullptr) return 0;
-  if (revealedNames.set(record->name, reveal->state)) {
-    if (WriteResult saved = revealedNames.save(); !saved && parent != nullptr) {
-      new MessageBox(parent, kSaveFailedTitle, writeFailureText(saved), kCentred, kCentred, 0, 0);
-    }
-  }
+  setNameRevealed(parent, record->name, reveal->state);
   return 0;
+}
+
+void setNameRevealed(Window* messageParent, const std::string& name, bool revealed) {
+  if (!revealedNames.set(name, revealed)) return;
+  if (WriteResult saved = revealedNames.save(); !saved && messageParent != nullptr) {
+    new MessageBox(messageParent, kSaveFailedTitle, writeFailureText(saved), kCentred, kCentred, 0,
+                   0);
+  }
 }
 
 int EditWindow<Character>::rollSkill(Window* sender) {

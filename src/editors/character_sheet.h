@@ -93,6 +93,11 @@ class EditWindow<Character> : public _EditWindow<Character> {
 // choose from, never turned back into a pointer.
 std::string equipmentKey(const Item* item);
 
+// Reveals the NPC name to the players' window, or hides it again ("Reveal name" on the sheet and
+// on the figure's menu of the map), and writes "revealed.dat" when that changed anything. A
+// failed write is told in a message box in `messageParent` (none: not told).
+void setNameRevealed(Window* messageParent, const std::string& name, bool revealed);
+
 // Saves the character into the campaign the records came from (records/campaign.h), as the
 // sheet's "Save" does; fails as a save into a missing directory would when none is loaded.
 CharacterSaveResult saveToCampaign(Character& character);

@@ -1,6 +1,6 @@
 // Pointer interaction of the map: picking the cell under the pointer, hover tracking and the map
-// events, clicks, the right-Shift leg commit, drops of characters, and the right-button pan and
-// middle-button orbit of the camera.
+// events, clicks, the right-Shift leg commit, drops of characters, the right click's figure menu
+// and cell editor, and the right-button pan and middle-button orbit of the camera.
 //
 // Hazard: the six map events run handlers of the combat tool, which may open dialogues or change
 // the map's paths. Every event is the last thing its handler here does, so nothing of the map is
@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "editors/editor_factory.h"
 #include "editors/list_entry.h"
 #include "map/cell_editor.h"
+#include "map/figure_menu.h"
 #include "map/map.h"
 #include "map/map_painter.h"
 #include "platform/window_library.h"
@@ -215,6 +215,16 @@ void Map::clicked() {
   }
 }
 
+namespace {
+
+// The editors are children of the application window, the root of the tree.
+Window* rootOf(Window* window) {
+  while (window->parent != nullptr) window = window->parent;
+  return window;
+}
+
+}  // namespace
+
 void Map::rightClicked() {
   if (painter != nullptr && painter->painting() && painter->takesRightButton()) {
     Vec3 hit;
@@ -223,14 +233,13 @@ void Map::rightClicked() {
     if (painter->rightClicked(*this, cell, hit)) return;
   }
   if (hoveredCell != nullptr) {
-    // The editors are children of the application window, the root of the tree. Every right
-    // click on an occupant opens one more sheet; the cell editor raises an open one itself.
-    Window* root = this;
-    while (root->parent != nullptr) root = root->parent;
+    // The cell editor raises an open one itself.
     if (hoveredCell->occupant != nullptr) {
-      openEditor(root, *hoveredCell->occupant);
+      const UnitPoint pointer{static_cast<float>(inputState.pointerX / kPixelsPerUnitX),
+                              static_cast<float>(inputState.pointerY / kPixelsPerUnitY)};
+      new FigureMenu(*this, *hoveredCell->occupant, pointer);
     } else {
-      EditWindow<Cell>::open(root, *hoveredCell, *this);
+      EditWindow<Cell>::open(rootOf(this), *hoveredCell, *this);
     }
   }
   if (!path.empty()) pathRightClicked(this);

@@ -2,7 +2,8 @@
 // moved beside the main window, made full screen and back with a double click, sized, then two
 // player characters and an NPC dropped with a wall between them. The NPC is neither drawn nor
 // named in the players' window until a player character walks round the wall; then he shows, as
-// "?", until "Reveal name" on his sheet. Closing the players' window leaves the program running.
+// "?", until "Reveal name" on his sheet, and as "?" again after "Hide name" on his figure's menu.
+// Closing the players' window leaves the program running.
 //
 // The map is 8 x 5 flat cells; a wall runs down the right of column 3, rows 0 to 3, and row 4 is
 // open. Ada and Bo are the player characters, "Varn Oszek" the NPC (no faction: a black marker).
@@ -197,12 +198,20 @@ TEST(PlayersWindow, TheNpcBehindTheWallIsNeitherDrawnNorNamedUntilSeenAndReveale
   EXPECT_GT(seen.nearName, 0) << "\"?\"";
   EXPECT_EQ(seen.farName, 0) << "no more than \"?\"";
 
-  // "Reveal name" on his sheet (a right click on his figure opens it at the origin; the switch
+  // "Reveal name" on his sheet ("Sheet" on his figure's menu opens it at the origin; the switch
   // lies at (1, 45.25), 12 x 2.5, below his short sheet).
-  program.rightClick(cellX(5), cellY(5, 1));
+  program.chooseFromFigureMenu(cellX(5), cellY(5, 1));
   program.click(7, 46.5);
   EXPECT_TRUE(program.waitUntil([&] { return inkAt(display, players, varnX, varnY).farName > 0; }));
   EXPECT_EQ(campaign.read("revealed.dat").value_or(""), "Varn Oszek\n");
+
+  // "Hide name", the second row of his figure's menu: "?" again.
+  program.chooseFromFigureMenu(cellX(5), cellY(5, 1), 1);
+  EXPECT_TRUE(program.waitUntil([&] {
+    const FigureInk ink = inkAt(display, players, varnX, varnY);
+    return ink.farName == 0 && ink.nearName > 0;
+  })) << "\"?\" again";
+  EXPECT_EQ(campaign.read("revealed.dat").value_or("?"), "");
 
   // The players' window's close box: it goes, the program goes on.
   XEvent event{};

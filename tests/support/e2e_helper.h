@@ -411,6 +411,13 @@ class XClient {
     settle();
   }
   void rightClick(double ux, double uy) { click(ux, uy, 3); }
+  // A right click on a figure of the map opens its menu with the first row, "Sheet", under the
+  // pointer and the others below it, a row (2.5 units) apart; this chooses row `row` of it.
+  void chooseFromFigureMenu(double ux, double uy, int row = 0) {
+    rightClick(ux, uy);
+    click(ux, uy + kFigureMenuRowHeight * row);
+  }
+  static constexpr double kFigureMenuRowHeight = 2.5;
   // Presses at the start, moves to the end in `steps` steps with the button held, each dispatched
   // in a frame of its own (a drag starts only on motion handled after the press, and where the
   // pointer is in the frame it starts counts), releases there.

@@ -9,6 +9,7 @@
 
 #include "interaction_fixture.h"
 #include "map/cell_editor.h"
+#include "popup_menu_fixture.h"
 #include "rules/character.h"
 #include "ui/label.h"
 #include "ui/num_edit.h"
@@ -307,8 +308,10 @@ TEST_F(CellEditorTest, ARightClickOnAnOccupiedCellOpensASheetEveryTimeAndNoCellE
   auto* hero = new Character(false);
   hero->name = "Hero";
   placeCharacter(*hero, cell(4, 2));
-  rightClickCell(4, 2);
-  rightClickCell(4, 2);
+  for (int i = 0; i < 2; ++i) {
+    rightClickCell(4, 2);
+    ui_test::chooseFromPopupMenu(*this, root, "Sheet");
+  }
   EXPECT_TRUE(editors().empty());
   ASSERT_EQ(hero->observers.size(), 2u);
   for (_Observer* sheet : hero->observers) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "interaction_fixture.h"
+#include "popup_menu_fixture.h"
 #include "rules/character.h"
 
 namespace map_test {
@@ -155,6 +156,10 @@ TEST_F(MapEvents, RightClickRaisesThePathEventOnlyWithAPath) {
     press(glfw2::kMouseButtonRight);
     release(glfw2::kMouseButtonRight);
     EXPECT_EQ(takeLog(), c.expected) << c.column << ", " << c.row << ", " << c.withPath;
+    // The figure's menu (or the cell editor) opened as well; Escape closes the menu.
+    library.typeKey(glfw2::kKeyEsc);
+    frame();
+    EXPECT_EQ(ui_test::openPopupMenu(root), nullptr);
   }
 }
 
