@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "combat/combat.h"
 #include "fight/fight.h"
@@ -18,6 +20,7 @@
 #include "rules/character.h"
 #include "rules/item.h"
 #include "ui/input_state.h"
+#include "ui/popup_menu.h"
 #include "ui/text_font.h"
 
 namespace {
@@ -31,8 +34,6 @@ constexpr int kOpenGap = 16;
 // The toolkit's units (ui/input_state.h) are kept, so that text and the menu look as they do on
 // the game master's screen.
 
-constexpr float kMenuWidth = 17;
-constexpr float kMenuRowHeight = 2.5f;
 constexpr float kTextSize = 1.5f;
 constexpr const char* kMenuLabels[] = {"Follow", "Current combatant", "Free", "Curtain"};
 constexpr int kMenuCount = 4;
@@ -89,7 +90,7 @@ bool PlayersView::open() {
   if (library.openSecondWindow(kOpenWidth, kOpenHeight, 1024 + kOpenGap, 0) != glfw2::kTrue) {
     return false;
   }
-  menuOpen_ = false;
+  closeMenu();
   refresh_ = true;
   lastSignature_.clear();
   draws_ = 0;
@@ -100,7 +101,7 @@ bool PlayersView::open() {
 void PlayersView::close() {
   glfw2::WindowLibrary& library = glfw2::library();
   if (library.secondWindowOpen()) library.closeSecondWindow();
-  menuOpen_ = false;
+  closeMenu();
   combat_.playersWindowOpen = false;
 }
 
@@ -186,28 +187,35 @@ Camera PlayersView::viewCamera() const {
   return combat_.map != nullptr ? combat_.map->camera : Camera(0, 0, kMapStartHeight);
 }
 
-void PlayersView::menuClicked(int x, int y) {
-  const float ux = static_cast<float>(x - menuX_) / kPixelsPerUnitX;
-  const float uy = static_cast<float>(y - menuY_) / kPixelsPerUnitY;
-  menuOpen_ = false;
-  if (ux < 0 || ux > kMenuWidth || uy < 0) return;
-  const int row = static_cast<int>(uy / kMenuRowHeight);
-  switch (row) {
-    case 0:
-      setCameraMode(PlayersCamera::Follow);
-      break;
-    case 1:
-      setCameraMode(PlayersCamera::CurrentCombatant);
-      break;
-    case 2:
-      setCameraMode(PlayersCamera::Free);
-      break;
-    case 3:
-      curtain_ = !curtain_;
-      break;
-    default:
-      break;
+void PlayersView::openMenu(int x, int y) {
+  closeMenu();
+  int width = 0, height = 0;
+  glfw2::library().getSecondWindowSize(&width, &height);
+  const std::vector<std::string> entries = menuEntries();
+  const std::function<void()> actions[kMenuCount] = {
+      [this] { setCameraMode(PlayersCamera::Follow); },
+      [this] { setCameraMode(PlayersCamera::CurrentCombatant); },
+      [this] { setCameraMode(PlayersCamera::Free); },
+      [this] { curtain_ = !curtain_; },
+  };
+  std::vector<PopupRow> rows;
+  for (int i = 0; i < kMenuCount; ++i) {
+    rows.push_back({entries[static_cast<std::size_t>(i)], actions[i]});
   }
+  menu_ = new PopupMenu(
+      nullptr, {static_cast<float>(x / kPixelsPerUnitX), static_cast<float>(y / kPixelsPerUnitY)},
+      std::move(rows),
+      {static_cast<float>(width / kPixelsPerUnitX), static_cast<float>(height / kPixelsPerUnitY)});
+  menu_->onClose = Callback(this, &PlayersView::menuClosed);
+}
+
+void PlayersView::closeMenu() {
+  if (menu_ != nullptr) menu_->close(nullptr);
+}
+
+int PlayersView::menuClosed(Window*) {
+  menu_ = nullptr;
+  return 0;
 }
 
 void PlayersView::handleInput() {
@@ -225,19 +233,25 @@ void PlayersView::handleInput() {
           return;
         }
         if (event.code == glfw2::kKeyF11) toggleFullScreen();
-        if (event.code == glfw2::kKeyEsc) menuOpen_ = false;
+        if (event.code == glfw2::kKeyEsc) closeMenu();
         break;
       case Kind::DoubleClick:
-        if (!menuOpen_) toggleFullScreen();
+        if (menu_ == nullptr) toggleFullScreen();
         break;
       case Kind::Press:
-        if (event.code == glfw2::kMouseButtonLeft && menuOpen_) menuClicked(event.x, event.y);
+        if (event.code == glfw2::kMouseButtonLeft && menu_ != nullptr) {
+          menu_->clickAt(static_cast<float>(event.x / kPixelsPerUnitX),
+                         static_cast<float>(event.y / kPixelsPerUnitY));
+        }
         break;
       case Kind::Release:
+        // A right click opens the menu, or closes it when it is open.
         if (event.code == glfw2::kMouseButtonRight) {
-          menuOpen_ = true;
-          menuX_ = event.x;
-          menuY_ = event.y;
+          if (menu_ != nullptr) {
+            closeMenu();
+          } else {
+            openMenu(event.x, event.y);
+          }
         }
         break;
       case Kind::Refresh:
@@ -267,8 +281,10 @@ std::string PlayersView::signature() const {
   glfw2::WindowLibrary& library = glfw2::library();
   int width = 0, height = 0;
   library.getSecondWindowSize(&width, &height);
-  std::snprintf(buffer, sizeof buffer, "%d %d %d %d %d %d %d|", width, height,
-                static_cast<int>(mode_), curtain_ ? 1 : 0, menuOpen_ ? 1 : 0, menuX_, menuY_);
+  const UnitPoint menuAt = menu_ != nullptr ? menu_->box()->absolutePosition() : UnitPoint{};
+  std::snprintf(buffer, sizeof buffer, "%d %d %d %d %d %a %a|", width, height,
+                static_cast<int>(mode_), curtain_ ? 1 : 0, menu_ != nullptr ? 1 : 0, menuAt.x,
+                menuAt.y);
   s += buffer;
   if (curtain_) return s;
   const Camera camera = viewCamera();
@@ -345,8 +361,6 @@ void PlayersView::draw(int width, int height) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
   loadUnitProjection(width, height);
-  const float unitsWide = static_cast<float>(width) / kPixelsPerUnitX;
-  const float unitsHigh = static_cast<float>(height) / kPixelsPerUnitY;
   Map* map = combat_.map;
   if (!curtain_ && map != nullptr) {
     MapDrawOptions options;
@@ -372,7 +386,7 @@ void PlayersView::draw(int width, int height) {
     displaySwitches = own;
     drawTurnLines();
   }
-  if (menuOpen_) drawMenu(unitsWide, unitsHigh);
+  if (menu_ != nullptr) drawTree(menu_, 1);
 }
 
 void PlayersView::coverUnseen(const Map& map, const Camera& camera, int width, int height) {
@@ -442,29 +456,4 @@ void PlayersView::drawBlasts() {
     glLineWidth(1);
   }
   glColor4f(0, 0, 0, 1);
-}
-
-void PlayersView::drawMenu(float unitsWide, float unitsHigh) {
-  float x = static_cast<float>(menuX_) / kPixelsPerUnitX;
-  float y = static_cast<float>(menuY_) / kPixelsPerUnitY;
-  const float h = kMenuRowHeight * kMenuCount;
-  x = std::clamp(x, 0.0f, std::max(unitsWide - kMenuWidth, 0.0f));
-  y = std::clamp(y, 0.0f, std::max(unitsHigh - h, 0.0f));
-  menuX_ = static_cast<int>(std::lround(x * kPixelsPerUnitX));
-  menuY_ = static_cast<int>(std::lround(y * kPixelsPerUnitY));
-  glColor4f(0.7f, 0.7f, 0.7f, 1);
-  box(x, y, kMenuWidth, h);
-  const std::vector<std::string> entries = menuEntries();
-  for (int i = 0; i < kMenuCount; ++i) {
-    glColor4f(0, 0, 0, 1);
-    glBegin(GL_LINE_LOOP);
-    const float top = y + kMenuRowHeight * static_cast<float>(i);
-    glVertex2f(x, top);
-    glVertex2f(x, top + kMenuRowHeight);
-    glVertex2f(x + kMenuWidth, top + kMenuRowHeight);
-    glVertex2f(x + kMenuWidth, top);
-    glEnd();
-    textFont.drawString(entries[static_cast<std::size_t>(i)], x + 0.5f,
-                        top + (kMenuRowHeight - kTextSize) / 2, kTextSize);
-  }
 }

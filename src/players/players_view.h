@@ -11,10 +11,11 @@
 // shows: any window of the game master's screen (it draws the map alone, never the window
 // tree), the overlays of the toolbar, the path, numbers of characters or cells.
 //
-// Its own small menu, opened with a right click in it (the players have no pointer there),
-// chooses the camera: "Follow" (the game master's), "Current combatant" (top-down over whoever
-// has the turn) or "Free" (panned with the arrow and page keys while the pointer is over the
-// window), and "Curtain", which blanks the window while the game master prepares. F11 or a
+// Its own small menu, opened with a right click in it (the players have no pointer there) and
+// closed by a choice, a click beside it, another right click or Escape, chooses the camera:
+// "Follow" (the game master's), "Current combatant" (top-down over whoever has the turn) or
+// "Free" (panned with the arrow and page keys while the pointer is over the window), and
+// "Curtain", which blanks the window while the game master prepares. F11 or a
 // double click makes it full screen on the screen it lies on, and back; F10 closes it, as does
 // the window's close box. Closing it never ends the program.
 //
@@ -33,6 +34,8 @@
 class Character;
 class Combat;
 class Map;
+class PopupMenu;
+class Window;
 
 enum class PlayersCamera { Follow, CurrentCombatant, Free };
 
@@ -62,8 +65,9 @@ class PlayersView {
   bool curtain() const { return curtain_; }
   void setCurtain(bool on) { curtain_ = on; }
 
-  // The small menu: open at a pixel of the window, or not; its entries as they read now.
-  bool menuOpen() const { return menuOpen_; }
+  // The small menu (ui/popup_menu.h, drawn and fed by hand, since this window has no dispatcher
+  // of its own): open or not; its entries as they read now.
+  bool menuOpen() const { return menu_ != nullptr; }
   std::vector<std::string> menuEntries() const;
 
   // What the picture holds, as the drawing uses it (also for tests).
@@ -84,11 +88,14 @@ class PlayersView {
 
  private:
   void handleInput();
-  void menuClicked(int x, int y);
+  // A right click opens the menu at pixel (x, y) of the window, a second one closes it.
+  void openMenu(int x, int y);
+  void closeMenu();
+  // The menu's onClose.
+  int menuClosed(Window* menu);
   void moveFreeCamera();
   std::string signature() const;
   void draw(int width, int height);
-  void drawMenu(float unitsWide, float unitsHigh);
   void coverUnseen(const Map& map, const Camera& camera, int width, int height);
   void drawTurnLines();
   // Whether the players see the ground point (x, y) now.
@@ -102,8 +109,8 @@ class PlayersView {
   Camera free_{0, 0, 20};
   // The last top-down camera over the current combatant, kept while nobody has the turn.
   Camera overCombatant_{0, 0, 20};
-  bool menuOpen_ = false;
-  int menuX_ = 0, menuY_ = 0;
+  // The open menu, or none; it deletes itself when it closes.
+  PopupMenu* menu_ = nullptr;
   bool refresh_ = true;
   std::string lastSignature_;
   int draws_ = 0;

@@ -1,6 +1,7 @@
-// What the players' window never shows: the game master's screen holds an NPC's open sheet and a
-// dice roller, and the players' window, drawn next to them in its own context, holds the map and
-// its figures but no pixel of those dialogues and not the NPC's name (he shows as "?").
+// What the players' window never shows: the game master's screen holds an NPC's open sheet, a
+// dice roller and his figure's menu, and the players' window, drawn next to them in its own
+// context, holds the map and its figures but no pixel of those windows and not the NPC's name
+// (he shows as "?").
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -16,6 +17,7 @@
 #include "editors/character_sheet.h"
 #include "gl_fixture.h"
 #include "map/display_switches.h"
+#include "map/figure_menu.h"
 #include "map/map.h"
 #include "map/party_sight.h"
 #include "platform/window_library.h"
@@ -26,6 +28,7 @@
 #include "rules/character.h"
 #include "rules/skill.h"
 #include "scratch_campaign.h"
+#include "ui/menu_entry.h"
 
 namespace {
 
@@ -159,9 +162,14 @@ TEST_F(PlayersWindowGlTest, SheetsRollersAndUnrevealedNamesNeverReachIt) {
   auto* roll = new Roll(*ada, &root, "Perception", 2, 40, 40);
   sheet->background = kMagenta;
   roll->background = kMagenta;
+  // And the menu of Varn's figure on the map.
+  auto* menu = new FigureMenu(*combat->map, *varn, {80, 60});
+  menu->box()->background = kMagenta;
+  for (std::size_t i = 0; menu->row(i) != nullptr; ++i) menu->row(i)->background = kMagenta;
   drawFrame();
   ASSERT_TRUE(gl_test::isGrey(gl_test::pixelAt(sheet->x + 5, sheet->y + 1), 0)) << "its title bar";
   ASSERT_EQ(magentaIn(gl_test::pixelAt(roll->x + 2, roll->y + 20)), true) << "the roller is drawn";
+  ASSERT_EQ(magentaIn(gl_test::pixelAt(88, 60)), true) << "the figure's menu is drawn";
 
   view = std::make_unique<PlayersView>(*combat);
   ASSERT_TRUE(view->open());

@@ -55,9 +55,10 @@ class PlayersViewTest : public rounds_test::RoundsTest {
     send({{Kind::Press, glfw2::kMouseButtonRight, x, y},
           {Kind::Release, glfw2::kMouseButtonRight, x, y}});
   }
-  // A left click on row `row` of the menu opened at (x, y).
+  // A left click on row `row` of the menu opened at (x, y): its first row lies under the pointer,
+  // the others 2.5 units apart below it.
   void chooseRow(int x, int y, int row) {
-    const int rowY = y + static_cast<int>((2.5 * row + 1.25) * 7.68);
+    const int rowY = y + static_cast<int>(2.5 * row * 7.68);
     send({{Kind::Press, glfw2::kMouseButtonLeft, x + 20, rowY},
           {Kind::Release, glfw2::kMouseButtonLeft, x + 20, rowY}});
   }
@@ -142,6 +143,14 @@ TEST_F(PlayersViewTest, ItsMenuChoosesTheCameraAndTheCurtain) {
   EXPECT_EQ(view->cameraMode(), PlayersCamera::Follow);
   EXPECT_EQ(view->menuEntries(),
             (std::vector<std::string>{"* Follow", "  Current combatant", "  Free", "  Curtain"}));
+  // A right click while it is open closes it, as Escape does.
+  rightClickAt(100, 50);
+  rightClickAt(300, 200);
+  EXPECT_FALSE(view->menuOpen());
+  rightClickAt(100, 50);
+  send({{Kind::Key, glfw2::kKeyEsc, 0, 0}});
+  EXPECT_FALSE(view->menuOpen());
+  EXPECT_EQ(view->cameraMode(), PlayersCamera::Follow);
 }
 
 TEST_F(PlayersViewTest, CameraModesFollowTheTurnAndTheKeys) {
