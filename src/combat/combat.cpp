@@ -112,6 +112,11 @@ Combat::Combat(Window* parent, const Campaign& home)
   undoButton->onClick = Callback(this, &Combat::undoPressed);
   undoToast = new Toast(this, kUndoX + kUndoWidth + 0.5f, kUndoY, kUndoHeight);
   listWindow = new ListWindow(this, &fight.combatants(), this, 1, 48);
+  // Sheets and editors open clear of the buttons that run the rounds, shown or not, so that they
+  // open at the same place in and out of a fight.
+  for (const Button* button : {beginButton, nextRoundButton, endButton, undoButton}) {
+    keptClear.push_back({button->x, button->y, button->width, button->height});
+  }
 
   // The map toolbar: two columns of switches, then "Save Map". A switch that is on looks pressed.
   lightSwitch = new ToolbarSwitch(this, "Light", 1, 80, 9, 3);

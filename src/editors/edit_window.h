@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "editors/editor_place.h"
 #include "rules/observed.h"
 #include "ui/dialogue.h"
 
@@ -30,6 +31,11 @@ class _EditWindow : public Dialogue, public Observer {
  public:
   // A frame at (0, 0) of `parent`, 1 x 1 until the first build. A right click on the frame
   // itself (outside its child windows) closes it.
+  //
+  // The first build gives the frame its size; the frame then takes its opening place
+  // (editors/editor_place.h): where it stands, unless that covers the menu bar, leaves the screen
+  // or covers the combat tool's round buttons. A frame the game master has not moved since takes
+  // its place again when a rebuild changes its size; one that was dragged stays where it was put.
   _EditWindow(T* record, Window* parent, std::string title)
       : Dialogue(parent, std::move(title), 0, 0, 1, 1, ""), record(record) {
     if (record != nullptr) observe(*record);
@@ -38,7 +44,7 @@ class _EditWindow : public Dialogue, public Observer {
   }
 
   // Replaces the frame's contents from the record and sets the frame's size; it starts from the
-  // frame's current position. Called from `draw` only.
+  // frame's current position. Called from the draw traversal only (`prepareDraw`, `draw`).
   //
   // Hazard: `build` runs inside the draw traversal and must never destroy the frame itself (the
   // traversal goes on with the frame's children afterwards). To close an editor whose record is
@@ -48,13 +54,17 @@ class _EditWindow : public Dialogue, public Observer {
   // The record notified a change: rebuild at the next draw.
   void refresh() override { dirty = true; }
 
+  // Builds when dirty, before the draw traversal reads the frame's place.
+  void prepareDraw() override {
+    bringUpToDate();
+    prepared_ = true;
+  }
+
+  // Builds when dirty unless the traversal did just before (once per frame: a change the build
+  // itself notifies waits for the next one).
   void draw(float alpha) override {
-    if (dirty) {
-      // Cleared first, so that a change the build itself notifies is picked up at the next draw
-      // instead of being lost.
-      dirty = false;
-      build();
-    }
+    if (!prepared_) bringUpToDate();
+    prepared_ = false;
     Dialogue::draw(alpha);
   }
 
@@ -79,6 +89,30 @@ class _EditWindow : public Dialogue, public Observer {
   T* record;
 
  private:
+  void bringUpToDate() {
+    if (!dirty) return;
+    // Cleared first, so that a change the build itself notifies is picked up at the next draw
+    // instead of being lost.
+    dirty = false;
+    const float oldWidth = width;
+    const float oldHeight = height;
+    build();
+    const bool resized = width != oldWidth || height != oldHeight;
+    const bool moved = placed_ && (x != placedAt_.x || y != placedAt_.y);
+    if (placed_ && (moved || !resized)) return;
+    placedAt_ = editorPlace(*this, {x, y});
+    x = placedAt_.x;
+    y = placedAt_.y;
+    placed_ = true;
+  }
+
+  // Whether the frame has taken its opening place, and where: a frame found elsewhere later was
+  // moved by the game master.
+  bool placed_ = false;
+  UnitPoint placedAt_;
+  // Set by prepareDraw, cleared by the draw that follows it.
+  bool prepared_ = false;
+
   static constexpr bool kFadesDraggedRows =
       std::is_same_v<T, Character> || std::is_same_v<T, Faction>;
   static constexpr float kDraggedRowOpacity = 0.5f;

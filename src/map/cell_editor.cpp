@@ -52,8 +52,9 @@ EditWindow<Cell>::EditWindow(Window* parent, Cell& cell, Map& map)
     : _EditWindow<Cell>(&cell, parent, "Edit Cell"),
       map(map),
       sideCount(std::clamp(cell.sideCount, 0, Cell::kMaxSides)) {
-  // Only the right and bottom edges are guarded: near the left edge the editor starts off the
-  // screen, and its title bar (dragging it) brings it back.
+  // Only the right and bottom edges are guarded here. The frame takes its opening place from this
+  // at its first build (editors/editor_place.h), which keeps it on the screen near the left edge
+  // too and moves it off the combat tool's round buttons.
   x = std::min(inputState.pointerUnitsX + kPointerOffsetX, kMaxX);
   y = std::min(inputState.pointerUnitsY + kPointerOffsetY, kMaxY);
 

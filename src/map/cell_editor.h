@@ -32,8 +32,9 @@ class EditWindow<Cell> : public _EditWindow<Cell> {
  public:
   // Opens the editor of `cell`, a cell of `map`, as a child of `parent` (the application
   // window) near the pointer: x = pointer x - 11, at most 75; y = pointer y + 6,
-  // at most 80. When an editor of the cell is open already, that one is raised to the top of its
-  // parent's children instead. Returns the editor shown.
+  // at most 80; from its first frame on, as the editor frame places it (inside the screen, clear
+  // of the round buttons). When an editor of the cell is open already, that one is raised to the
+  // top of its parent's children instead. Returns the editor shown.
   static Window* open(Window* parent, Cell& cell, Map& map);
 
   // Sets the wall switches from the cell's walls.

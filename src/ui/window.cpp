@@ -169,6 +169,8 @@ bool Window::isOpen() {
   return true;
 }
 
+void Window::prepareDraw() {}
+
 void Window::mouseWheel(int) {}
 
 void Window::mouseEntered() {
@@ -326,6 +328,7 @@ Window* windowAt(Window* root, float x, float y) {
 
 bool drawTree(Window* window, float alpha) {
   if (window == nullptr || !window->visible) return false;
+  window->prepareDraw();
   if (const Window* p = window->parent) {
     if (window->x > p->width || window->x + window->width < 0 || window->y > p->height ||
         window->y + window->height < 0) {

@@ -29,9 +29,11 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "ui/callback.h"
 #include "ui/input_state.h"
+#include "ui/placement.h"
 
 struct Colour {
   float r = 0;
@@ -83,6 +85,10 @@ class Window {
   // The default appends the child to `children` (once: an earlier entry is removed first) and
   // sets its parent to this window.
   virtual void childMoveEnded(Window* child);
+  // Called by the draw traversal just before it reads the window's place and draws it: a window
+  // that builds its contents lazily (the editors) builds them here, so that the size and place it
+  // then takes show in the same frame. The default does nothing.
+  virtual void prepareDraw();
 
   // Moves this window to the end of its parent's children, so that it is drawn last and hit
   // first. A window that is not in its parent's list (one being moved) stays out of it.
@@ -142,6 +148,9 @@ class Window {
   // Raised with a floating child just before it is drawn for the first time, so that its owner
   // may place it where it is out of the way, its size known by then.
   Callback onPlaceChild;
+  // Parts of this window, in its own coordinates, that a window opening over it keeps clear of
+  // where it can (the combat tool's round buttons). Read from the root and its children.
+  std::vector<Box> keptClear;
 
  private:
   // Puts this window at the end of its parent's children and remembers the place; takes it out

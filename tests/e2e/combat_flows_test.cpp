@@ -6,8 +6,9 @@
 // counts down.
 //
 // Ann and Bob have the same eighteen attributes and skills as the demo's Juno Rask, in her order,
-// so that their sheets lay out as hers: opened at the screen's origin, with "Save" at
-// (20.25, 58.5 + 2 per penalty), 6 x 2.5. Neither has character points, so no roller offers any.
+// so that their sheets lay out as hers: opened at e2e::kSheetOrigin, with "Save" at
+// (20.25, 58.5 + 2 per penalty) of it, 6 x 2.5. Neither has character points, so no roller offers
+// any.
 //
 // The map is flat, 8 x 5 (cell (c, r) has its middle at (0.75 c + 0.5, r + 0.5, half a row lower
 // in odd columns)), and the start camera shows the ground point (x, y) at pixel
@@ -131,10 +132,12 @@ class CombatFlows : public ::testing::Test {
     program.click(5, 1.5);
     ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
     program.rightClick(3, 7.5 + 2 * row);
-    ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(15, 4.25) == kWhite; }))
-        << "the sheet";
+    constexpr e2e::UnitPlace kSheet = e2e::kSheetOrigin;
+    ASSERT_TRUE(program.waitUntil([&] {
+      return program.pixelAt(kSheet.x + 15, kSheet.y + 4.25) == kWhite;
+    })) << "the sheet";
     program.settle();
-    program.click(23.25, 58.5 + 2 * penalties + 1.25);
+    program.click(kSheet.x + 23.25, kSheet.y + 58.5 + 2 * penalties + 1.25);
     const e2e::Campaign& campaign = *fresh;
     const bool saved = e2e::waitFor([&] {
       const auto text = campaign.read(file);

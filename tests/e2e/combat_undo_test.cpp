@@ -5,7 +5,8 @@
 // characters' sheets, saved, show it.
 //
 // The campaign's three characters have the demo's Juno Rask's skills, so their sheets are laid
-// out as hers (see sheet_flow_test.cpp): penalty rows from 57.5, "Save" 3 below the last one.
+// out as hers (see sheet_flow_test.cpp): penalty rows from 57.5, "Save" 3 below the last one, in
+// the sheet, which opens at e2e::kSheetOrigin.
 // The combat tool's screen positions (it lies 3 units down): the action window at (1, 9) with
 // "Reload" at (2, 29) and "Other" at (13, 29), each 6 x 3; "Begin Combat" at (1, 43); "Undo" and
 // "Resume Fight" at (9, 48.875), 11 x 2. The reaction request is centred: "Don't react" at
@@ -26,14 +27,16 @@ using namespace e2e_combat;
 // "Save" at `saveY` and waits for the file to hold `expected` somewhere; then closes the sheet.
 bool saveSheet(e2e::Program& program, const e2e::Campaign& campaign, double rowY, double saveY,
                const std::string& file, const std::string& expected) {
+  constexpr e2e::UnitPlace kSheet = e2e::kSheetOrigin;
+  auto nameField = [&] { return program.pixelAt(kSheet.x + 15, kSheet.y + 4.25); };
   program.rightClick(3, rowY);
-  if (!program.waitUntil([&] { return program.pixelAt(15, 4.25) == kWhite; })) return false;
-  program.click(23.25, saveY + 1.25);
+  if (!program.waitUntil([&] { return nameField() == kWhite; })) return false;
+  program.click(kSheet.x + 23.25, kSheet.y + saveY + 1.25);
   const bool saved = e2e::waitFor(
       [&] { return campaign.read(file).value_or("").find(expected) != std::string::npos; });
   // A right click on the sheet outside its fields closes it.
-  program.rightClick(42.5, 53);
-  program.waitUntil([&] { return program.pixelAt(15, 4.25) != kWhite; });
+  program.rightClick(kSheet.x + 42.5, kSheet.y + 53);
+  program.waitUntil([&] { return nameField() != kWhite; });
   return saved;
 }
 

@@ -154,8 +154,8 @@ TEST(ListsMenu, AnNpcDraggedOntoTheCharacterListBecomesAPlayerCharacter) {
 }
 
 // The item list opens below "Items" at (15.75, 3); its title bar's "New" lies at 6.75..9.75 and
-// "Save" at 13.75..17.25 of the list, 1.5 below its top. The item editor opens at the screen's
-// origin, its name field at (0.5, 3.5, 20 x 1.5).
+// "Save" at 13.75..17.25 of the list, 1.5 below its top. The item editor opens at
+// e2e::kEditorOrigin, its name field at (0.5, 3.5, 20 x 1.5) of it.
 TEST(ListsMenu, ANewItemRenamedAndSavedIsInTheCatalogueAtTheNextStart) {
   e2e::Campaign campaign;
   const std::string before = campaign.read("items.dat").value_or("");
@@ -169,9 +169,11 @@ TEST(ListsMenu, ANewItemRenamedAndSavedIsInTheCatalogueAtTheNextStart) {
     // "New Item" asks for the kind beside the list (15 wide at x 36.75): "Item", the first.
     ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(45, 4.5).near(e2e::kBlack); }));
     program.click(36.75 + 7.5, 3 + 4.75);
-    // The editor "Edit Item" over the screen's top left corner.
-    ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(1, 1.5).near(e2e::kBlack); }));
-    program.click(5, 4.25);
+    // The editor "Edit Item", its black title bar.
+    constexpr e2e::UnitPlace kEditor = e2e::kEditorOrigin;
+    ASSERT_TRUE(program.waitUntil(
+        [&] { return program.pixelAt(kEditor.x + 1, kEditor.y + 1.5).near(e2e::kBlack); }));
+    program.click(kEditor.x + 5, kEditor.y + 4.25);
     for (int i = 0; i < 8; ++i) program.key(XK_BackSpace);  // "New Item"
     program.typeText("Torch\n");       // no key twice: presses of one key in one millisecond merge
     program.click(15.75 + 15.5, 4.5);  // "Save"

@@ -198,10 +198,10 @@ TEST(PlayersWindow, TheNpcBehindTheWallIsNeitherDrawnNorNamedUntilSeenAndReveale
   EXPECT_GT(seen.nearName, 0) << "\"?\"";
   EXPECT_EQ(seen.farName, 0) << "no more than \"?\"";
 
-  // "Reveal name" on his sheet ("Sheet" on his figure's menu opens it at the origin; the switch
-  // lies at (1, 45.25), 12 x 2.5, below his short sheet).
+  // "Reveal name" on his sheet ("Sheet" on his figure's menu opens it at e2e::kSheetOrigin; the
+  // switch lies at (1, 45.25) of it, 12 x 2.5, below his short sheet).
   program.chooseFromFigureMenu(cellX(5), cellY(5, 1));
-  program.click(7, 46.5);
+  program.click(e2e::kSheetOrigin.x + 7, e2e::kSheetOrigin.y + 46.5);
   EXPECT_TRUE(program.waitUntil([&] { return inkAt(display, players, varnX, varnY).farName > 0; }));
   EXPECT_EQ(campaign.read("revealed.dat").value_or(""), "Varn Oszek\n");
 

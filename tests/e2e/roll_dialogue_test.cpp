@@ -5,7 +5,7 @@
 // "Done" pressed without Enter, and the fight log telling the faces and the change.
 //
 // The campaign has one player character, "Roller", with Dexterity 3D+2, Strength 2D and one
-// character point. Its sheet opens at the screen's origin; the roller is centred on the screen,
+// character point. Its sheet opens at e2e::kSheetOrigin; the roller is centred on the screen,
 // 30 x 24 at (35, 38), so its windows lie at fixed places.
 
 #include <gtest/gtest.h>
@@ -55,9 +55,10 @@ TEST(RollDialogue, ATypedResultAndATypedPointDieAreRolledAndThePointIsSpent) {
   e2e::Program program(campaign);
   ASSERT_TRUE(program.started());
 
-  program.click(5, 1.5);         // "Characters"
-  program.rightClick(1.5, 7.5);  // the row "Roller": its sheet
-  program.click(1.5, 7.25);      // the sheet's label "Dexterity": the roller
+  constexpr e2e::UnitPlace kSheet = e2e::kSheetOrigin;
+  program.click(5, 1.5);                           // "Characters"
+  program.rightClick(1.5, 7.5);                    // the row "Roller": its sheet
+  program.click(kSheet.x + 1.5, kSheet.y + 7.25);  // the sheet's label "Dexterity": the roller
   ASSERT_TRUE(
       program.waitUntil([&] { return program.pixelAt(kTitleX, kTitleY).near(e2e::kBlack); }));
   ASSERT_EQ(program.pixelAt(kTypedX - 1.5, kTypedY), kWhite) << "the typed-result field";
@@ -94,7 +95,7 @@ TEST(RollDialogue, ATypedResultAndATypedPointDieAreRolledAndThePointIsSpent) {
 
   // "Save" on the sheet (20.25, 45.5, 6 x 2.5 for a character without skills, items or
   // penalties) writes the point spent.
-  program.click(23, 46.75);
+  program.click(kSheet.x + 23, kSheet.y + 46.75);
   ASSERT_TRUE(program.waitUntil([&] {
     const auto file = campaign.read("Roller.chr");
     return file && file->find("[Points]\n0|0|0\n") != std::string::npos;

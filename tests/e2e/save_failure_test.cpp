@@ -1,7 +1,8 @@
 // Saves that fail in the real program, and outside files that must not hang it.
 //
-// The demo's "Juno Rask" is the third row of the character list; her sheet opens at the screen's
-// origin with "Character Pts:" at (37.5, 9.5) and "Save" at (20.25, 60.5), 6 x 2.5. A message box
+// The demo's "Juno Rask" is the third row of the character list; her sheet opens at
+// e2e::kSheetOrigin with "Character Pts:" at (37.5, 9.5) and "Save" at (20.25, 60.5), 6 x 2.5, of
+// it. A message box
 // opened from the sheet is centred in the application window: 35 x 15 at (35, 38), its black
 // title bar from y 38 to 41 and "OK" at (48, 49), 7 x 3.
 
@@ -73,8 +74,10 @@ TEST(SaveFailure, AFailedSaveShowsAMessageKeepsTheOldFileAndTheProgramGoesOn) {
   program.click(5, 1.5);
   ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
   program.rightClick(3, 11.5);
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(15, 4.25) == kWhite; }));
-  program.click(39, 10.25);
+  constexpr e2e::UnitPlace kSheet = e2e::kSheetOrigin;
+  ASSERT_TRUE(
+      program.waitUntil([&] { return program.pixelAt(kSheet.x + 15, kSheet.y + 4.25) == kWhite; }));
+  program.click(kSheet.x + 39, kSheet.y + 10.25);
   program.key(XK_BackSpace);
   program.typeText("9");
 
@@ -86,7 +89,7 @@ TEST(SaveFailure, AFailedSaveShowsAMessageKeepsTheOldFileAndTheProgramGoesOn) {
   fs::create_directory(index);
 
   ASSERT_FALSE(boxShown(program));
-  program.click(23.25, 61.75);  // "Save"
+  program.click(kSheet.x + 23.25, kSheet.y + 61.75);  // "Save"
   ASSERT_TRUE(program.waitUntil([&] { return boxShown(program); })) << "no message box";
   EXPECT_GT(inkOfTheMessage(program), 200) << "the box says why";
   EXPECT_EQ(campaign.read("Juno Rask.chr"), oldFile);
@@ -98,7 +101,7 @@ TEST(SaveFailure, AFailedSaveShowsAMessageKeepsTheOldFileAndTheProgramGoesOn) {
   ASSERT_TRUE(program.waitUntil([&] { return !boxShown(program); }));
   fs::remove(index);
   fs::rename(kept, index);
-  program.click(23.25, 61.75);
+  program.click(kSheet.x + 23.25, kSheet.y + 61.75);
   EXPECT_TRUE(e2e::waitFor([&] {
     return campaign.read("Juno Rask.chr").value_or("").find("[Points]\n9|") != std::string::npos;
   }));

@@ -1,6 +1,6 @@
 // The character sheet drawn into a real OpenGL context: the first frame after it opens already
-// shows the whole built sheet (it builds inside its own draw, before its box and children are
-// drawn), and its delete buttons show a red "X".
+// shows the whole built sheet at its opening place (it builds just before it is drawn, before its
+// place is read), and its delete buttons show a red "X".
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,19 @@ TEST_F(SheetGl, TheFirstFrameShowsTheWholeBuiltSheet) {
   EXPECT_TRUE(isGrey(pixelAt(10 + 45, 5 + 20), 0));
 }
 
+TEST_F(SheetGl, TheFirstFrameShowsTheSheetAtItsOpeningPlaceBelowTheMenuBar) {
+  if (!fontLoaded()) GTEST_SKIP() << "no font";
+  auto* sheet = new EditWindow<Character>(&root, *ann);
+  drawFrame();
+  ASSERT_FLOAT_EQ(sheet->y, 3);
+  // Its grey reaches down to 3 below the built height, and its top edge's field is 3 down: the
+  // first frame is not drawn from the screen's top.
+  EXPECT_TRUE(isGrey(pixelAt(40, 3 + sheet->height - 0.5f), 0.7f));
+  EXPECT_TRUE(isGrey(pixelAt(40, 3 + sheet->height + 0.5f), 0));
+  EXPECT_TRUE(isGrey(pixelAt(18, 3 + 4.25f), 1)) << "the name field";
+  EXPECT_FALSE(isGrey(pixelAt(18, 4.25f), 1));
+}
+
 TEST_F(SheetGl, DeleteButtonsShowARedX) {
   if (!fontLoaded()) GTEST_SKIP() << "no font";
   auto* sheet = new EditWindow<Character>(&root, *ann);
@@ -62,7 +75,8 @@ TEST_F(SheetGl, DeleteButtonsShowARedX) {
     if (auto* button = dynamic_cast<DeleteButton<Character, Skill>*>(child)) x = button;
   }
   ASSERT_NE(x, nullptr);
-  const Ink ink = inkIn(x->x + 0.1f, x->y + 0.1f, x->width - 0.2f, x->height - 0.2f, 200);
+  const Ink ink =
+      inkIn(sheet->x + x->x + 0.1f, sheet->y + x->y + 0.1f, x->width - 0.2f, x->height - 0.2f, 200);
   EXPECT_GT(ink.redOnly, 0);
 }
 

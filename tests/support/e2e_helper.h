@@ -106,6 +106,15 @@ inline int pixelY(double units) {
   return static_cast<int>(std::lround(units * kPixelsPerUnitY));
 }
 
+// Where the program opens its editors (the top-left corner, in units): just below the menu bar at
+// the screen's left edge (the item, skill and faction editors), and a character sheet, too tall to
+// end above the combat tool's round buttons, right of them.
+struct UnitPlace {
+  double x = 0, y = 0;
+};
+constexpr UnitPlace kEditorOrigin{0, 3};
+constexpr UnitPlace kSheetOrigin{21, 3};
+
 struct Pixel {
   int r = 0, g = 0, b = 0;
   bool operator==(const Pixel&) const = default;

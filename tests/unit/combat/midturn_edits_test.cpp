@@ -81,8 +81,11 @@ class MidTurn : public RoundsTest {
     ASSERT_EQ(combat->fight.current(), a);
   }
 
+  // Opens the sheet of `c`, then moves it to `x` as the game master would by its title bar: two
+  // sheets side by side do not fit beside the round buttons, where sheets open.
   Sheet* openSheet(Character* c, float x) {
     auto* sheet = new Sheet(&root, *c);
+    draw();
     sheet->x = x;
     draw();
     return sheet;

@@ -102,7 +102,7 @@ TEST_F(SkillEditorTest, TypingIntoTheFieldsAndClosingLeavesTheCatalogueUnchanged
   EXPECT_EQ(childAt<NumEdit>(editor, 8.5f, 7.5f)->text(), "-39");
 
   // A right click on the editor's own background closes it.
-  click(20, 9, glfw2::kMouseButtonRight);
+  click(editor->x + 20, editor->y + 9, glfw2::kMouseButtonRight);
   EXPECT_EQ(closed.calls, 1);
   EXPECT_TRUE(root.children.empty());
 

@@ -265,13 +265,15 @@ TEST_F(CellEditorTest, AnObserverThatIsNoWindowDoesNotStopTheEditorFromOpening) 
   EXPECT_EQ(cell(3, 2).observers.size(), 2u);
 }
 
+// Where the editor asks to open, and where it stands from its first frame on: there too, except
+// that it never starts off the screen's left edge.
 TEST_F(CellEditorTest, ThePlaceFollowsThePointerUpToTheRightAndBottomLimits) {
   struct Case {
-    float pointerX, pointerY, x, y;
+    float pointerX, pointerY, x, y, shownX;
   };
   const Case cases[] = {
-      {50, 50, 39, 56}, {86, 74, 75, 80}, {86.5f, 74.5f, 75, 80}, {99, 99, 75, 80},
-      {30, 80, 19, 80}, {95, 10, 75, 16}, {11, 0, 0, 6},          {4, 3, -7, 9},
+      {50, 50, 39, 56, 39}, {86, 74, 75, 80, 75}, {86.5f, 74.5f, 75, 80, 75}, {99, 99, 75, 80, 75},
+      {30, 80, 19, 80, 19}, {95, 10, 75, 16, 75}, {11, 0, 0, 6, 0},           {4, 3, -7, 9, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pointerX << ", " << c.pointerY);
@@ -279,6 +281,9 @@ TEST_F(CellEditorTest, ThePlaceFollowsThePointerUpToTheRightAndBottomLimits) {
     inputState.pointerUnitsY = c.pointerY;
     Window* editor = EditWindow<Cell>::open(&root, cell(1, 1), *map);
     EXPECT_FLOAT_EQ(editor->x, c.x);
+    EXPECT_FLOAT_EQ(editor->y, c.y);
+    draw();
+    EXPECT_FLOAT_EQ(editor->x, c.shownX);
     EXPECT_FLOAT_EQ(editor->y, c.y);
     editor->close(editor);
   }
