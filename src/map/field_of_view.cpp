@@ -61,6 +61,11 @@ constexpr int kMostGroundTested = 48;
 // first number of rings until the next look.
 constexpr int kFirstShutRing = 4;
 constexpr int kFirstShutEvery = 4;
+// The sectors are also taken in blocks of 1 << kFloorShift, each with the lowest rise a line in
+// any of them must reach not to be hidden for certain: a cell lying under that in every sector it
+// spans can neither hide nor spoil the sight of anything.
+constexpr int kFloorShift = 4;
+constexpr int kFloorBlocks = kSectors >> kFloorShift;
 static_assert((kSectors & (kSectors - 1)) == 0, "sectors are counted round with a mask");
 
 // Every point of a cell lies within kCellRadius of its middle (the corners, 0.559 away), and
@@ -145,20 +150,27 @@ struct WallSide {
   double near;
 };
 
-// Whether the segment from the eye (the origin) to c crosses the wall: Crossed when it passes
-// through the wall's inside, Clear when it meets no point of it, Unsure when it touches an end or
-// runs along the wall's line (then only the walk, taking the line both ways, can tell).
-enum class WallMeeting { Clear, Crossed, Unsure };
-WallMeeting meet(const WallSide& w, sight_walk::LatticePoint c) {
+// Which ways the segment from the eye (the origin) to c crosses the wall, with a wall's end on the
+// line counted as lying on the side each way names (+1, then -1), as the walk counts a corner:
+// which moves the line a hair to the other side. A line along the wall's line has both ends on
+// the side and crosses nothing; where the sight line meets the wall's line at the eye or at c, it
+// meets no point of the wall (cell middles lie on no side).
+struct WallsCrossed {
+  bool plus = false;
+  bool minus = false;
+};
+WallsCrossed crossings(const WallSide& w, sight_walk::LatticePoint c) {
   const int64_t o1 = c.x * w.p.y - c.y * w.p.x;
   const int64_t o2 = c.x * w.q.y - c.y * w.q.x;
-  if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0)) return WallMeeting::Clear;
+  if ((o1 > 0 && o2 > 0) || (o1 < 0 && o2 < 0)) return {};
   const int64_t sx = w.q.x - w.p.x, sy = w.q.y - w.p.y;
   const int64_t o3 = sx * (-w.p.y) - sy * (-w.p.x);
   const int64_t o4 = sx * (c.y - w.p.y) - sy * (c.x - w.p.x);
-  if ((o3 > 0 && o4 > 0) || (o3 < 0 && o4 < 0)) return WallMeeting::Clear;
-  if (o1 == 0 || o2 == 0 || o3 == 0 || o4 == 0) return WallMeeting::Unsure;
-  return WallMeeting::Crossed;
+  if (!((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0))) return {};
+  // The ends lie apart, or one (or both) on the line: each way, an end on the line counts as
+  // lying on that way's side.
+  return {((o1 == 0 ? 1 : o1) > 0) != ((o2 == 0 ? 1 : o2) > 0),
+          ((o1 == 0 ? -1 : o1) > 0) != ((o2 == 0 ? -1 : o2) > 0)};
 }
 
 // The directions in which a cell whose middle lies (dx, dy) from the eye is seen, from its corners
@@ -204,18 +216,16 @@ Arc innerDiscArc(double dx, double dy, double d, double middle) {
 // that is worked out from them, are the same bits for every eye of the same column parity.
 struct Placement {
   double distance;
-  int32_t columnStep;  // from the eye's column and row
-  int32_t rowStep;
   int32_t ring;
-  int32_t sector;
+  int16_t sector;
   // The sectors some direction of the cell falls in, widened by a sector each way for the
   // rounding of the angles.
-  int32_t groundFirst;
-  int32_t groundLast;
+  int16_t groundFirst;
+  int16_t groundLast;
   // The sectors all of whose directions pass through the cell's inner disc, with a sector to
   // spare at each end; none when last < first.
-  int32_t blockFirst;
-  int32_t blockLast;
+  int16_t blockFirst;
+  int16_t blockLast;
 };
 
 // Cells are taken in rings of this width, in metres; wider than kCellRadius, so that every cell a
@@ -228,26 +238,33 @@ Placement placementOf(int columnStep, int rowStep, int parity) {
   const double dx = 0.75 * columnStep;
   const double dy = rowStep + 0.5 * (((parity + columnStep) & 1) - parity);
   const double d = std::sqrt(dx * dx + dy * dy);
-  Placement p{d, columnStep, rowStep, static_cast<int32_t>(d / kRingWidth), 0, 0, 0, 0, -1};
+  Placement p{d, static_cast<int32_t>(d / kRingWidth), 0, 0, 0, 0, -1};
   if (columnStep == 0 && rowStep == 0) {
-    p.groundLast = kSectors - 1;
+    p.groundLast = static_cast<int16_t>(kSectors - 1);
     return p;
   }
   const double angle = diamondAngle(dx, dy);
-  p.sector = sectorOf(angle);
+  // Every sector number lies within a turn and a half of 0, well inside 16 bits.
+  auto sectorNumber = [](double angle, int spare) {
+    return static_cast<int16_t>(static_cast<int>(std::floor(angle * SectorTable::kPerUnit)) +
+                                spare);
+  };
+  p.sector = static_cast<int16_t>(sectorOf(angle));
   const Arc ground = cellArc(dx, dy);
-  p.groundFirst = static_cast<int>(std::floor(ground.from * SectorTable::kPerUnit)) - 1;
-  p.groundLast = static_cast<int>(std::floor(ground.to * SectorTable::kPerUnit)) + 1;
+  p.groundFirst = sectorNumber(ground.from, -1);
+  p.groundLast = sectorNumber(ground.to, 1);
   const Arc disc = innerDiscArc(dx, dy, d, angle);
-  p.blockFirst = static_cast<int>(std::floor(disc.from * SectorTable::kPerUnit)) + 2;
-  p.blockLast = static_cast<int>(std::floor(disc.to * SectorTable::kPerUnit)) - 2;
+  p.blockFirst = sectorNumber(disc.from, 2);
+  p.blockLast = sectorNumber(disc.to, -2);
   return p;
 }
 
 // Maps of up to this many cells keep the placements of every offset a cell can have from an eye
-// (four times as many, 40 bytes each), worked out once per size of map, nearest first; larger
+// (four times as many, 28 bytes each), worked out once per size of map, nearest first; larger
 // maps work out those of their own cells for each eye.
 constexpr int64_t kMostCellsPlaced = 1 << 16;
+// And of no more columns and rows than an offset's 16 bits hold.
+constexpr int kMostSteps = 1 << 15;
 
 // The placements of every offset from an eye of one column parity, in order of their rings, for
 // a map of one size.
@@ -255,20 +272,48 @@ struct PlacementsByRing {
   int columns = -1;
   int rows = -1;
   std::vector<Placement> placements;
+  // Beside each placement its offset, read to find the cells that lie on the map.
+  struct Step {
+    int16_t column;
+    int16_t row;
+  };
+  std::vector<Step> steps;
+  // Where each ring's placements start, and the end of the last.
+  std::vector<int32_t> ringFirst;
 
   void build(int columnCount, int rowCount, int parity) {
     columns = columnCount;
     rows = rowCount;
-    placements.clear();
-    placements.reserve(static_cast<std::size_t>(2 * columns - 1) *
-                       static_cast<std::size_t>(2 * rows - 1));
+    struct Offset {
+      Placement place;
+      Step step;
+    };
+    std::vector<Offset> offsets;
+    offsets.reserve(static_cast<std::size_t>(2 * columns - 1) *
+                    static_cast<std::size_t>(2 * rows - 1));
     for (int dr = -(rows - 1); dr < rows; ++dr) {
       for (int dc = -(columns - 1); dc < columns; ++dc) {
-        placements.push_back(placementOf(dc, dr, parity));
+        offsets.push_back(
+            {placementOf(dc, dr, parity), {static_cast<int16_t>(dc), static_cast<int16_t>(dr)}});
       }
     }
-    std::stable_sort(placements.begin(), placements.end(),
-                     [](const Placement& a, const Placement& b) { return a.ring < b.ring; });
+    // Round each ring in order of direction, so that the cells taken one after another read and
+    // raise neighbouring sectors.
+    std::stable_sort(offsets.begin(), offsets.end(), [](const Offset& a, const Offset& b) {
+      return a.place.ring != b.place.ring ? a.place.ring < b.place.ring
+                                          : a.place.sector < b.place.sector;
+    });
+    placements.clear();
+    steps.clear();
+    ringFirst.clear();
+    for (const Offset& o : offsets) {
+      while (static_cast<int32_t>(ringFirst.size()) <= o.place.ring) {
+        ringFirst.push_back(static_cast<int32_t>(placements.size()));
+      }
+      placements.push_back(o.place);
+      steps.push_back(o.step);
+    }
+    ringFirst.push_back(static_cast<int32_t>(placements.size()));
   }
 };
 
@@ -286,31 +331,38 @@ struct Scratch {
     int32_t cell;
     int32_t next;
     double rise;
+    float height;
   };
   std::vector<GroundLink> groundLinks;
   int32_t binGroundFirst[kBins];
   // Bit s: sector s hides everything from the ring the bits were last worked out for on.
   uint64_t shut[kSectors / 64];
-  // Per cell: its column and row.
-  std::vector<int32_t> column;
-  std::vector<int32_t> row;
-  // The cells ring after ring, with all that entering and deciding each one reads: its column,
-  // row, head rise (height over distance from the eye) and placement, side by side for the
-  // passes over the rings.
+  // Per block of sectors: no more than the lowest rise of `hides` over its sectors that are not
+  // shut (infinite when all are); and which blocks `hides` rose in since they were worked out.
+  double floor[kFloorBlocks];
+  uint64_t floorStale[kFloorBlocks / 64];
+  // The cells ring after ring, with all that entering and deciding each one reads: its placement,
+  // height, walls and head rise (height over distance from the eye), side by side for the passes
+  // over the rings, which then touch neither the terrain nor the placements.
   struct Entry {
     int32_t cell;
-    int32_t column;
-    int32_t row;
-    int32_t sector;
+    int32_t ring;
+    int16_t sector;
+    int16_t groundFirst;
+    int16_t groundLast;
+    int16_t blockFirst;
+    int16_t blockLast;
+    uint8_t walls;  // the cell's wallsAround
+    float height;
     double distance;
     double headRise;
-    const Placement* place;
   };
   std::vector<Entry> entries;
   std::vector<int32_t> ringStart;
   // The placements of the cells of a map too large to keep those of every offset, in cell order.
   std::vector<Placement> placed;
   std::vector<int32_t> ringFill;
+  std::vector<int32_t> order;
   // The lowest head rise (height over distance from the eye) of the cells of each ring and the
   // rings after it.
   std::vector<double> lowestBeyond;
@@ -337,8 +389,6 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
 
   thread_local Scratch scratch;
   Scratch& s = scratch;
-  s.column.resize(static_cast<std::size_t>(count));
-  s.row.resize(static_cast<std::size_t>(count));
 
   const int viewerColumn = viewer % columns;
   const int viewerRow = viewer / columns;
@@ -346,81 +396,103 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
   const double ex = hexCentreX<double>(viewerColumn);
   const double ey = hexCentreY<double>(viewerColumn, viewerRow);
   const double eyeZ = terrain.height(viewer) + static_cast<double>(kStandingEyeHeight);
-  auto columnOf = [&](int32_t i) { return s.column[static_cast<std::size_t>(i)]; };
-  auto rowOf = [&](int32_t i) { return s.row[static_cast<std::size_t>(i)]; };
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-  // The highest height, and the cells sorted into rings.
+  // The cells ring after ring, counting the rings, the highest height, and the lowest and highest
+  // head rise of each ring as they come.
+  s.entries.resize(static_cast<std::size_t>(count));
+  s.ringStart.clear();
+  s.lowestBeyond.clear();
+  s.highestBeyond.clear();
   double highest = std::fabs(eyeZ);
-  for (int32_t i = 0, column = 0, row = 0; i < count; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    s.column[at] = column;
-    s.row[at] = row;
-    highest = std::max(highest, std::fabs(terrain.height(i)));
-    if (++column == columns) {
-      column = 0;
-      ++row;
-    }
-  }
-  s.entries.clear();
-  s.entries.reserve(static_cast<std::size_t>(count));
-  auto entryOf = [&](const Placement& p, int column, int row) {
-    const int32_t i = row * columns + column;
-    const double headRise =
-        i == viewer
-            ? 0
-            : (terrain.height(i) + static_cast<double>(kStandingEyeHeight) - eyeZ) / p.distance;
-    return Scratch::Entry{i, column, row, p.sector, p.distance, headRise, &p};
+  Scratch::Entry* const firstEntry = s.entries.data();
+  Scratch::Entry* next = firstEntry;
+  double ringLowest = kInfinity;
+  double ringHighest = -kInfinity;
+  auto startRing = [&] {
+    s.ringStart.push_back(static_cast<int32_t>(next - firstEntry));
+    ringLowest = kInfinity;
+    ringHighest = -kInfinity;
   };
-  if (int64_t{count} <= kMostCellsPlaced) {
+  auto endRing = [&] {
+    s.lowestBeyond.push_back(ringLowest);
+    s.highestBeyond.push_back(ringHighest);
+  };
+  auto enter = [&](const Placement& p, int32_t i) {
+    const double height = terrain.height(i);
+    highest = std::max(highest, std::fabs(height));
+    const double headRise =
+        i == viewer ? 0 : (height + static_cast<double>(kStandingEyeHeight) - eyeZ) / p.distance;
+    *next++ = Scratch::Entry{i,
+                             p.ring,
+                             p.sector,
+                             p.groundFirst,
+                             p.groundLast,
+                             p.blockFirst,
+                             p.blockLast,
+                             terrain.wallsAround(i),
+                             static_cast<float>(height),
+                             p.distance,
+                             headRise};
+    if (i == viewer) return;
+    // A rise that is not a number counts as the lowest (and the highest) of all, so nothing is
+    // left out for it.
+    ringLowest = std::isnan(headRise) ? -kInfinity : std::min(ringLowest, headRise);
+    ringHighest = std::isnan(headRise) ? kInfinity : std::max(ringHighest, headRise);
+  };
+  Scratch::Entry* const lastEntry = firstEntry + count;
+  if (int64_t{count} <= kMostCellsPlaced && columns <= kMostSteps && rows <= kMostSteps) {
     thread_local PlacementsByRing byRing[2];
     PlacementsByRing& table = byRing[parity];
     if (table.columns != columns || table.rows != rows) table.build(columns, rows, parity);
-    for (const Placement& p : table.placements) {
-      const int column = viewerColumn + p.columnStep;
-      const int row = viewerRow + p.rowStep;
-      if (column < 0 || column >= columns || row < 0 || row >= rows) continue;
-      s.entries.push_back(entryOf(p, column, row));
-      if (s.entries.size() == static_cast<std::size_t>(count)) break;
+    // Only the offsets are read to find the cells on the map; the placement only for those.
+    const int rings = static_cast<int>(table.ringFirst.size()) - 1;
+    for (int r = 0; r < rings && next != lastEntry; ++r) {
+      startRing();
+      for (int32_t k = table.ringFirst[r]; k < table.ringFirst[r + 1]; ++k) {
+        const int column = viewerColumn + table.steps[static_cast<std::size_t>(k)].column;
+        const int row = viewerRow + table.steps[static_cast<std::size_t>(k)].row;
+        if (static_cast<unsigned>(column) >= static_cast<unsigned>(columns) ||
+            static_cast<unsigned>(row) >= static_cast<unsigned>(rows))
+          continue;
+        enter(table.placements[static_cast<std::size_t>(k)], row * columns + column);
+      }
+      endRing();
     }
   } else {
     s.placed.clear();
     s.placed.reserve(static_cast<std::size_t>(count));
     int32_t rings = 0;
-    for (int32_t i = 0; i < count; ++i) {
-      const auto at = static_cast<std::size_t>(i);
-      s.placed.push_back(placementOf(s.column[at] - viewerColumn, s.row[at] - viewerRow, parity));
-      rings = std::max(rings, s.placed.back().ring + 1);
+    for (int32_t row = 0; row < rows; ++row) {
+      for (int32_t column = 0; column < columns; ++column) {
+        s.placed.push_back(placementOf(column - viewerColumn, row - viewerRow, parity));
+        rings = std::max(rings, s.placed.back().ring + 1);
+      }
     }
     s.ringFill.assign(static_cast<std::size_t>(rings) + 1, 0);
     for (const Placement& p : s.placed) ++s.ringFill[static_cast<std::size_t>(p.ring) + 1];
     for (int32_t r = 0; r < rings; ++r) s.ringFill[r + 1] += s.ringFill[r];
-    s.entries.resize(static_cast<std::size_t>(count));
+    s.order.resize(static_cast<std::size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-      const auto at = static_cast<std::size_t>(i);
-      const Placement& p = s.placed[at];
-      const auto k = static_cast<std::size_t>(s.ringFill[static_cast<std::size_t>(p.ring)]++);
-      s.entries[k] = entryOf(p, s.column[at], s.row[at]);
+      const auto ring = static_cast<std::size_t>(s.placed[static_cast<std::size_t>(i)].ring);
+      s.order[static_cast<std::size_t>(s.ringFill[ring]++)] = i;
+    }
+    // ringFill[r] is now where ring r + 1 starts.
+    for (int32_t r = 0, k = 0; r < rings; ++r) {
+      startRing();
+      for (; k < s.ringFill[static_cast<std::size_t>(r)]; ++k) {
+        const int32_t i = s.order[static_cast<std::size_t>(k)];
+        enter(s.placed[static_cast<std::size_t>(i)], i);
+      }
+      endRing();
     }
   }
-  const int ringCount = s.entries.back().place->ring + 1;
-  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const int ringCount = static_cast<int>(s.ringStart.size());
+  s.ringStart.push_back(static_cast<int32_t>(s.entries.size()));
   // What a cell could hide or rise to matters only where it reaches above the head of some
   // target it lies before: the lowest head rise of the rings from each one on.
-  s.ringStart.assign(static_cast<std::size_t>(ringCount) + 1, 0);
-  s.lowestBeyond.assign(static_cast<std::size_t>(ringCount) + 3, kInfinity);
-  s.highestBeyond.assign(static_cast<std::size_t>(ringCount) + 3, -kInfinity);
-  for (const Scratch::Entry& e : s.entries) {
-    const auto ring = static_cast<std::size_t>(e.place->ring);
-    ++s.ringStart[ring + 1];
-    if (e.cell == viewer) continue;
-    // A rise that is not a number counts as the lowest (and the highest) of all, so nothing is
-    // left out for it.
-    double& lowest = s.lowestBeyond[ring];
-    double& highest = s.highestBeyond[ring];
-    lowest = std::isnan(e.headRise) ? -kInfinity : std::min(lowest, e.headRise);
-    highest = std::isnan(e.headRise) ? kInfinity : std::max(highest, e.headRise);
-  }
-  for (int r = 0; r < ringCount; ++r) s.ringStart[r + 1] += s.ringStart[r];
+  s.lowestBeyond.resize(static_cast<std::size_t>(ringCount) + 3, kInfinity);
+  s.highestBeyond.resize(static_cast<std::size_t>(ringCount) + 3, -kInfinity);
   for (int r = ringCount - 1; r >= 0; --r) {
     const auto here = static_cast<std::size_t>(r);
     s.lowestBeyond[here] = std::min(s.lowestBeyond[here], s.lowestBeyond[here + 1]);
@@ -442,6 +514,64 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
   std::fill(std::begin(s.sectorWallFirst), std::end(s.sectorWallFirst), -1);
   s.groundLinks.clear();
   std::fill(std::begin(s.shut), std::end(s.shut), 0);
+  std::fill(std::begin(s.floor), std::end(s.floor), -kInfinity);
+  std::fill(std::begin(s.floorStale), std::end(s.floorStale), 0);
+  // The hides table only rises and shut sectors stay shut, so a floor worked out before is never
+  // above what it would be now.
+  auto refreshFloors = [&] {
+    for (int w = 0; w < kFloorBlocks / 64; ++w) {
+      for (uint64_t stale = s.floorStale[w]; stale != 0; stale &= stale - 1) {
+        const int block = w * 64 + std::countr_zero(stale);
+        const int first = block << kFloorShift;
+        const uint64_t shut =
+            s.shut[first >> 6] >> (first & 63) & ((uint64_t{1} << (1 << kFloorShift)) - 1);
+        // Four running lowest values, which the compiler keeps side by side.
+        double lowest[4] = {kInfinity, kInfinity, kInfinity, kInfinity};
+        const double* hides = s.hides.value + first;
+        if (shut == 0) {
+          for (int k = 0; k < (1 << kFloorShift); k += 4) {
+            for (int j = 0; j < 4; ++j) {
+              lowest[j] = hides[k + j] < lowest[j] ? hides[k + j] : lowest[j];
+            }
+          }
+        } else {
+          for (int k = 0; k < (1 << kFloorShift); ++k) {
+            if ((shut >> k & 1) == 0) lowest[0] = hides[k] < lowest[0] ? hides[k] : lowest[0];
+          }
+        }
+        s.floor[block] = std::min(std::min(lowest[0], lowest[1]), std::min(lowest[2], lowest[3]));
+      }
+      s.floorStale[w] = 0;
+    }
+  };
+  // The lowest floor of the blocks that hold the sectors first .. last (which may wrap round).
+  auto floorOver = [&](int first, int last) {
+    const int from = first >> kFloorShift;
+    const int blocks = std::min((last >> kFloorShift) - from + 1, kFloorBlocks);
+    double lowest = kInfinity;
+    for (int k = 0; k < blocks; ++k) {
+      const double v = s.floor[(from + k) & (kFloorBlocks - 1)];
+      lowest = v < lowest ? v : lowest;
+    }
+    return lowest;
+  };
+  // A block wholly inside the range has every sector at v or above now; one only partly inside is
+  // worked out again before it is next read.
+  auto raiseHides = [&](int first, int last, double v) {
+    s.hides.raise(first, last, v);
+    const int from = first >> kFloorShift;
+    const int blocks = std::min((last >> kFloorShift) - from + 1, kFloorBlocks);
+    for (int k = 0; k < blocks; ++k) {
+      const int block = (from + k) & (kFloorBlocks - 1);
+      const bool whole = blocks == kFloorBlocks || (((from + k) << kFloorShift) >= first &&
+                                                    ((from + k + 1) << kFloorShift) - 1 <= last);
+      if (whole) {
+        s.floor[block] = s.floor[block] < v ? v : s.floor[block];
+      } else {
+        s.floorStale[block >> 6] |= uint64_t{1} << (block & 63);
+      }
+    }
+  };
   bool anyShut = false;
   // Whether every sector of first .. last (which may wrap round) is shut. A cell or wall seen
   // only in shut sectors cannot change what is seen: every target there from the present ring
@@ -460,24 +590,24 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
     return true;
   };
   std::fill(std::begin(s.binGroundFirst), std::end(s.binGroundFirst), -1);
-  auto listGround = [&](int32_t i, int first, int last, double rise) {
+  auto listGround = [&](const Scratch::Entry& e, int first, int last, double rise) {
     const int from = first >> kBinShift;
     const int bins = std::min((last >> kBinShift) - from + 1, kBins);
     for (int k = 0; k < bins; ++k) {
       const int bin = (from + k) & (kBins - 1);
-      s.groundLinks.push_back({i, s.binGroundFirst[bin], rise});
+      s.groundLinks.push_back({e.cell, s.binGroundFirst[bin], rise, e.height});
       s.binGroundFirst[bin] = static_cast<int32_t>(s.groundLinks.size()) - 1;
     }
   };
   auto enterWallsOf = [&](const Scratch::Entry& e) {
     const int32_t i = e.cell;
-    if (terrain.wallsAround(i) == 0) return;
+    if (e.walls == 0) return;
     // Each side's directions lie within the cell's own.
-    if (anyShut && allShut(e.place->groundFirst, e.place->groundLast)) return;
-    const int column = e.column;
-    const int row = e.row;
+    if (anyShut && allShut(e.groundFirst, e.groundLast)) return;
+    const int column = i % columns;
+    const int row = i / columns;
     for (int side = 0; side < 6; ++side) {
-      if (!terrain.walled(i, side, -1)) continue;
+      if ((e.walls >> side & 1) == 0) continue;
       const HexGridPosition n = hexNeighbour(column, row, side);
       if (n.column < 0 || n.column >= columns || n.row < 0 || n.row >= rows) continue;
       if (n.row * columns + n.column < i) continue;
@@ -510,19 +640,22 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
       }
     }
   };
-  // How the line to cell i meets the walls its sector may show.
-  auto meetWalls = [&](int32_t i, int sector, double d) {
-    const sight_walk::LatticePoint centre = sight_walk::latticeCentre(columnOf(i), rowOf(i));
+  // Whether the line to the cell crosses a wall its sector may show, taken each way past a wall's
+  // end on it.
+  auto meetWalls = [&](const Scratch::Entry& e) {
+    const sight_walk::LatticePoint centre =
+        sight_walk::latticeCentre(e.cell % columns, e.cell / columns);
     const sight_walk::LatticePoint c{centre.x - eye.x, centre.y - eye.y};
-    WallMeeting result = WallMeeting::Clear;
-    for (int32_t k = s.sectorWallFirst[sector]; k >= 0;
+    WallsCrossed result;
+    for (int32_t k = s.sectorWallFirst[e.sector]; k >= 0;
          k = s.wallLinks[static_cast<std::size_t>(k)].next) {
       const WallSide& w =
           s.walls[static_cast<std::size_t>(s.wallLinks[static_cast<std::size_t>(k)].wall)];
-      if (!(w.near < d)) continue;
-      const WallMeeting m = meet(w, c);
-      if (m == WallMeeting::Crossed) return m;
-      if (m == WallMeeting::Unsure) result = m;
+      if (!(w.near < e.distance)) continue;
+      const WallsCrossed crossed = crossings(w, c);
+      result.plus = result.plus || crossed.plus;
+      result.minus = result.minus || crossed.minus;
+      if (result.plus && result.minus) break;
     }
     return result;
   };
@@ -531,6 +664,8 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
   // without its own walk: far above the rounding of the exact test, far below any height
   // difference a map holds.
   const double margin = 1e-9 * (1 + highest);
+  // Whether the viewer stands where a line along the map's top or foot starts (see below).
+  const bool viewerOnEdge = parity == 0 ? viewerRow == 0 : viewerRow == rows - 1;
 
   // A cell entered as something a line may pass over: the steepest rise from the eye to its
   // ground over any point of it, in every sector it may be seen in.
@@ -539,24 +674,29 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
   auto enterAsGround = [&](const Scratch::Entry& e) {
     const int32_t i = e.cell;
     const double d = e.distance;
-    const double above = terrain.height(i) - eyeZ;
-    double rise = above >= 0 ? above / std::max(d - kCellRadius, 0.0) : above / (d + kCellRadius);
-    if (std::isnan(rise)) rise = kInfinity;
+    const double above = static_cast<double>(e.height) - eyeZ;
+    // Its rise is taken over its nearest point when it stands above the eye, over its farthest
+    // when below. The tests that leave it out multiply rather than divide: either way the
+    // rounding lies far within the margin.
+    const double reach = above >= 0 ? std::max(d - kCellRadius, 0.0) : d + kCellRadius;
     // Below every head it lies before (those from the ring before its own on), with the margin
     // to spare, the cell can never spoil a certain sight.
-    const auto ring = static_cast<std::size_t>(e.place->ring);
-    if (rise < s.lowestBeyond[ring == 0 ? 0 : ring - 1] - margin) return;
+    const auto ring = static_cast<std::size_t>(e.ring);
+    if (above < (s.lowestBeyond[ring == 0 ? 0 : ring - 1] - margin) * reach) return;
     if (i == viewer) {
+      const double rise = std::isnan(above / reach) ? kInfinity : above / reach;
       s.rise.raise(0, kSectors - 1, rise);
-      listGround(i, 0, kSectors - 1, rise);
+      listGround(e, 0, kSectors - 1, rise);
       return;
     }
-    const Placement& place = *e.place;
-    const int first = place.groundFirst;
-    const int last = place.groundLast;
-    if (anyShut && allShut(first, last)) return;
+    const int first = e.groundFirst;
+    const int last = e.groundLast;
+    // Under what every sector it spans hides for certain, it matters to no target there.
+    if (above < (floorOver(first, last) - margin) * reach) return;
+    double rise = above / reach;
+    if (std::isnan(rise)) rise = kInfinity;
     s.rise.raise(first, last, rise);
-    listGround(i, first, last, rise);
+    listGround(e, first, last, rise);
   };
   // A cell entered as a blocker of the cells behind it: a line through its inner disc (radius r')
   // crosses its ground between the near and the far side of that disc, around the foot of the
@@ -566,63 +706,85 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
     const int32_t i = e.cell;
     if (i == viewer) return;
     const double d = e.distance;
-    const double above = terrain.height(i) - eyeZ - margin;
+    const double above = static_cast<double>(e.height) - eyeZ - margin;
     if (!(above > -kInfinity)) return;
-    const double hides = above >= 0 ? above / d : above / (d - kCellInnerRadius);
-    // It hides only the cells two rings on and beyond; none of them may lie low enough.
-    if (!(hides > s.lowestBeyond[static_cast<std::size_t>(e.place->ring) + 2])) return;
-    const Placement& place = *e.place;
-    const int first = place.blockFirst;
-    const int last = place.blockLast;
-    if (last < first || (anyShut && allShut(first, last))) return;
-    s.hides.raise(first, last, hides);
+    const double reach = above >= 0 ? d : d - kCellInnerRadius;
+    // It hides only the cells two rings on and beyond; none of them may lie low enough. (Leaving
+    // out a blocker never changes an answer, only how it is found.)
+    if (!(above > s.lowestBeyond[static_cast<std::size_t>(e.ring) + 2] * reach)) return;
+    const int first = e.blockFirst;
+    const int last = e.blockLast;
+    if (last < first || !(above > floorOver(first, last) * reach)) return;
+    const double hides = above / reach;
+    raiseHides(first, last, hides);
   };
 
-  // The exact test of a target whose line meets no wall against the ground that could rise into
-  // it: the cells listed in its bin whose rise reaches its head's, less the margin (every other
+  // The exact test of a target's line against the ground that could rise into it: the cells
+  // listed in its bin whose rise reaches its head's, less the margin (every other
   // cell lies below the line by more than the margin). The walk crosses a cell's side where the
   // line passes between the side's corners and between the eye and the target, and there it
   // compares the line's height with the cell's, by the very arithmetic below: the weights are
-  // the distances of the two ends from the side's line, the same from either cell. A line through
-  // a corner of such a cell, which the walk would take both ways, is left to the walk, as is a
-  // bin with more such cells than is worth testing one by one.
-  enum class GroundTest { Seen, Hidden, Unsure };
+  // the distances of the two ends from the side's line, the same from either cell. A corner of
+  // such a cell on the line is counted on either side in turn, as the walk counts it when it takes
+  // the line each way: the answer says which ways the ground hides the target. A bin with more
+  // such cells than is worth testing one by one is left to the walk.
+  struct GroundTest {
+    bool plus = false;
+    bool minus = false;
+    bool unsure = false;  // too many cells to test one by one
+  };
   auto testGround = [&](int32_t i, const Scratch::Entry& e) {
-    const sight_walk::LatticePoint target = sight_walk::latticeCentre(columnOf(i), rowOf(i));
+    GroundTest result;
+    const sight_walk::LatticePoint target = sight_walk::latticeCentre(i % columns, i / columns);
     const int64_t tx = target.x - eye.x, ty = target.y - eye.y;
-    const double headZ = terrain.height(i) + static_cast<double>(kStandingEyeHeight);
+    const double headZ = static_cast<double>(e.height) + static_cast<double>(kStandingEyeHeight);
     const double lowest = e.headRise - margin;
     int tested = 0;
     for (int32_t k = s.binGroundFirst[e.sector >> kBinShift]; k >= 0;
          k = s.groundLinks[static_cast<std::size_t>(k)].next) {
       const Scratch::GroundLink& link = s.groundLinks[static_cast<std::size_t>(k)];
       if (link.rise < lowest) continue;
-      if (++tested > kMostGroundTested) return GroundTest::Unsure;
+      if (++tested > kMostGroundTested) {
+        result.unsure = true;
+        return result;
+      }
       const int32_t c = link.cell;
-      const sight_walk::LatticePoint centre = sight_walk::latticeCentre(columnOf(c), rowOf(c));
+      const sight_walk::LatticePoint centre = sight_walk::latticeCentre(c % columns, c / columns);
       int64_t px[6], py[6], side[6];
+      bool onLine = false;
       for (int n = 0; n < 6; ++n) {
         px[n] = centre.x + sight_walk::kLatticeCorners[n].x - eye.x;
         py[n] = centre.y + sight_walk::kLatticeCorners[n].y - eye.y;
         side[n] = tx * py[n] - ty * px[n];
-        if (side[n] == 0) return GroundTest::Unsure;
+        onLine = onLine || side[n] == 0;
       }
-      const double ground = terrain.height(c);
-      for (int n = 0; n < 6; ++n) {
-        const int m = (n + 1) % 6;
-        if ((side[n] > 0) == (side[m] > 0)) continue;
-        const int64_t sx = px[m] - px[n], sy = py[m] - py[n];
-        const int64_t fromSide = sx * (-py[n]) - sy * (-px[n]);
-        const int64_t toSide = sx * (ty - py[n]) - sy * (tx - px[n]);
-        if (fromSide == 0 || toSide == 0 || (fromSide > 0) == (toSide > 0)) continue;
-        const double weightOfTarget = static_cast<double>(fromSide < 0 ? -fromSide : fromSide);
-        const double weightOfEye = static_cast<double>(toSide < 0 ? -toSide : toSide);
-        const double total = weightOfTarget + weightOfEye;
-        const double line = eyeZ * weightOfEye + headZ * weightOfTarget;
-        if (!(line > ground * total)) return GroundTest::Hidden;
-      }
+      const double ground = static_cast<double>(link.height);
+      // Whether the cell's ground hides the line taken with its corners on it counted on the
+      // side `nudge` names.
+      auto hides = [&](int64_t nudge) {
+        for (int n = 0; n < 6; ++n) {
+          const int m = (n + 1) % 6;
+          const int64_t a = side[n] == 0 ? nudge : side[n];
+          const int64_t b = side[m] == 0 ? nudge : side[m];
+          if ((a > 0) == (b > 0)) continue;
+          const int64_t sx = px[m] - px[n], sy = py[m] - py[n];
+          const int64_t fromSide = sx * (-py[n]) - sy * (-px[n]);
+          const int64_t toSide = sx * (ty - py[n]) - sy * (tx - px[n]);
+          if (fromSide == 0 || toSide == 0 || (fromSide > 0) == (toSide > 0)) continue;
+          const double weightOfTarget = static_cast<double>(fromSide < 0 ? -fromSide : fromSide);
+          const double weightOfEye = static_cast<double>(toSide < 0 ? -toSide : toSide);
+          const double total = weightOfTarget + weightOfEye;
+          const double line = eyeZ * weightOfEye + headZ * weightOfTarget;
+          if (!(line > ground * total)) return true;
+        }
+        return false;
+      };
+      const bool plus = hides(1);
+      result.plus = result.plus || plus;
+      result.minus = result.minus || (onLine ? hides(-1) : plus);
+      if (result.plus && result.minus) return result;
     }
-    return GroundTest::Seen;
+    return result;
   };
 
   int asGround = 0;
@@ -633,16 +795,17 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
   for (int ring = 0; ring < ringCount; ++ring) {
     // Every cell a line into this ring can cross lies in this ring or the one before or after;
     // a cell that lies wholly before the ring (two rings back) can hide it.
+    for (; asBlocker <= ring - 2; ++asBlocker) {
+      for (int32_t k = s.ringStart[asBlocker]; k < s.ringStart[asBlocker + 1]; ++k) {
+        enterAsBlocker(s.entries[static_cast<std::size_t>(k)]);
+      }
+    }
+    refreshFloors();
     for (; asGround <= ring + 1 && asGround < ringCount; ++asGround) {
       for (int32_t k = s.ringStart[asGround]; k < s.ringStart[asGround + 1]; ++k) {
         const Scratch::Entry& e = s.entries[static_cast<std::size_t>(k)];
         enterWallsOf(e);
         enterAsGround(e);
-      }
-    }
-    for (; asBlocker <= ring - 2; ++asBlocker) {
-      for (int32_t k = s.ringStart[asBlocker]; k < s.ringStart[asBlocker + 1]; ++k) {
-        enterAsBlocker(s.entries[static_cast<std::size_t>(k)]);
       }
     }
     // The tables only ever rise, so once every sector hides all that lies from this ring on (a
@@ -674,6 +837,9 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
             bits |= static_cast<uint64_t>(shut) << b;
           }
           s.shut[w] = bits;
+          // The floors of this word's blocks are worked out again with its shut sectors.
+          s.floorStale[w * 64 >> (kFloorShift + 6)] |= ((uint64_t{1} << (64 >> kFloorShift)) - 1)
+                                                       << ((w * 64 >> kFloorShift) & 63);
           shutCount += std::popcount(bits);
         }
         // Looking up the shut sectors for every cell costs more than it saves while few are.
@@ -693,21 +859,30 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
       const double headRise = e.headRise;
       const int sector = e.sector;
       if (headRise < s.hides.atSector(sector) || -d < s.wallThrough.atSector(sector)) continue;
-      // Walls that may lie across the line are looked at one by one.
-      bool wallsClear = -d > s.wallNear.atSector(sector);
-      if (!wallsClear) {
-        const WallMeeting m = meetWalls(i, sector, d);
-        if (m == WallMeeting::Crossed) continue;
-        wallsClear = m == WallMeeting::Clear;
+      // Walls that may lie across the line are looked at one by one. A line through a corner is
+      // seen when one way of taking it is: when it crosses no wall and passes over the ground.
+      WallsCrossed walled;
+      if (!(-d > s.wallNear.atSector(sector))) {
+        walled = meetWalls(e);
+        if (walled.plus && walled.minus) continue;
       }
-      const bool certain = wallsClear && s.rise.atSector(sector) < headRise - margin;
+      const bool wallsClear = !walled.plus && !walled.minus;
+      const bool certain = s.rise.atSector(sector) < headRise - margin;
+      // A line along the top of the first row or the foot of the last (between middles of
+      // columns whose corners lie on it) leaves the map taken one way: unless that way would
+      // be as clear as the other, it is left to the walk.
+      if (viewerOnEdge && !(wallsClear && certain) && i / columns == viewerRow &&
+          (i % columns & 1) == parity) {
+        if (standingSight(terrain, viewer, i)) seen.insert(static_cast<std::size_t>(i));
+        continue;
+      }
       if (certain) {
         seen.insert(static_cast<std::size_t>(i));
         continue;
       }
-      const GroundTest test = wallsClear ? testGround(i, e) : GroundTest::Unsure;
-      if (test == GroundTest::Seen ||
-          (test == GroundTest::Unsure && standingSight(terrain, viewer, i))) {
+      const GroundTest test = testGround(i, e);
+      if (test.unsure ? standingSight(terrain, viewer, i)
+                      : (!walled.plus && !test.plus) || (!walled.minus && !test.minus)) {
         seen.insert(static_cast<std::size_t>(i));
       }
     }

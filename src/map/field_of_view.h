@@ -13,16 +13,20 @@
 //   hidden for certain by a cell lying wholly across it; every wall is listed under the sectors it
 //   may be seen in. A cell under a certain blocker, or whose line crosses a listed wall (an exact
 //   integer test), is hidden; one whose head rises above everything its sector holds, clear of
-//   every listed wall, is seen; both with a margin far wider than any rounding. A cell left
-//   undecided whose line meets no wall is tested exactly against the few cells listed in its
-//   direction that could rise into its line, with the walk's own arithmetic at each side the line
-//   crosses. Every other cell (its line touches a wall's end or a corner of such a cell, or too
-//   many cells could rise into it) is decided by walking its line exactly, with the very walk of
-//   the pairwise rule. Once every direction is shut for all that lies farther (a viewer in a pit,
-//   or walled in), the rest of the map is not looked at. What depends only on where a cell lies
-//   from the eye (its distance, direction and the sectors it covers) is worked out once per size
-//   of map and parity of the eye's column, for every offset, nearest first (on maps of up to 65536
-//   cells; at most about 10 MB for each parity), rather than for every cell and viewer.
+//   the listed walls at least one way, is seen; both with a margin far wider than any rounding.
+//   Any other cell is tested exactly against the few cells listed in its direction that could
+//   rise into its line, with the walk's own arithmetic at each side the line crosses. A line
+//   through a corner (of a wall's end or of such a cell) is taken both ways, the corner counted on
+//   the one side and then on the other as the walk counts it, and is seen when one way is clear.
+//   Only a line along the map's top or foot with walls or ground in the way (it leaves the map
+//   taken one way), or one with too many cells that could rise into it, is decided by walking it,
+//   with the very walk of the pairwise rule. A cell lying under what every sector it spans hides
+//   for certain is entered neither as ground nor as a blocker; once every direction is shut for all
+//   that lies farther (a viewer in a pit, or walled in), the rest of the map is not looked at. What
+//   depends only on where a cell lies from the eye (its distance, direction and the sectors it
+//   covers) is worked out once per size of map and parity of the eye's column, for every offset,
+//   nearest first and round each ring in order of direction (on maps of up to 65536 cells; at most
+//   about 7 MB for each parity), rather than for every cell and viewer.
 
 #include <cstddef>
 #include <cstdint>

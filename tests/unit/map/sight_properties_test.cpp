@@ -253,4 +253,33 @@ TEST(SightFieldOfView, VeryLargeMapsAgreeWithThePairwiseRule) {
   }
 }
 
+// A line between middles along the map's top row (even columns) or its foot (odd columns) runs
+// through corners of the edge: taken one way it leaves the map, so it is seen only when the way
+// inside is clear. Walls on the sides that way crosses, on a map of several rows and on one of a
+// single row (both edges at once), with every cell of the two rows as the viewer.
+TEST(SightFieldOfView, LinesAlongTheEdgesAreSeenOnlyTheWayInside) {
+  for (const int rows : {5, 1}) {
+    HexMap map(nullptr);
+    ASSERT_TRUE(map.layOutHexagons(15, rows));
+    for (int column = 2; column < 15; column += 3) {
+      map.cellAtIndex(column, 0)->walls[column % 2 == 0 ? 2 : 0] = true;
+      map.cellAtIndex(column - 1, rows - 1)->walls[(column - 1) % 2 == 1 ? 5 : 3] = true;
+    }
+    setCellHeight(*map.cellAtIndex(7, rows - 1), 2.5f);
+    SightTerrain terrain;
+    terrain.sync(map);
+    for (const int row : {0, rows - 1}) {
+      for (int column = 0; column < 15; ++column) {
+        const auto viewer = static_cast<int32_t>(row * 15 + column);
+        const FieldOfView field = fieldOfView(terrain, viewer);
+        for (std::size_t i = 0; i < map.cells.size(); ++i) {
+          ASSERT_EQ(field.contains(i),
+                    standingSight(map, map.cells[static_cast<std::size_t>(viewer)], map.cells[i]))
+              << rows << " rows, viewer " << viewer << ", cell " << i;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

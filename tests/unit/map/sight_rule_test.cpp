@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "map/field_of_view.h"
 #include "map/map.h"
 #include "map/sight.h"
+#include "map/sight_terrain.h"
 
 namespace {
 
@@ -167,6 +169,29 @@ TEST_P(SightRule, AnswersAndNamesTheBlocker) {
   }
   EXPECT_TRUE(named) << "blocker kind " << static_cast<int>(answer.blocker.kind) << " side "
                      << answer.blocker.side;
+}
+
+// The field of view over each hand-made map, from the viewer and from the target, holds exactly
+// the cells the rule sees: the lines through corners next to walls and high cells are the ones
+// the field of view takes each way without walking them.
+TEST_P(SightRule, TheFieldOfViewAgreesOnEveryCell) {
+  const Case& c = GetParam();
+  HexMap map(nullptr);
+  ASSERT_TRUE(map.layOutHexagons(9, 8));
+  for (const Height& h : c.heights)
+    setCellHeight(*map.cellAtIndex(h.cell.column, h.cell.row), h.height);
+  for (const Wall& w : c.walls) map.cellAtIndex(w.cell.column, w.cell.row)->walls[w.side] = true;
+  SightTerrain terrain;
+  terrain.sync(map);
+  for (const Place& from : {c.viewer, c.target}) {
+    const Cell* viewer = map.cellAtIndex(from.column, from.row);
+    const FieldOfView field =
+        fieldOfView(terrain, static_cast<int32_t>(viewer - map.cells.front()));
+    for (std::size_t i = 0; i < map.cells.size(); ++i) {
+      EXPECT_EQ(field.contains(i), standingSight(map, viewer, map.cells[i]))
+          << "from " << from.column << "," << from.row << " cell " << i;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(HandMadeMaps, SightRule, testing::ValuesIn(kCases),
