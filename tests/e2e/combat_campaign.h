@@ -1,16 +1,19 @@
 #pragma once
 // What the end-to-end fights share: a small flat map, the screen place of its ground points at the
-// start view, a campaign of fighters with no NPCs and no factions, and the gestures every fight
-// makes: typing a roll into the dice roller and declaring a number of actions.
+// start view, a campaign of fighters with no NPCs and no factions, the combat tool's dialogues
+// found on screen, and the gestures every fight makes: typing a roll into the dice roller and
+// declaring a number of actions.
 //
-// The dialogues of the combat tool (which lies 3 units down) sit above the map where it shows no
-// cells, only the tool's grey behind it, so their black title bars tell that they are open:
-//   dice roller, 30 x 24 at (35, 39.5): title bar 39.5 to 42.5, typed-result field
-//   (36, 60.5, 6 x 2), "Done" (44, 60.5);
-//   "Number of Actions", 20 x 10 at (40, 46.5): title bar 46.5 to 49.5, number field
-//   (41.5, 53, 4 x 2).
+// A fight's dialogues open where they cover neither the current combatant nor the fighters they
+// are about, so a fight finds each one on screen (e2e::findDialogue) and probes and clicks at
+// offsets from its top-left corner. Where they open when nobody stands under them, in screen
+// units (the combat tool lies 3 units down): the dice roller 30 x 24 at (35, 39.5); the action
+// dialogues 30 x 30 at (35, 36.5); "Reaction Request" 29 x 14 at (35.5, 44.5); "Number of
+// Actions" 20 x 10 at (40, 46.5); "Set Timer" 10 x 10 at (45, 46.5); "No Line of Sight" 30 x 12
+// at (35, 45.5); message boxes 35 x 15 at (35, 39.5).
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,24 +25,63 @@ namespace e2e_combat {
 inline constexpr e2e::Pixel kGrey{178, 178, 178};
 inline constexpr e2e::Pixel kWhite{255, 255, 255};
 
-// Probes, in units of the screen: the roller's typed-result field and "Done", and a point of each
-// dialogue's title bar that no other dialogue covers.
-inline constexpr double kTypedX = 38, kTypedY = 61.5;
-inline constexpr double kDoneX = 47, kDoneY = 61.5;
-inline constexpr double kRollerTitleX = 62, kRollerTitleY = 41;
-inline constexpr double kRequestTitleX = 58, kRequestTitleY = 48;
-
 // Places of the combat tool's controls, in units: "Begin Combat" at (1, 43); the action window's
 // "Reload" at (2, 29) and "Other" at (13, 29), each 6 x 3; "Undo" and "Resume Fight" at
-// (9, 48.875), 11 x 2. The reaction request is centred: a point of its title bar, "Don't react"
-// at (36.5, 52.5), 6 x 5; the attack dialogue's "OK" at (47.5, 62.5), 5 x 3.
+// (9, 48.875), 11 x 2.
 inline constexpr double kBeginX = 10.5, kBeginY = 44.5;
 inline constexpr double kReloadX = 5, kReloadY = 30.5;
 inline constexpr double kOtherX = 16, kOtherY = 30.5;
 inline constexpr double kUndoX = 14.5, kUndoY = 49.875;
-inline constexpr double kReactionTitleX = 50, kReactionTitleY = 46;
-inline constexpr double kDontReactX = 39.5, kDontReactY = 55;
-inline constexpr double kOkX = 50, kOkY = 64;
+
+// A kind of dialogue of the combat tool: its size, where it opens when no fighter lies under that
+// place, and what tells it from the other kinds of its width (none when no other has it).
+struct DialogueKind {
+  double width;
+  double height;
+  e2e::UnitPlace usual;
+  e2e::DialogueFeature feature;
+};
+
+// White ink in the title bar from 9.5 to 12.5 units in: "Dice Roller" ends before it, the second
+// word of "Resolving Attack" (Movement, Throw, Blast) and of "No Line of Sight" lies there.
+inline bool longTitle(const e2e::Image& image, e2e::UnitPlace at) {
+  return e2e::anyNear(image, at.x + 9.5, at.y + 0.5, 3, 2, kWhite, 60);
+}
+
+inline const DialogueKind kRoller{
+    30, 24, {35, 39.5}, [](const e2e::Image& image, e2e::UnitPlace at) {
+      return !longTitle(image, at);
+    }};
+inline const DialogueKind kActionDialogue{30, 30, {35, 36.5}, longTitle};
+inline const DialogueKind kSightQuestion{30, 12, {35, 45.5}, longTitle};
+inline const DialogueKind kReactionRequest{29, 14, {35.5, 44.5}, nullptr};
+inline const DialogueKind kNumberRequest{20, 10, {40, 46.5}, nullptr};
+inline const DialogueKind kTimer{10, 10, {45, 46.5}, nullptr};
+// Its height grows with a long message.
+inline const DialogueKind kMessageBox{35, 15, {35, 39.5}, nullptr};
+
+// Offsets from a dialogue's corner, in units.
+// The dice roller: its typed-result field (1, 21, 6 x 2), probed near its left end and clicked
+// inside; its main button ("Roll", then "Done") at (9, 21), 6 x 2; its result field at (7.5, 13),
+// 4 x 2; the typed entry's reason on the line at (1, 19).
+inline constexpr e2e::UnitPlace kTypedProbe{1.5, 22}, kTypedField{3, 22}, kMainButton{12, 22},
+    kResultField{9.5, 14}, kTypedReason{1, 19};
+// "Reaction Request": its buttons, 6 x 5, at y 8: "Don't react" at x 1, "Extra action" at 15,
+// "Fully react" at 22.
+inline constexpr e2e::UnitPlace kDontReact{4, 10.5}, kExtraAction{18, 10.5}, kFullyReact{25, 10.5};
+// An action dialogue's "OK", 5 x 3 at (12.5, 26).
+inline constexpr e2e::UnitPlace kOk{15, 27.5};
+// "Set Timer": "Impact" at (1, 4), 6 x 2.5; the fuse's number field at (1, 7.25), 2.5 x 2.
+inline constexpr e2e::UnitPlace kImpact{4, 5.25}, kFuseField{2.25, 8.25};
+// "No Line of Sight": "Attack" at (3, 7.5) and "Cancel" at (17, 7.5), each 10 x 3.
+inline constexpr e2e::UnitPlace kCancel{22, 9};
+// A message box's "OK" at (13, 11), 7 x 3, lower by what the box grew.
+inline constexpr e2e::UnitPlace kMessageOk{16.5, 12.5};
+
+// A place given as an offset from a dialogue's corner.
+inline e2e::UnitPlace operator+(e2e::UnitPlace at, e2e::UnitPlace offset) {
+  return {at.x + offset.x, at.y + offset.y};
+}
 
 // The screen unit showing the ground point (x, y) of the map at the start view: ground point
 // (0, 0) lies at the middle of the map's viewport, one map unit is 50 pixels.
@@ -139,30 +181,97 @@ inline Ink inkIn(const e2e::Image& image, double x, double y, double width, doub
   return ink;
 }
 
+// Where a dialogue of `kind` shows whole, or none.
+inline std::optional<e2e::UnitPlace> find(const e2e::Image& image, const DialogueKind& kind) {
+  return e2e::findDialogue(image, kind.width, kind.usual, kind.feature);
+}
+inline std::optional<e2e::UnitPlace> find(e2e::Program& program, const DialogueKind& kind) {
+  return find(program.capture(), kind);
+}
+inline bool isOpen(e2e::Program& program, const DialogueKind& kind) {
+  return find(program, kind).has_value();
+}
+// Waits until a dialogue of `kind` shows (and has `also`, when given); its corner, or none when
+// it did not show in time.
+inline std::optional<e2e::UnitPlace> waitOpen(e2e::Program& program, const DialogueKind& kind,
+                                              const e2e::DialogueFeature& also = nullptr) {
+  std::optional<e2e::UnitPlace> at;
+  program.waitUntil([&] {
+    const e2e::Image image = program.capture();
+    at = find(image, kind);
+    if (at && also && !also(image, *at)) at.reset();
+    return at.has_value();
+  });
+  return at;
+}
+
+inline void click(e2e::Program& program, e2e::UnitPlace at) {
+  program.click(at.x, at.y);
+}
+inline e2e::Pixel pixelAt(e2e::Program& program, e2e::UnitPlace at) {
+  return program.pixelAt(at.x, at.y);
+}
+
 inline bool rollerOpen(e2e::Program& program) {
-  return program.pixelAt(kRollerTitleX, kRollerTitleY).near(e2e::kBlack);
+  return isOpen(program, kRoller);
 }
 // "Number of Actions", and no roller over it.
 inline bool requestOpen(e2e::Program& program) {
-  return program.pixelAt(kRequestTitleX, kRequestTitleY).near(e2e::kBlack) && !rollerOpen(program);
+  const e2e::Image image = program.capture();
+  return find(image, kNumberRequest) && !find(image, kRoller);
+}
+
+// A roller ready for a typed entry: its typed-result field shows.
+inline bool typedFieldShown(const e2e::Image& image, e2e::UnitPlace at) {
+  return image.at(e2e::pixelX(at.x + kTypedProbe.x), e2e::pixelY(at.y + kTypedProbe.y)) == kWhite;
+}
+
+// Waits for a roller ready for a typed entry, types `total` into it and waits until it has
+// rolled (the field hidden); its corner, for its "Done".
+inline std::optional<e2e::UnitPlace> typeIntoRoller(e2e::Program& program,
+                                                    const std::string& total) {
+  const auto at = waitOpen(program, kRoller, typedFieldShown);
+  EXPECT_TRUE(at) << "a dice roller with its typed-result field, for " << total;
+  if (!at) return at;
+  click(program, *at + kTypedField);
+  program.typeText(total + "\n");
+  const bool rolled =
+      program.waitUntil([&] { return pixelAt(program, *at + kTypedProbe) == kGrey; });
+  EXPECT_TRUE(rolled) << "rolled: the typed-result field is hidden";
+  if (!rolled) return std::nullopt;
+  return at;
 }
 
 // Types `total` into the open dice roller and presses "Done".
 inline void typeRoll(e2e::Program& program, const std::string& total) {
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kWhite; }))
-      << "a dice roller with its typed-result field, for " << total;
-  program.click(kTypedX, kTypedY);
-  program.typeText(total + "\n");
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kGrey; }))
-      << "rolled: the typed-result field is hidden";
-  program.click(kDoneX, kDoneY);
+  const auto at = typeIntoRoller(program, total);
+  ASSERT_TRUE(at);
+  click(program, *at + kMainButton);
 }
 
 // Answers "Number of Actions" with `actions` once it is open, and waits for it to close.
 inline void declare(e2e::Program& program, const std::string& actions) {
   ASSERT_TRUE(program.waitUntil([&] { return requestOpen(program); })) << "\"Number of Actions\"";
+  program.settle();
   program.typeText(actions + "\n");
   ASSERT_TRUE(program.waitUntil([&] { return !requestOpen(program); }));
+}
+
+// Waits for the reaction request and presses `button` in it.
+inline void react(e2e::Program& program, e2e::UnitPlace button) {
+  const auto at = waitOpen(program, kReactionRequest);
+  ASSERT_TRUE(at) << "\"Reaction Request\"";
+  program.settle();
+  click(program, *at + button);
+}
+
+// Waits until no roller is open and presses the action dialogue's "OK".
+inline void ok(e2e::Program& program) {
+  ASSERT_TRUE(program.waitUntil([&] { return !rollerOpen(program); }));
+  const auto at = waitOpen(program, kActionDialogue);
+  ASSERT_TRUE(at) << "an action dialogue";
+  program.settle();
+  click(program, *at + kOk);
 }
 
 }  // namespace e2e_combat

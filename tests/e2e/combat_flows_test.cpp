@@ -12,17 +12,9 @@
 //
 // The map is flat, 8 x 5 (cell (c, r) has its middle at (0.75 c + 0.5, r + 0.5, half a row lower
 // in odd columns)), and the start camera shows the ground point (x, y) at pixel
-// (619 + 50 x, 395.5 + 50 y). Ann stands on cell (1, 1), at (1.25, 2). The combat tool's windows,
-// in screen units (the tool lies 3 down):
-//   dice roller 30 x 24 at (35, 39.5): title bar to 42.5, typed-result field (36, 60.5),
-//     "Done" (44, 60.5);
-//   action dialogues 30 x 30 at (35, 36.5): "OK" (47.5, 62.5), 5 x 3;
-//   "Reaction Request" 29 x 14 at (35.5, 44.5): its buttons 6 x 5 at y 52.5, x 36.5, 43.5, 50.5,
-//     57.5;
-//   "Set Timer" 10 x 10 at (45, 46.5): "Impact" (46, 50.5), its number field (46, 53.75);
-//   "Number of Actions" 20 x 10 at (40, 46.5), its field focused;
-//   message boxes 35 x 15 at (35, 39.5): the title bar reaches x 70, past the roller's;
-//   the action window at (1, 9): "Other" (13, 29), 6 x 3.
+// (619 + 50 x, 395.5 + 50 y). Ann stands on cell (1, 1), at (1.25, 2). The combat tool's
+// dialogues are found on screen (combat_campaign.h); the action window lies at (1, 9), "Other"
+// at (13, 29), 6 x 3.
 
 #include <gtest/gtest.h>
 
@@ -36,9 +28,6 @@
 namespace {
 
 using namespace e2e_combat;
-
-constexpr e2e::Pixel kWhite{255, 255, 255};
-constexpr e2e::Pixel kGrey{178, 178, 178};
 
 std::string stats() {
   return "[Stats]\nDexterity|2|1\nRunning|3|0\nDodge|3|1\nPistols|3|2\nThrown Weapons|3|1\n"
@@ -79,51 +68,25 @@ class CombatFlows : public ::testing::Test {
     program.drag(1.5, 9.5, cellX(bobColumn), cellY(bobColumn, bobRow));
     program.rightClick(15, 8);
     ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(19, 4.5).near(e2e::kBlack); }));
-    program.click(10.5, 44.5);  // "Begin Combat"
-    rollTyped(program, "14");
-    rollTyped(program, "9");
+    program.click(kBeginX, kBeginY);
+    typeRoll(program, "14");
+    typeRoll(program, "9");
     declare(program, annActions);
   }
 
-  static bool timerOpen(e2e::Program& program) {
-    return program.pixelAt(54.5, 47.25).near(e2e::kBlack);
-  }
-  static bool numberRequestOpen(e2e::Program& program) {
-    return program.pixelAt(58, 48).near(e2e::kBlack) && !program.pixelAt(62, 41).near(e2e::kBlack);
-  }
-  static bool reactionRequestOpen(e2e::Program& program) {
-    return program.pixelAt(64.3, 46).near(e2e::kBlack);
-  }
-  static bool messageBoxOpen(e2e::Program& program) {
-    return program.pixelAt(68, 41).near(e2e::kBlack);
-  }
-
-  // Types `total` into the dice roller that opens and presses "Done".
-  static void rollTyped(e2e::Program& program, const std::string& total) {
-    ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(36.5, 61.5) == kWhite; }))
-        << "a dice roller with its typed-result field, for " << total;
-    program.click(38, 61.5);
-    program.typeText(total + "\n");
-    ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(36.5, 61.5) == kGrey; }))
-        << "rolled: the typed-result field is hidden";
-    program.click(47, 61.5);
-  }
-
   static void declare(e2e::Program& program, int actions) {
-    ASSERT_TRUE(program.waitUntil([&] { return numberRequestOpen(program); }))
-        << "\"Number of Actions\"";
-    program.settle();
-    program.typeText(std::to_string(actions) + "\n");
-    ASSERT_TRUE(program.waitUntil([&] { return !numberRequestOpen(program); }));
+    e2e_combat::declare(program, std::to_string(actions));
   }
 
-  // "OK" of the action dialogue.
-  static void ok(e2e::Program& program) {
-    program.settle();
-    program.click(50, 64);
-  }
+  static void other(e2e::Program& program) { program.click(kOtherX, kOtherY); }
 
-  static void other(e2e::Program& program) { program.click(16, 30.5); }
+  // Waits for "Set Timer" and presses `place` in it (an offset from its corner).
+  static void inTimer(e2e::Program& program, e2e::UnitPlace place) {
+    const auto at = waitOpen(program, kTimer);
+    ASSERT_TRUE(at) << "\"Set Timer\"";
+    program.settle();
+    click(program, *at + place);
+  }
 
   // Opens the sheet of the character on list row `row` (0 Ann, 1 Bob), presses "Save" for a sheet
   // with `penalties` penalty rows and waits until the file holds every one of `expected`.
@@ -203,8 +166,8 @@ TEST_F(CombatFlows, MovesThatGoWrong) {
     program.moveTo(cellX(c.column), cellY(c.column, c.row));
     program.settle();
     program.click(cellX(c.column), cellY(c.column, c.row));
-    rollTyped(program, c.running);
-    if (c.resist != nullptr) rollTyped(program, c.resist);
+    typeRoll(program, c.running);
+    if (c.resist != nullptr) typeRoll(program, c.resist);
     ok(program);
     declare(program, 1);  // Bob's turn: the move ended Ann's
     saveAndExpect(program, 0, c.penalties, "Ann.chr", c.expected);
@@ -223,16 +186,13 @@ TEST_F(CombatFlows, ARangedAttackDodgedAndStillWounding) {
   startFight(program, 5, 1, 1);
 
   program.click(cellX(5), cellY(5, 1));
-  ASSERT_TRUE(program.waitUntil([&] { return reactionRequestOpen(program); }))
-      << "\"Reaction Request\"";
-  program.settle();
-  program.click(53.5, 55);   // "Extra action"
-  rollTyped(program, "8");   // Bob's dodge
-  rollTyped(program, "15");  // Ann's shot
-  rollTyped(program, "12");  // damage
-  rollTyped(program, "5");   // Bob's resistance
+  react(program, kExtraAction);
+  typeRoll(program, "8");   // Bob's dodge
+  typeRoll(program, "15");  // Ann's shot
+  typeRoll(program, "12");  // damage
+  typeRoll(program, "5");   // Bob's resistance
   ok(program);
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(36.5, 61.5) == kWhite; }))
+  ASSERT_TRUE(waitOpen(program, kRoller, typedFieldShown))
       << "the next round's first initiative roll";
   saveAndExpect(program, 1, 1, "Bob.chr", {"[Health]\n1|0|0\n", "[Penalties]\nWound|1|0|-1|All\n"});
   EXPECT_EQ(program.closeAndWait(), 0);
@@ -248,15 +208,13 @@ TEST_F(CombatFlows, AMeleeBlowParriedInFullThenTheRoundAdvances) {
   startFight(program, 1, 2, 1);
 
   program.click(cellX(1), cellY(1, 2));
-  ASSERT_TRUE(program.waitUntil([&] { return reactionRequestOpen(program); }));
-  program.settle();
-  program.click(60.5, 55);   // "Fully react"
-  rollTyped(program, "6");   // Bob's parry
-  rollTyped(program, "50");  // Ann's blow
-  rollTyped(program, "5");   // damage
-  rollTyped(program, "3");   // Bob's resistance
+  react(program, kFullyReact);
+  typeRoll(program, "6");   // Bob's parry
+  typeRoll(program, "50");  // Ann's blow
+  typeRoll(program, "5");   // damage
+  typeRoll(program, "3");   // Bob's resistance
   ok(program);
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(36.5, 61.5) == kWhite; }))
+  ASSERT_TRUE(waitOpen(program, kRoller, typedFieldShown))
       << "the next round's first initiative roll";
   saveAndExpect(program, 1, 2, "Bob.chr",
                 {"[Health]\n6|1|0\n", "[Penalties]\nStun|1|0|1|All\nStun Effect|0|0|359|All\n"});
@@ -273,14 +231,12 @@ TEST_F(CombatFlows, AGrenadeOnImpact) {
   program.moveTo(cellX(3), cellY(3, 1));
   program.settle();
   program.click(cellX(3), cellY(3, 1));
-  ASSERT_TRUE(program.waitUntil([&] { return timerOpen(program); })) << "\"Set Timer\"";
-  program.settle();
-  program.click(49, 51.75);  // "Impact"
-  rollTyped(program, "20");
+  inTimer(program, kImpact);
+  typeRoll(program, "20");
   // The "Kaboom" box waits for "Resolving Throw" to close.
-  EXPECT_FALSE(messageBoxOpen(program));
+  EXPECT_FALSE(isOpen(program, kMessageBox));
   ok(program);
-  ASSERT_TRUE(program.waitUntil([&] { return messageBoxOpen(program); })) << "\"Kaboom\"";
+  ASSERT_TRUE(waitOpen(program, kMessageBox)) << "\"Kaboom\"";
   saveAndExpect(program, 0, 0, "Ann.chr", {"[Inventory]\n[Item]\nMedkit|150\n0\n[endInventory]\n"});
   EXPECT_EQ(program.closeAndWait(), 0);
 }
@@ -296,24 +252,22 @@ TEST_F(CombatFlows, AGrenadeOnATimerGoesOffTwoRoundsLater) {
   program.moveTo(cellX(3), cellY(3, 1));
   program.settle();
   program.click(cellX(3), cellY(3, 1));
-  ASSERT_TRUE(program.waitUntil([&] { return timerOpen(program); }));
-  program.settle();
-  program.click(47.25, 54.75);  // the fuse's number field
+  inTimer(program, kFuseField);
   program.typeText("1\n");
-  rollTyped(program, "20");
+  typeRoll(program, "20");
   ok(program);
 
   // Bob's turn ends the first round: the fuse runs down to 0 and nothing goes off yet.
   declare(program, 1);
   other(program);
-  rollTyped(program, "14");
-  rollTyped(program, "9");
+  typeRoll(program, "14");
+  typeRoll(program, "9");
   declare(program, 1);
-  EXPECT_FALSE(messageBoxOpen(program));
+  EXPECT_FALSE(isOpen(program, kMessageBox));
   other(program);  // Ann
   declare(program, 1);
   other(program);  // Bob: the second round advance
-  ASSERT_TRUE(program.waitUntil([&] { return messageBoxOpen(program); })) << "\"Kaboom\"";
+  ASSERT_TRUE(waitOpen(program, kMessageBox)) << "\"Kaboom\"";
   saveAndExpect(program, 0, 1, "Ann.chr",
                 {"[Penalties]\nBruise|1|0|1|All\n", "[Inventory]\n[endInventory]\n"});
   EXPECT_EQ(program.closeAndWait(), 0);

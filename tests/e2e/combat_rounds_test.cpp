@@ -4,8 +4,8 @@
 // action window, and "End Turn" passes the turn to the second, who is asked in turn.
 //
 // The map is flat, 8 x 5, and the start camera shows the ground point (x, y) at pixel
-// (619 + 50 x, 395.5 + 50 y); the dialogues' places are in combat_campaign.h. The action window
-// lies at (1, 9) with its right edge at 20; the combatant's name at (11, 10).
+// (619 + 50 x, 395.5 + 50 y); the dialogues are found on screen (combat_campaign.h). The action
+// window lies at (1, 9) with its right edge at 20; the combatant's name at (11, 10).
 
 #include <gtest/gtest.h>
 
@@ -59,12 +59,18 @@ TEST(CombatRounds, TwoFightersRollInitiativeDeclareActionsAndPassTheTurn) {
   ASSERT_TRUE(program.waitUntil([&] { return requestOpen(program); }));
   program.settle();
   const e2e::Image asked = program.capture();
-  EXPECT_TRUE(asked.at(e2e::pixelX(41), e2e::pixelY(47)).near(e2e::kBlack))
+  const auto at = find(asked, kNumberRequest);
+  ASSERT_TRUE(at);
+  auto pixel = [&](e2e::UnitPlace offset) {
+    const e2e::UnitPlace p = *at + offset;
+    return asked.at(e2e::pixelX(p.x), e2e::pixelY(p.y));
+  };
+  EXPECT_TRUE(pixel({1, 0.5}).near(e2e::kBlack))
       << "the black title bar of \"Number of Actions\" from its left end";
-  EXPECT_EQ(asked.at(e2e::pixelX(50), e2e::pixelY(45.5)), kGrey) << "nothing above it";
-  EXPECT_GT(inkIn(asked, 40.5, 46.5, 14, 3).white, 20) << "its white title";
-  EXPECT_GT(inkIn(asked, 41, 50.5, 10, 1.5).dark, 10) << "\"How many actions?\"";
-  EXPECT_EQ(asked.at(e2e::pixelX(42), e2e::pixelY(54)), kWhite) << "the number field";
+  EXPECT_EQ(pixel({10, -1}), kGrey) << "nothing above it";
+  EXPECT_GT(inkIn(asked, at->x + 0.5, at->y, 14, 3).white, 20) << "its white title";
+  EXPECT_GT(inkIn(asked, at->x + 1, at->y + 4, 10, 1.5).dark, 10) << "\"How many actions?\"";
+  EXPECT_EQ(pixel({2, 7.5}), kWhite) << "the number field";
   EXPECT_GT(inkIn(asked, 11, 10, 8.5, 2).dark, 8) << "Ann's name in the action window";
   const std::string annsName = namePattern(program);
 

@@ -9,8 +9,7 @@
 // (619, 395.5), 50 pixels to the metre on the ground: the line, from Ann's eye 1.6 m up to Bob's
 // middle 0.9 m up, lies a few pixels below the ground's y = 2 (pixel row 495.5) on screen.
 //
-// The question is 30 x 12, centred in the combat tool (which lies 3 down): at (35, 45.5), its
-// title bar to 48.5, "Attack" at (38, 53) and "Cancel" at (52, 53), each 10 x 3.
+// The question, "No Line of Sight", is found on screen (combat_campaign.h).
 
 #include <gtest/gtest.h>
 
@@ -49,10 +48,6 @@ int redBetween(e2e::Program& program) {
   return red;
 }
 
-bool questionOpen(e2e::Program& program) {
-  return program.pixelAt(62, 47).near(e2e::kBlack);
-}
-
 TEST(CombatSight, AWallBetweenShowsRedAndCancelKeepsTheTurn) {
   e2e::Campaign campaign;
   writeFighters(campaign, {{"Ann", character(kPistol)}, {"Bob", plainFighter("2")}},
@@ -77,11 +72,11 @@ TEST(CombatSight, AWallBetweenShowsRedAndCancelKeepsTheTurn) {
       << "a red line of sight from Ann to Bob";
 
   program.click(cellX(5), cellY(5, 1));
-  ASSERT_TRUE(program.waitUntil([&] { return questionOpen(program); }))
-      << "\"No line of sight. Attack anyway?\"";
+  const auto question = waitOpen(program, kSightQuestion);
+  ASSERT_TRUE(question) << "\"No line of sight. Attack anyway?\"";
   program.settle();
-  program.click(57, 54.5);  // "Cancel"
-  ASSERT_TRUE(program.waitUntil([&] { return !questionOpen(program); }));
+  click(program, *question + kCancel);
+  ASSERT_TRUE(program.waitUntil([&] { return !isOpen(program, kSightQuestion); }));
   EXPECT_FALSE(rollerOpen(program)) << "no roll of an attack";
 
   // Still Ann's turn, with nothing open: the line shows again where the pointer points.

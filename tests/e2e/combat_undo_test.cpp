@@ -9,8 +9,7 @@
 // the sheet, which opens at e2e::kSheetOrigin.
 // The combat tool's screen positions (it lies 3 units down): the action window at (1, 9) with
 // "Reload" at (2, 29) and "Other" at (13, 29), each 6 x 3; "Begin Combat" at (1, 43); "Undo" and
-// "Resume Fight" at (9, 48.875), 11 x 2. The reaction request is centred: "Don't react" at
-// (36.5, 52.5), 6 x 5; the attack dialogue's "OK" at (47.5, 62.5), 5 x 3.
+// "Resume Fight" at (9, 48.875), 11 x 2. The fight's dialogues are found on screen.
 
 #include <gtest/gtest.h>
 
@@ -67,15 +66,11 @@ TEST(CombatUndo, ThreeStepsTwoUndoneAResumedFightAndAThirdUndoneAreInTheSavedFil
 
     // Step 1: Ann shoots Bob, who does not react: hit, 10 damage against 5, wounded.
     program.click(unitX(3.5), unitY(1));
-    ASSERT_TRUE(program.waitUntil([&] {
-      return program.pixelAt(kReactionTitleX, kReactionTitleY).near(e2e::kBlack);
-    })) << "the reaction request";
-    program.click(kDontReactX, kDontReactY);
+    react(program, kDontReact);
     typeRoll(program, "15");
     typeRoll(program, "10");
     typeRoll(program, "5");
-    ASSERT_TRUE(program.waitUntil([&] { return !rollerOpen(program); }));
-    program.click(kOkX, kOkY);
+    ok(program);
     // Bob is wounded and out of this round: Cid is asked next.
     declare(program, "1");
     EXPECT_EQ(woundLevelIn(lastSnapshot(campaign), "Bob"), 1) << "Bob wounded in the saved fight";

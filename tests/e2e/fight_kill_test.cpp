@@ -10,8 +10,8 @@
 // the killed step, and it goes on from there, doing again a step that the kill lost.
 //
 // Screen positions (kept in combat_campaign.h): the action window's "Reload" at (2, 29) and
-// "Other" at (13, 29), "Begin Combat" at (1, 43), "Undo" and "Resume Fight" at (9, 48.875), the
-// reaction request's "Don't react" at (36.5, 52.5), the attack dialogue's "OK" at (47.5, 62.5).
+// "Other" at (13, 29), "Begin Combat" at (1, 43), "Undo" and "Resume Fight" at (9, 48.875); the
+// fight's dialogues are found on screen.
 
 #include <gtest/gtest.h>
 
@@ -82,13 +82,10 @@ Gesture roll(const std::string& total) {
       typeRoll(program, total);
       return;
     }
-    ASSERT_TRUE(
-        program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kWhite; }));
-    program.click(kTypedX, kTypedY);
-    program.typeText(total + "\n");
-    ASSERT_TRUE(
-        program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kGrey; }));
-    clickThenCut(program, kDoneX, kDoneY);
+    const auto at = typeIntoRoller(program, total);
+    ASSERT_TRUE(at);
+    const e2e::UnitPlace done = *at + kMainButton;
+    clickThenCut(program, done.x, done.y);
   };
 }
 
@@ -99,14 +96,17 @@ Gesture roll(const std::string& total) {
 // back, which only a fight resumed with its history can do.
 std::vector<std::vector<Gesture>> steps() {
   const Gesture reaction = [](e2e::Program& program, bool whole) {
-    ASSERT_TRUE(program.waitUntil([&] {
-      return program.pixelAt(kReactionTitleX, kReactionTitleY).near(e2e::kBlack);
-    })) << "the reaction request";
-    clickAt(kDontReactX, kDontReactY)(program, whole);
+    const auto at = waitOpen(program, kReactionRequest);
+    ASSERT_TRUE(at) << "the reaction request";
+    const e2e::UnitPlace button = *at + kDontReact;
+    clickAt(button.x, button.y)(program, whole);
   };
   const Gesture attackOk = [](e2e::Program& program, bool whole) {
     ASSERT_TRUE(program.waitUntil([&] { return !rollerOpen(program); }));
-    clickAt(kOkX, kOkY)(program, whole);
+    const auto at = waitOpen(program, kActionDialogue);
+    ASSERT_TRUE(at) << "the attack dialogue";
+    const e2e::UnitPlace button = *at + kOk;
+    clickAt(button.x, button.y)(program, whole);
   };
   const Gesture declareOne = [](e2e::Program& program, bool) { declare(program, "1"); };
   return {

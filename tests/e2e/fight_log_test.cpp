@@ -3,8 +3,8 @@
 // roll, declaration, turn and round, one line each, written as they happened. The round line
 // shows in the combat tool during the fight only, and the "Log" entry opens the log's window.
 //
-// Screen places (units): the dice roller's typed-result field (36, 60.5) and "Done" (44, 60.5);
-// the "Number of Actions" title bar at y 46.5 to 49.5; "Other" at (13, 29, 6 x 3); "End Combat"
+// Screen places (units): the fight's dialogues are found on screen (combat_campaign.h); "Other"
+// at (13, 29, 6 x 3); "End Combat"
 // at (1, 46.25, 19 x 2.5); the round line at (1, 7.25); "Log" at (36, 0, 4.5 x 3), its window
 // below it with the title bar from y 3 to 6 and the lines from y 6.5.
 
@@ -49,7 +49,7 @@ TEST(FightLog, OneRoundFoughtIsWrittenToCombatLogLineByLine) {
   program.settle();
   EXPECT_EQ(inkIn(program.capture(), 1.5, 7.4, 8, 1.2).dark, 0) << "no round line before the fight";
 
-  program.click(10.5, 44.5);  // "Begin Combat"
+  program.click(kBeginX, kBeginY);  // "Begin Combat"
   ASSERT_TRUE(program.waitUntil([&] { return rollerOpen(program); }));
   EXPECT_GT(inkIn(program.capture(), 1.5, 7.4, 8, 1.2).dark, 5) << "\"Round 1\"";
   typeRoll(program, "14");
@@ -125,16 +125,17 @@ TEST(FightLog, AFightWithAFifoForItsLogRunsToItsEndAndTheProgramCloses) {
   program.click(5, 1.5);
   ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
   program.drag(1.5, 7.5, unitX(1), unitY(1));
-  // The first line fails and a box says so: 35 wide at (35, 39.5), its title bar at its top, grown
-  // by half a unit for its third line, with "OK" at (48, 51), 7 x 3.
-  ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(68.5, 40.5).near(e2e::kBlack); }));
-  program.click(51.5, 52.5);
-  ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(68.5, 40.5).near(e2e::kBlack); }));
+  // The first line fails and a box says so, grown by half a unit for its third line: "OK" at
+  // (13, 11.5) in it, 7 x 3.
+  const auto box = waitOpen(program, kMessageBox);
+  ASSERT_TRUE(box) << "the box that says the log cannot be written";
+  click(program, *box + e2e::UnitPlace{16.5, 13});
+  ASSERT_TRUE(program.waitUntil([&] { return !isOpen(program, kMessageBox); }));
   program.drag(1.5, 9.5, unitX(3.5), unitY(1));
   program.rightClick(15, 8);
   ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(19, 4.5).near(e2e::kBlack); }));
 
-  program.click(10.5, 44.5);  // "Begin Combat"
+  program.click(kBeginX, kBeginY);  // "Begin Combat"
   ASSERT_TRUE(program.waitUntil([&] { return rollerOpen(program); }));
   typeRoll(program, "14");
   typeRoll(program, "9");

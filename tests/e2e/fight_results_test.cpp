@@ -23,8 +23,6 @@ using namespace e2e_combat;
 constexpr double kEndX = 10.5, kEndY = 47.5;
 constexpr double kOfferTitleX = 60, kOfferTitleY = 44;
 constexpr double kSaveAllX = 42, kSaveAllY = 55;
-// The roller's result field, in a fight.
-constexpr double kResultX = 44.5, kResultY = 53.5;
 
 struct Figure {
   const char* name;
@@ -89,33 +87,29 @@ TEST(FightResults, WoundsFactionAndFiguresOutliveEndCombatAndARestart) {
 
     // Ann's initiative: faces 3 5, the wild die 6 then 4 (18), made 20 by hand, "Done" at once.
     program.click(kBeginX, kBeginY);
-    ASSERT_TRUE(
-        program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kWhite; }));
-    program.click(kTypedX, kTypedY);
+    const auto roller = waitOpen(program, kRoller, typedFieldShown);
+    ASSERT_TRUE(roller) << "Ann's initiative";
+    click(program, *roller + kTypedField);
     program.typeText("3 5 6\n");
     program.typeText("4\n");
     ASSERT_TRUE(
-        program.waitUntil([&] { return program.pixelAt(kTypedX - 1.5, kTypedY) == kGrey; }));
-    program.click(kResultX, kResultY);
+        program.waitUntil([&] { return pixelAt(program, *roller + kTypedProbe) == kGrey; }));
+    click(program, *roller + kResultField);
     program.key(XK_BackSpace);
     program.key(XK_BackSpace);
     program.typeText("20");
-    program.click(kDoneX, kDoneY);
+    click(program, *roller + kMainButton);
     // The Watch rolls once, for Bob and Guard.
     typeRoll(program, "9");
     declare(program, "1");  // Ann
 
     // Ann shoots Bob, who does not react: hit, 10 damage against 5, wounded.
     program.click(cellX(4), cellY(4, 1));
-    ASSERT_TRUE(program.waitUntil([&] {
-      return program.pixelAt(kReactionTitleX, kReactionTitleY).near(e2e::kBlack);
-    })) << "the reaction request";
-    program.click(kDontReactX, kDontReactY);
+    react(program, kDontReact);
     typeRoll(program, "15");
     typeRoll(program, "10");
     typeRoll(program, "5");
-    ASSERT_TRUE(program.waitUntil([&] { return !rollerOpen(program); }));
-    program.click(kOkX, kOkY);
+    ok(program);
     // Bob is out of this round: Guard is asked next, and the game master ends the fight.
     ASSERT_TRUE(program.waitUntil([&] { return requestOpen(program); }));
     program.click(kEndX, kEndY);

@@ -60,27 +60,9 @@ constexpr Place kAnn{1, 1}, kBob{5, 1}, kCas{2, 3}, kDee{6, 3}, kEve{2, 4};
 // Where Dee throws: 1.5 m from her, point blank for a grenade whose first bound is 3 m.
 constexpr Place kTarget{4, 3};
 
-bool reactionRequestOpen(e2e::Program& program) {
-  return program.pixelAt(64.3, 46).near(e2e::kBlack);
-}
-bool messageBoxOpen(e2e::Program& program) {
-  return program.pixelAt(68, 41).near(e2e::kBlack);
-}
-bool timerOpen(e2e::Program& program) {
-  return program.pixelAt(54.5, 47.25).near(e2e::kBlack);
-}
-
-void ok(e2e::Program& program) {
-  program.settle();
-  program.click(kOkX, kOkY);
-}
-
 // Nobody reacts: "Don't react" in the reaction request.
 void noReaction(e2e::Program& program) {
-  ASSERT_TRUE(program.waitUntil([&] { return reactionRequestOpen(program); }))
-      << "\"Reaction Request\"";
-  program.settle();
-  program.click(kDontReactX, kDontReactY);
+  react(program, kDontReact);
 }
 
 TEST(FigureMarks, AFightOfFiveShowsWoundsStunsAndAGrenade) {
@@ -159,9 +141,10 @@ TEST(FigureMarks, AFightOfFiveShowsWoundsStunsAndAGrenade) {
       << "the throw's line reaches the cell";
   // Thrown with a one-round fuse; 20 hits.
   program.click(cellX(kTarget.column), cellY(kTarget.column, kTarget.row));
-  ASSERT_TRUE(program.waitUntil([&] { return timerOpen(program); })) << "\"Set Timer\"";
+  const auto timer = waitOpen(program, kTimer);
+  ASSERT_TRUE(timer) << "\"Set Timer\"";
   program.settle();
-  program.click(47.25, 54.75);  // the fuse's number field
+  click(program, *timer + kFuseField);
   program.typeText("1\n");
   typeRoll(program, "20");
   ok(program);
@@ -185,8 +168,8 @@ TEST(FigureMarks, AFightOfFiveShowsWoundsStunsAndAGrenade) {
   EXPECT_GT(whiteAround(image, kBetween), whiteBefore + 20) << "the ruler's line";
   program.releaseKey(XK_Shift_L);
   program.settle();
-  EXPECT_FALSE(reactionRequestOpen(program)) << "no attack on Bob";
-  EXPECT_FALSE(messageBoxOpen(program));
+  EXPECT_FALSE(isOpen(program, kReactionRequest)) << "no attack on Bob";
+  EXPECT_FALSE(isOpen(program, kMessageBox));
   EXPECT_LE(whiteAround(program.capture(), kBetween), whiteBefore + 5) << "the ruler is gone";
   EXPECT_EQ(program.closeAndWait(), 0);
 }

@@ -117,9 +117,7 @@ int redIn(const e2e::Image& image, double x, double y, double width, double heig
 
 TEST(RollDialogue, InAFightTypedFacesAndATotalChangedWithoutEnterAreWhatTheLogTells) {
   using namespace e2e_combat;
-  // The combat tool's rollers sit 1.5 lower than a sheet's: typed field, main button, result
-  // field, and the line of the typed entry's reason just above the typed field.
-  constexpr double kFightTypedY = 61.5, kResultX = 44.5, kResultY = 53.5, kMessageY = 58.5;
+  // The combat tool's rollers are found on screen: places in them are offsets from the corner.
   const std::string stats =
       "Strength|3|0\n[Health]\n0|0|0\n[Points]\n0|0|0\n"
       "[Penalties]\n[Inventory]\n[endInventory]\n";
@@ -131,8 +129,6 @@ TEST(RollDialogue, InAFightTypedFacesAndATotalChangedWithoutEnterAreWhatTheLogTe
   campaign.remove("combat.log");
   e2e::Program program(campaign);
   ASSERT_TRUE(program.started());
-  const auto rollerOpen = [&] { return program.pixelAt(62, 41).near(e2e::kBlack); };
-  const auto typedShown = [&] { return program.pixelAt(kTypedX - 1.5, kFightTypedY) == kWhite; };
 
   program.click(5, 1.5);
   ASSERT_TRUE(program.waitUntil([&] { return program.pixelAt(19, 4.5).near(e2e::kBlack); }));
@@ -140,37 +136,45 @@ TEST(RollDialogue, InAFightTypedFacesAndATotalChangedWithoutEnterAreWhatTheLogTe
   program.drag(1.5, 9.5, unitX(3.5), unitY(1));
   program.rightClick(15, 8);
   ASSERT_TRUE(program.waitUntil([&] { return !program.pixelAt(19, 4.5).near(e2e::kBlack); }));
-  program.click(10.5, 44.5);  // "Begin Combat": Ann's initiative
-  ASSERT_TRUE(program.waitUntil(rollerOpen));
-  ASSERT_TRUE(program.waitUntil(typedShown));
+  program.click(kBeginX, kBeginY);  // "Begin Combat": Ann's initiative
+  const auto ann = waitOpen(program, kRoller, typedFieldShown);
+  ASSERT_TRUE(ann);
+  const auto typedShown = [&](e2e::UnitPlace at) {
+    return pixelAt(program, at + kTypedProbe) == e2e_combat::kWhite;
+  };
+  const auto reason = [&](e2e::UnitPlace at) {
+    const e2e::UnitPlace line = at + kTypedReason;
+    return redIn(program.capture(), line.x, line.y, 24, 1.5);
+  };
 
   // A 9 is no face: refused in red on the line above the field, and nothing is rolled.
-  program.click(kTypedX, kFightTypedY);
+  click(program, *ann + kTypedField);
   program.typeText("3 9\n");
   program.settle();
-  EXPECT_GT(redIn(program.capture(), 36, kMessageY, 24, 1.5), 20) << "the reason";
-  EXPECT_TRUE(typedShown()) << "still ready to roll";
+  EXPECT_GT(reason(*ann), 20) << "the reason";
+  EXPECT_TRUE(typedShown(*ann)) << "still ready to roll";
 
   // Put right in the same field; the wild 6 asks for the next wild face, then 4 ends it.
   program.key(XK_BackSpace);
   program.typeText("5 6\n");
   program.settle();
-  EXPECT_EQ(redIn(program.capture(), 36, kMessageY, 24, 1.5), 0) << "the reason went";
-  EXPECT_TRUE(typedShown()) << "waiting for the wild die's next face";
+  EXPECT_EQ(reason(*ann), 0) << "the reason went";
+  EXPECT_TRUE(typedShown(*ann)) << "waiting for the wild die's next face";
   program.typeText("4\n");
-  ASSERT_TRUE(program.waitUntil([&] { return !typedShown(); })) << "rolled";
+  ASSERT_TRUE(program.waitUntil([&] { return !typedShown(*ann); })) << "rolled";
 
   // The dice gave 3 + 5 + 6 + 4 = 18; the game master makes it 20 and presses "Done" at once.
-  program.click(kResultX, kResultY);
+  click(program, *ann + kResultField);
   program.key(XK_BackSpace);
   program.key(XK_BackSpace);
   program.typeText("20");
-  program.click(kMainX, kFightTypedY);
-  ASSERT_TRUE(program.waitUntil(typedShown)) << "Bob's initiative";
-  program.click(kTypedX, kFightTypedY);
+  click(program, *ann + kMainButton);
+  const auto bob = waitOpen(program, kRoller, typedFieldShown);
+  ASSERT_TRUE(bob) << "Bob's initiative";
+  click(program, *bob + kTypedField);
   program.typeText("9\n");
-  ASSERT_TRUE(program.waitUntil([&] { return !typedShown(); }));
-  program.click(kMainX, kFightTypedY);
+  ASSERT_TRUE(program.waitUntil([&] { return !typedShown(*bob); }));
+  click(program, *bob + kMainButton);
 
   ASSERT_TRUE(program.waitUntil([&] {
     const auto log = campaign.read("combat.log");

@@ -154,6 +154,86 @@ struct Image {
   }
 };
 
+// ---- Dialogues on screen ----
+//
+// A dialogue may open away from its usual place (a fight's dialogues keep clear of the fighters
+// they are about), so tests find it on screen and make every probe and click an offset from the
+// corner found. A dialogue shows as its black title bar, 3 units tall and as wide as the
+// dialogue, along the top of its frame: a run of black pixels of that width whose row above is
+// not black and which stays black down both of its ends (the title's text starts inside them).
+
+// Tells a dialogue apart from others of its width by a feature of its layout, looked at in the
+// image with the dialogue's top-left corner at `at`.
+using DialogueFeature = std::function<bool(const Image& image, UnitPlace at)>;
+
+namespace detail {
+inline bool black(const Pixel& p) {
+  return p.near(kBlack, 40);
+}
+}  // namespace detail
+
+// The top-left corner of an open dialogue `width` units wide in `image` that has `feature` (any
+// such dialogue when none is given); of several, the one nearest to `usual`, where it opens when
+// nothing moves it. None when no such dialogue shows whole.
+inline std::optional<UnitPlace> findDialogue(const Image& image, double width, UnitPlace usual,
+                                             const DialogueFeature& feature = nullptr) {
+  const int length = static_cast<int>(std::lround(width * kPixelsPerUnitX));
+  // The rows of the bar (3 units, 23 pixels, less one that rounding may take), and the slack in
+  // its length: the frame's outline adds a pixel at the right end, rounding one at either end.
+  const int barRows = static_cast<int>(3 * kPixelsPerUnitY) - 1;
+  constexpr int kSlack = 3;
+  std::optional<UnitPlace> best;
+  double bestDistance = 0;
+  for (int py = image.y; py < image.y + image.height - barRows; ++py) {
+    int px = image.x;
+    while (px < image.x + image.width) {
+      if (!detail::black(image.at(px, py))) {
+        ++px;
+        continue;
+      }
+      const int start = px;
+      while (px < image.x + image.width && detail::black(image.at(px, py))) ++px;
+      const int end = px;  // one past the run
+      if (std::abs(end - start - length) > kSlack) continue;
+      // The bar's top edge shows as a row above that is not black, or its lower edge as the
+      // dialogue's body below it: a dialogue opened just below another one's title bar (the
+      // roller under an action dialogue) has only the second.
+      auto mostlyBlack = [&](int row) {
+        int count = 0;
+        for (int x = start; x < end; ++x) count += detail::black(image.at(x, row)) ? 1 : 0;
+        return count * 2 > end - start;
+      };
+      auto endsBlack = [&](int row) {
+        return detail::black(image.at(start + 1, row)) && detail::black(image.at(end - 2, row));
+      };
+      bool ends = true;
+      for (int row = py; row < py + barRows && ends; ++row) ends = endsBlack(row);
+      if (!ends) continue;
+      const bool topEdge = !mostlyBlack(py - 1);
+      const bool lowerEdge = endsBlack(py + barRows) && !mostlyBlack(py + barRows + 1);
+      if (!topEdge && !lowerEdge) continue;
+      const UnitPlace at{start / kPixelsPerUnitX, py / kPixelsPerUnitY};
+      if (feature && !feature(image, at)) continue;
+      const double distance = std::hypot(at.x - usual.x, at.y - usual.y);
+      if (!best || distance < bestDistance) {
+        best = at;
+        bestDistance = distance;
+      }
+    }
+  }
+  return best;
+}
+
+// Whether any pixel of the unit rectangle (`x`, `y`, `width`, `height`) is near `colour`: for
+// features such as a title's ink.
+inline bool anyNear(const Image& image, double x, double y, double width, double height,
+                    Pixel colour, int tolerance = 8) {
+  for (int py = pixelY(y); py < pixelY(y + height); ++py)
+    for (int px = pixelX(x); px < pixelX(x + width); ++px)
+      if (image.at(px, py).near(colour, tolerance)) return true;
+  return false;
+}
+
 // Polls `condition` until it holds or `timeout` passes; returns whether it held.
 inline bool waitFor(const std::function<bool()>& condition, Milliseconds timeout = kTimeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
