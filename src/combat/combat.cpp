@@ -6,6 +6,7 @@
 #include "combat/action_window.h"
 #include "combat/attack_action.h"
 #include "combat/blast.h"
+#include "combat/figure_screen_box.h"
 #include "combat/grenade_marks.h"
 #include "combat/list_window.h"
 #include "combat/move_action.h"
@@ -340,10 +341,68 @@ void Combat::childMoveEnded(Window* child) {
 }
 
 int Combat::placeDialogue(Window* window) {
-  if (auto* dialogue = dynamic_cast<Dialogue*>(window)) {
-    dialoguePlaces.place(*dialogue, Box{0, 0, width, height});
+  auto* dialogue = dynamic_cast<Dialogue*>(window);
+  if (dialogue == nullptr) return 0;
+  const Box area{0, 0, width, height};
+  // A kind the game master dragged opens where it was left, even over a fighter: it was put
+  // there on purpose.
+  if (dialoguePlaces.draggedTo(dialogue->title)) {
+    dialoguePlaces.place(*dialogue, area);
+    return 0;
   }
+  const std::vector<Box> fighters = fightersToKeepClear(*dialogue);
+  if (fighters.empty()) return 0;
+  const UnitPoint asked{dialogue->x, dialogue->y};
+  const Box view{kMapX, kMapY + kMapControlsBottom, kMapWidth, kMapHeight - kMapControlsBottom};
+  const Box panel{0, 0, kMapX, height};
+  auto coversAFighter = [&](UnitPoint p) {
+    const Box box{p.x, p.y, dialogue->width, dialogue->height};
+    return std::any_of(fighters.begin(), fighters.end(),
+                       [&](const Box& f) { return box.overlaps(f); });
+  };
+  UnitPoint at = keptInside(asked, dialogue->width, dialogue->height, area);
+  if (coversAFighter(at)) {
+    const std::vector<UnitPoint> tries =
+        placesToTry(asked, dialogue->width, dialogue->height, view, panel, fighters);
+    // Moved anyway, it also keeps clear of the fight's other open dialogues where it can, so
+    // that a roller does not hide the "Kaboom" box that opened just before it; never at the
+    // fighters' expense.
+    std::vector<Box> everything = fighters;
+    for (const Window* child : children) {
+      if (child == dialogue || !child->visible || dynamic_cast<const Dialogue*>(child) == nullptr) {
+        continue;
+      }
+      everything.push_back(Box{child->x, child->y, child->width, child->height});
+    }
+    at = clearPlace(asked, dialogue->width, dialogue->height, tries, area, everything);
+    if (coversAFighter(at)) {
+      at = clearPlace(asked, dialogue->width, dialogue->height, tries, area, fighters);
+    }
+  }
+  dialogue->x = at.x;
+  dialogue->y = at.y;
   return 0;
+}
+
+std::vector<Box> Combat::fightersToKeepClear(const Dialogue& dialogue) const {
+  std::vector<const Character*> who;
+  // Only pointers the fight still holds are followed: a roll's character or an attack's target
+  // may have been deleted while the step ran.
+  auto keep = [&](const Character* c) {
+    if (c == nullptr || !fight.takesPart(c)) return;
+    if (std::find(who.begin(), who.end(), c) == who.end()) who.push_back(c);
+  };
+  keep(fight.current());
+  if (const auto* roll = dynamic_cast<const Roll*>(&dialogue)) keep(&roll->character);
+  if (const auto* attack = dynamic_cast<const AttackAction*>(action_.get())) keep(&attack->target);
+  std::vector<Box> boxes;
+  if (map == nullptr) return boxes;
+  const UnitPoint origin = absolutePosition();
+  for (const Character* c : who) {
+    if (c->cell == nullptr) continue;
+    if (const auto box = figureScreenBox(*map, *c->cell, origin)) boxes.push_back(*box);
+  }
+  return boxes;
 }
 
 int Combat::panelStepDone(Window*) {

@@ -48,6 +48,7 @@ class ActionWindow;
 class Button;
 class Cell;
 class Character;
+class Dialogue;
 class Grenade;
 class Label;
 class ListWindow;
@@ -80,6 +81,9 @@ class Combat : public Window, public CharacterWatch, public FightView {
   // "Combat Log"). Just before one is first drawn it is placed where the game master last dragged
   // a dialogue of its title, if ever. Callback form; answers 0.
   int placeDialogue(Window* dialogue);
+  // The screen boxes (in this tool's units) of the fighters a new dialogue must not cover: the
+  // current combatant, a roll's character and the target of the open attack.
+  std::vector<Box> fightersToKeepClear(const Dialogue& dialogue) const;
   DialoguePlaces dialoguePlaces;
 
   // Destroys any map there is, loads the campaign's current map (the one it last had, else
@@ -333,6 +337,9 @@ class Combat : public Window, public CharacterWatch, public FightView {
   static constexpr float kMapY = 0;
   static constexpr float kMapWidth = 78.90625f;
   static constexpr float kMapHeight = 97.00521f;
+  // The map's own controls (painting, fog) run along the top of its view down to this: a
+  // dialogue moved off the fighters to the top of the view opens below them.
+  static constexpr float kMapControlsBottom = 3;
 
   // The panel lines, as they read now. While initiative is rolled the turn line says whose roll
   // it is ("Initiative: Blue Hand (Teodor Kell rolls)").

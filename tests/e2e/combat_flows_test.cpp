@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat_campaign.h"
@@ -195,6 +196,73 @@ TEST_F(CombatFlows, ARangedAttackDodgedAndStillWounding) {
   ASSERT_TRUE(waitOpen(program, kRoller, typedFieldShown))
       << "the next round's first initiative roll";
   saveAndExpect(program, 1, 1, "Bob.chr", {"[Health]\n1|0|0\n", "[Penalties]\nWound|1|0|-1|All\n"});
+  EXPECT_EQ(program.closeAndWait(), 0);
+}
+
+// Ann shoots Bob beside her, both standing where a fight's dialogues open when nobody is under
+// them (the middle of the map's view): the reaction request, the attack dialogue and each roller
+// of the shot open elsewhere, and both figures stay in sight all the while. No dialogue overlaps
+// the marker of either (the cell's middle, 0.35 x 0.4 m either way: 17.5 x 20 pixels at the start
+// view), and the marker's black middle shows.
+TEST_F(CombatFlows, AnAttacksDialoguesLeaveTheAttackerAndTheTargetInSight) {
+  struct Figure {
+    const char* name;
+    int column, row;
+  };
+  const Figure figures[] = {{"Ann", 0, 0}, {"Bob", 0, 1}};
+  auto covers = [](const DialogueKind& kind, e2e::UnitPlace at, const Figure& f) {
+    const double x = cellX(f.column), y = cellY(f.column, f.row);
+    const double halfWidth = 17.5 / e2e::kPixelsPerUnitX, halfHeight = 20 / e2e::kPixelsPerUnitY;
+    return at.x < x + halfWidth && x - halfWidth < at.x + kind.width && at.y < y + halfHeight &&
+           y - halfHeight < at.y + kind.height;
+  };
+  for (const DialogueKind* kind : {&kRoller, &kActionDialogue, &kReactionRequest}) {
+    ASSERT_TRUE(covers(*kind, kind->usual, figures[0]) || covers(*kind, kind->usual, figures[1]))
+        << "a figure under the usual place of a dialogue " << kind->width << " wide";
+  }
+  writeCampaign(fighter("", kHoldout), fighter("", ""));
+  e2e::Program program(*fresh);
+  ASSERT_TRUE(program.started());
+  // Finds `kind` open (ready for a typed entry when it is a roller) and checks it against both
+  // figures; also `under`, the dialogue it opened over, which is still seen.
+  auto inSight = [&](const DialogueKind& kind, const char* what,
+                     const DialogueKind* under = nullptr) {
+    const auto at = waitOpen(program, kind, &kind == &kRoller ? typedFieldShown : nullptr);
+    ASSERT_TRUE(at) << what;
+    program.settle();
+    const e2e::Image image = program.capture();
+    std::vector<std::pair<const DialogueKind*, e2e::UnitPlace>> open;
+    open.emplace_back(&kind, *at);
+    if (under != nullptr) {
+      const auto below = find(image, *under);
+      ASSERT_TRUE(below) << "the dialogue under " << what;
+      open.emplace_back(under, *below);
+    }
+    for (const Figure& f : figures) {
+      for (const auto& [k, corner] : open) {
+        EXPECT_FALSE(covers(*k, corner, f))
+            << what << ": a dialogue at (" << corner.x << ", " << corner.y << ") covers " << f.name;
+      }
+      EXPECT_TRUE(image.at(e2e::pixelX(cellX(f.column)), e2e::pixelY(cellY(f.column, f.row)))
+                      .near(e2e::kBlack))
+          << what << ": " << f.name << "'s marker shows";
+    }
+  };
+
+  startFight(program, figures[1].column, figures[1].row, 1, figures[0].column, figures[0].row);
+
+  program.click(cellX(figures[1].column), cellY(figures[1].column, figures[1].row));
+  inSight(kReactionRequest, "the reaction request", &kActionDialogue);
+  if (HasFatalFailure()) return;
+  react(program, kDontReact);
+  inSight(kRoller, "Ann's shot", &kActionDialogue);
+  typeRoll(program, "15");
+  inSight(kRoller, "the damage", &kActionDialogue);
+  typeRoll(program, "10");
+  inSight(kRoller, "Bob's resistance", &kActionDialogue);
+  typeRoll(program, "5");
+  ok(program);
+  saveAndExpect(program, 1, 1, "Bob.chr", {"[Health]\n1|0|0\n"});
   EXPECT_EQ(program.closeAndWait(), 0);
 }
 
