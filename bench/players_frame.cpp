@@ -12,7 +12,9 @@
 // figures it may show, the round and turn lines). Both end with glFinish, as a frame ends before
 // its swap; the players' picture is made to be drawn at every iteration.
 // "players_1920x1080_curtain" is the same frame behind the curtain: the window cleared and nothing
-// drawn, the floor of any picture of that size.
+// drawn, the floor of any picture of that size. The windows have the buffers the program asks for.
+// Besides the wall time, the processor time of the whole process is given: the software renderer
+// draws on threads of its own.
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -68,10 +70,12 @@ class SecondWindowLibrary final : public glfw2::WindowLibrary {
   void swapBuffersAndWait() override {}
   bool eventsHandled() override { return false; }
   int openSecondWindow(int, int, int, int) override {
+    // The buffers the program's window library asks for (platform/glfw/glfw3_library.cpp).
     main_ = glfwGetCurrentContext();
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwDefaultWindowHints();
     glfwWindowHint(GLFW_ALPHA_BITS, 8);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     second_ = glfwCreateWindow(kPlayersWidth, kPlayersHeight, "players", nullptr, main_);
     glfwMakeContextCurrent(main_);
     return second_ != nullptr ? glfw2::kTrue : glfw2::kFalse;
@@ -93,9 +97,11 @@ class SecondWindowLibrary final : public glfw2::WindowLibrary {
 struct Scene {
   Scene() {
     if (glfwInit() != GLFW_TRUE) return;
+    // The buffers the program asks for its main window (app/tavrel.cpp): no stencil.
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_ALPHA_BITS, 8);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
     window = glfwCreateWindow(kScreenWidth, kScreenHeight, "bench", nullptr, nullptr);
     if (window == nullptr) return;
     glfwMakeContextCurrent(window);
@@ -188,7 +194,19 @@ void playersWindow(benchmark::State& state, bool curtain) {
 
 }  // namespace
 
-BENCHMARK(gameMasterMap)->Name("game_master_map")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(playersWindow, players_1920x1080, false)->Unit(benchmark::kMillisecond);
+// Wall time per frame, and the processor time of the whole process: the software renderer draws
+// on threads of its own, which the calling thread's time would leave out.
+BENCHMARK(gameMasterMap)
+    ->Name("game_master_map")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK_CAPTURE(playersWindow, players_1920x1080, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 // The floor of any picture there: the curtain, a cleared window and nothing drawn.
-BENCHMARK_CAPTURE(playersWindow, players_1920x1080_curtain, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(playersWindow, players_1920x1080_curtain, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();

@@ -10,17 +10,13 @@
 
 namespace {
 
-// How far above its top a cell never seen is covered: above its wall lines and outline, below
-// anything a figure stands on in a neighbouring cell.
-constexpr float kCoverLift = 0.02f;
-
 // The prism of a cell in the current colour, its faces wound as the map's own (clockwise in map
 // coordinates, which the mirrored projection turns into front faces): the top as a fan through
 // the corners in reverse order, the sides as a strip of (ground, top) pairs.
-void prism(const Cell& cell, float lift) {
+void prism(const Cell& cell) {
   const int n = std::clamp(cell.sideCount, 0, Cell::kMaxSides);
   if (n < 3) return;
-  const float top = cell.height + lift;
+  const float top = cell.height;
   glBegin(GL_TRIANGLE_FAN);
   for (int i = n - 1; i >= 0; --i) glVertex3f(cell.corners[i].x, cell.corners[i].y, top);
   glEnd();
@@ -55,21 +51,6 @@ void drawWalls(const Map& map, const PartySight& sight) {
 
 }  // namespace
 
-void drawFogCover(const Map& map, const PartySight& sight) {
-  if (!sight.fogOn()) return;
-  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_BLEND);
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glDepthFunc(GL_LEQUAL);
-  glColor4f(0, 0, 0, 1);
-  for (std::size_t i = 0; i < map.cells.size(); ++i) {
-    const Cell* cell = map.cells[i];
-    if (cell != nullptr && sight.fogAt(i) == Fog::Unseen) prism(*cell, kCoverLift);
-  }
-  glPopAttrib();
-}
-
 void drawFog(const Map& map, const PartySight& sight, const FogShades& shades) {
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT);
   glDisable(GL_TEXTURE_2D);
@@ -79,26 +60,22 @@ void drawFog(const Map& map, const PartySight& sight, const FogShades& shades) {
     glPopAttrib();
     return;
   }
+  if (shades.unseen <= 0 && shades.remembered <= 0) {
+    glPopAttrib();
+    return;
+  }
+  // The tints lie on the faces, with the faces' own offset.
   glEnable(GL_BLEND);
-  for (const bool covered : {false, true}) {
-    // Tints lie on the faces, with the faces' own offset; a cover lies above them.
-    if (covered) {
-      glDisable(GL_POLYGON_OFFSET_FILL);
-    } else {
-      glEnable(GL_POLYGON_OFFSET_FILL);
-    }
-    for (std::size_t i = 0; i < map.cells.size(); ++i) {
-      const Cell* cell = map.cells[i];
-      if (cell == nullptr) continue;
-      const Fog fog = sight.fogAt(i);
-      if (fog == Fog::InView) continue;
-      const bool cover = fog == Fog::Unseen && shades.coverUnseen;
-      if (cover != covered) continue;
-      const float alpha = fog == Fog::Unseen ? shades.unseen : shades.remembered;
-      if (alpha <= 0) continue;
-      glColor4f(0, 0, 0, alpha);
-      prism(*cell, cover ? kCoverLift : 0);
-    }
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  for (std::size_t i = 0; i < map.cells.size(); ++i) {
+    const Cell* cell = map.cells[i];
+    if (cell == nullptr) continue;
+    const Fog fog = sight.fogAt(i);
+    if (fog == Fog::InView) continue;
+    const float alpha = fog == Fog::Unseen ? shades.unseen : shades.remembered;
+    if (alpha <= 0) continue;
+    glColor4f(0, 0, 0, alpha);
+    prism(*cell);
   }
   glPopAttrib();
 }

@@ -59,6 +59,14 @@ inline constexpr float kMapStartHeight = 20;
 // The side of the square blocks of cells that the drawing builds, draws and skips together.
 inline constexpr int kMapBlockSide = 16;
 
+// How another view draws a cell (MapDrawOptions::cellLook).
+enum class CellLook : uint8_t {
+  Clear,   // as the map's own window shows it
+  Dimmed,  // its faces and overlays darker, by MapDrawOptions::dimmedBrightness
+  Dark,    // its prism in black: nothing of its ground or overlays shows, yet it still hides what
+           // lies behind it
+};
+
 // How another view draws the map (the players' view, in a window of its own): its camera, its
 // viewport in that window's pixels, and what it shows otherwise than the map's own window. The
 // map's own camera, viewport, path and painter's highlight are left out of such a picture.
@@ -80,6 +88,12 @@ struct MapDrawOptions {
   std::function<bool(float x, float y)> showsPoint;
   // In place of the map's own overGround.
   std::function<void()> overGround;
+  // How each cell, by its index, is drawn; unset: every one Clear. Asked for the cells in view
+  // at every picture; the drawing keeps what it made of the answers until one of them changes.
+  // The lines over the cells (outlines, and walls when their switch is on) are drawn for all.
+  std::function<CellLook(std::size_t cellIndex)> cellLook;
+  // What a dimmed cell keeps of its brightness, 0 to 1.
+  float dimmedBrightness = 1;
 
   // The cells of `occupied` whose occupant is shown.
   std::vector<Cell*> figuresOf(const std::vector<Cell*>& occupied) const;

@@ -212,6 +212,14 @@ struct Block {
   GLuint overlayIndices[kOverlayCount] = {};
   bool overlayBuilt[kOverlayCount] = {};
   std::vector<OverlayGroup> overlayGroups[kOverlayCount];
+  // Its faces and outlines once more for another view, by the cells' looks
+  // (MapDrawOptions::cellLook): the looks they were made for (kDarkAmidDark below), then the
+  // faces of the clear, dimmed and dark cells and the outlines of all but the dark amid dark.
+  std::vector<uint8_t> looks;
+  bool looksBuilt = false;
+  GLuint lookIndices = 0;
+  Range clear, dimmed, dark, lookLines;
+  std::size_t lookBytes = 0;
   // What its buffers take, and the last frame that drew it.
   std::size_t bytes = 0;
   uint64_t lastDrawn = 0;
@@ -313,8 +321,11 @@ struct MapDrawCache {
   void measure(const Map& map, std::size_t index);
   void build(const Map& map, std::size_t index);
   void buildOverlay(const Map& map, std::size_t index, Overlay overlay);
+  void syncLooks(const Map& map, std::size_t index, const MapDrawOptions& options);
   void release(Block& block);
-  void draw(const Map& map, const float viewProjection[16], bool textured);
+  void releaseLooks(Block& block);
+  void draw(const Map& map, const float viewProjection[16], bool textured,
+            const MapDrawOptions* other);
   void giveUpUnseen();
 };
 
@@ -330,9 +341,19 @@ void MapDrawCache::release(Block& block) {
     block.overlayBuilt[o] = false;
     block.overlayGroups[o].clear();
   }
+  releaseLooks(block);
   builtBytes -= block.bytes;
   block.bytes = 0;
   block.built = false;
+}
+
+void MapDrawCache::releaseLooks(Block& block) {
+  deleteBuffer(block.lookIndices);
+  block.looks.clear();
+  block.looksBuilt = false;
+  block.bytes -= block.lookBytes;
+  builtBytes -= block.lookBytes;
+  block.lookBytes = 0;
 }
 
 void MapDrawCache::sync(Map& map) {
@@ -498,6 +519,69 @@ void MapDrawCache::buildOverlay(const Map& map, std::size_t index, Overlay overl
 
 namespace {
 
+// The looks of a block's cells as its lists are made from them: a CellLook, or this for a dark
+// cell whose neighbours are all dark. Such a cell's outline is not drawn: black on black, it would
+// show nowhere but along the rim of a dark prism standing before other cells.
+constexpr uint8_t kDarkAmidDark = 3;
+
+}  // namespace
+
+void MapDrawCache::syncLooks(const Map& map, std::size_t index, const MapDrawOptions& options) {
+  // The block's faces as for the base prism and its outlines as build() lists them, sorted by
+  // look; made again only when a look changed.
+  Block& block = blocks[index];
+  const Cell* first = map.cells.empty() ? nullptr : map.cells.front();
+  auto dark = [&](const Cell* cell) {
+    return cell == nullptr || !map.ownsCell(cell) ||
+           options.cellLook(static_cast<std::size_t>(cell - first)) == CellLook::Dark;
+  };
+  std::vector<uint8_t> looks;
+  map.forEachCellOfBlock(index, [&](std::size_t i, const Cell& cell) {
+    const CellLook look = options.cellLook(i);
+    bool amidDark = look == CellLook::Dark;
+    for (int side = 0; amidDark && side < sidesOf(cell); ++side) {
+      amidDark = dark(cell.neighbours[side]);
+    }
+    looks.push_back(amidDark ? kDarkAmidDark : static_cast<uint8_t>(look));
+  });
+  if (block.looksBuilt && looks == block.looks) return;
+  releaseLooks(block);
+  std::vector<uint32_t> lists[4];
+  uint32_t vertexCount = 0;
+  std::size_t k = 0;
+  map.forEachCellOfBlock(index, [&](std::size_t, const Cell& cell) {
+    const int n = sidesOf(cell);
+    const bool tall = cell.height != 0;
+    const uint32_t top = vertexCount;
+    vertexCount += static_cast<uint32_t>(tall ? 2 * n : n);
+    const uint32_t bottom = tall ? top + static_cast<uint32_t>(n) : top;
+    const uint8_t look = looks[k++];
+    appendPrismFaces(lists[std::min<uint8_t>(look, 2)], top, bottom, n, tall);
+    if (look == kDarkAmidDark) return;
+    const uint32_t count = static_cast<uint32_t>(n);
+    if (n >= 2) {
+      for (uint32_t i = 0; i < count; ++i)
+        lists[3].insert(lists[3].end(), {top + i, top + (i + 1) % count});
+    }
+    for (uint32_t i = 0; i < count; ++i) lists[3].insert(lists[3].end(), {bottom + i, top + i});
+  });
+  std::vector<uint16_t> all;
+  Range* ranges[4] = {&block.clear, &block.dimmed, &block.dark, &block.lookLines};
+  for (int i = 0; i < 4; ++i) {
+    ranges[i]->begin = static_cast<uint32_t>(all.size());
+    for (uint32_t v : lists[i]) all.push_back(static_cast<uint16_t>(v));
+    ranges[i]->end = static_cast<uint32_t>(all.size());
+  }
+  block.lookIndices = uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, all);
+  block.looks = std::move(looks);
+  block.looksBuilt = true;
+  block.lookBytes = all.size() * sizeof(uint16_t);
+  block.bytes += block.lookBytes;
+  builtBytes += block.lookBytes;
+}
+
+namespace {
+
 void drawRange(GLenum mode, const Range& range) {
   if (range.end <= range.begin) return;
   glDrawElements(
@@ -521,7 +605,9 @@ void bindVertices(const Block& block, bool textured, bool coloured = false) {
 
 }  // namespace
 
-void MapDrawCache::draw(const Map& map, const float viewProjection[16], bool textured) {
+void MapDrawCache::draw(const Map& map, const float viewProjection[16], bool textured,
+                        const MapDrawOptions* other) {
+  const bool looked = other != nullptr && other->cellLook;
   ++frame;
   std::vector<std::size_t> visible;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -535,6 +621,7 @@ void MapDrawCache::draw(const Map& map, const float viewProjection[16], bool tex
         buildOverlay(map, b, static_cast<Overlay>(o));
       }
     }
+    if (looked) syncLooks(map, b, *other);
   }
   counts.blocksDrawn += visible.size();
   if (!visible.empty()) {
@@ -561,12 +648,35 @@ void MapDrawCache::draw(const Map& map, const float viewProjection[16], bool tex
     } else {
       glEnableClientState(GL_COLOR_ARRAY);
     }
+    // Another view's looks: a dimmed cell is dimmed at once where the picture is modulated and
+    // nothing is blended over it later, else tinted after the overlays; a dark cell is black.
+    bool overlays = false;
+    for (int o = 0; o < kOverlayCount; ++o)
+      overlays = overlays || switchOn(static_cast<Overlay>(o));
+    const float dim = looked ? std::clamp(other->dimmedBrightness, 0.0f, 1.0f) : 1;
+    const bool dimNow = textured && !overlays;
+    auto drawLooks = [&](Range Block::*range) {
+      for (std::size_t b : visible) {
+        const Block& block = blocks[b];
+        bindVertices(block, false);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, block.lookIndices);
+        drawRange(GL_TRIANGLES, block.*range);
+      }
+    };
     glEnable(GL_POLYGON_OFFSET_FILL);
     for (std::size_t b : visible) {
       const Block& block = blocks[b];
       bindVertices(block, textured, !textured);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, block.indices);
-      drawRange(GL_TRIANGLES, block.faces);
+      if (!looked) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, block.indices);
+        drawRange(GL_TRIANGLES, block.faces);
+        continue;
+      }
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, block.lookIndices);
+      drawRange(GL_TRIANGLES, block.clear);
+      if (dimNow) glColor4f(dim, dim, dim, 1);
+      drawRange(GL_TRIANGLES, block.dimmed);
+      glColor4f(1, 1, 1, 1);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     if (textured) {
@@ -575,14 +685,20 @@ void MapDrawCache::draw(const Map& map, const float viewProjection[16], bool tex
     } else {
       glDisableClientState(GL_COLOR_ARRAY);
     }
+    if (looked) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glColor4f(0, 0, 0, 1);
+      drawLooks(&Block::dark);
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
 
     glDepthFunc(GL_LESS);
     glColor4f(0, 0, 0, 1);
     for (std::size_t b : visible) {
       const Block& block = blocks[b];
       bindVertices(block, false);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, block.indices);
-      drawRange(GL_LINES, block.lines);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, looked ? block.lookIndices : block.indices);
+      drawRange(GL_LINES, looked ? block.lookLines : block.lines);
     }
     glDepthFunc(GL_LEQUAL);
 
@@ -599,6 +715,17 @@ void MapDrawCache::draw(const Map& map, const float viewProjection[16], bool tex
           glColor4f(group.rgba[0], group.rgba[1], group.rgba[2], group.rgba[3]);
           drawRange(GL_TRIANGLES, group.range);
         }
+      }
+    }
+    if (looked) {
+      // The overlays blended over dark cells are covered again, and those over dimmed ones
+      // dimmed with their cells.
+      glColor4f(0, 0, 0, 1);
+      if (overlays) drawLooks(&Block::dark);
+      if (!dimNow && dim < 1) {
+        glEnable(GL_BLEND);
+        glColor4f(0, 0, 0, 1 - dim);
+        drawLooks(&Block::dimmed);
       }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -762,7 +889,7 @@ void Map::draw(float) {
       glTranslatef(-lies.left, -lies.top, 0);
     }
     glMatrixMode(GL_MODELVIEW);
-    cache.draw(*this, viewProjection, textured);
+    cache.draw(*this, viewProjection, textured, other);
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

@@ -38,9 +38,23 @@ constexpr float kTextSize = 1.5f;
 constexpr const char* kMenuLabels[] = {"Follow", "Current combatant", "Free", "Curtain"};
 constexpr int kMenuCount = 4;
 
-// The fog on the players' screen: a cell seen before is dimmed; nothing of a cell never seen
-// shows, under a cover drawn before the map (drawFogCover).
-constexpr FogShades kPlayersFog = {0, 0.55f, false, true};
+// The fog on the players' screen, drawn by the map with the cells' looks: a cell seen before is
+// dimmed to this, nothing of a cell never seen shows (it is black). The walls show where the cells
+// were seen.
+constexpr float kRememberedBrightness = 0.45f;
+constexpr FogShades kPlayersWalls = {0, 0, true};
+
+CellLook lookOf(Fog fog) {
+  switch (fog) {
+    case Fog::Unseen:
+      return CellLook::Dark;
+    case Fog::Remembered:
+      return CellLook::Dimmed;
+    case Fog::InView:
+      break;
+  }
+  return CellLook::Clear;
+}
 
 // The map cell index of a cell of `map`, or -1.
 long cellIndex(const Map& map, const Cell* cell) {
@@ -353,7 +367,10 @@ void PlayersView::frame() {
 void PlayersView::draw(int width, int height) {
   glViewport(0, 0, std::max(width, 0), std::max(height, 0));
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Nothing uses the window's stencil. Cleared with the depth, the words they share are written
+  // whole: a software renderer would otherwise read every one back to keep the stencil's bits.
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (width <= 0 || height <= 0) return;
   // This context's own state: the toolkit's, over this window's pixels.
   glEnable(GL_CULL_FACE);
@@ -373,10 +390,14 @@ void PlayersView::draw(int width, int height) {
     options.figures.labelText = [this](const Character& c) { return nameShown(c); };
     options.showsPoint = [this, map](float x, float y) { return inView(*map, x, y); };
     options.overGround = [this, map] {
-      if (combat_.sight) drawFog(*map, *combat_.sight, kPlayersFog);
+      if (combat_.sight) drawFog(*map, *combat_.sight, kPlayersWalls);
       drawBlasts();
     };
-    if (combat_.sight) coverUnseen(*map, options.camera, width, height);
+    if (combat_.sight && combat_.sight->fogOn()) {
+      const PartySight& sight = *combat_.sight;
+      options.cellLook = [&sight](std::size_t cell) { return lookOf(sight.fogAt(cell)); };
+      options.dimmedBrightness = kRememberedBrightness;
+    }
     // The players see the walls where they have seen the cells (drawn with the fog), and the
     // game master's overlays only when shared ("Show players").
     const DisplaySwitches own = displaySwitches;
@@ -387,25 +408,6 @@ void PlayersView::draw(int width, int height) {
     drawTurnLines();
   }
   if (menu_ != nullptr) drawTree(menu_, 1);
-}
-
-void PlayersView::coverUnseen(const Map& map, const Camera& camera, int width, int height) {
-  // With the projection the map's drawing will use: the perspective of this viewport.
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  Camera view = camera;
-  view.setPerspective(static_cast<float>(width) / 2000, -static_cast<float>(height) / 2000, 1,
-                      1000);
-  view.loadView();
-  glEnable(GL_DEPTH_TEST);
-  drawFogCover(map, *combat_.sight);
-  glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
 }
 
 void PlayersView::drawTurnLines() {

@@ -96,7 +96,6 @@ class PlayersView {
   void moveFreeCamera();
   std::string signature() const;
   void draw(int width, int height);
-  void coverUnseen(const Map& map, const Camera& camera, int width, int height);
   void drawTurnLines();
   // Whether the players see the ground point (x, y) now.
   bool inView(const Map& map, float x, float y) const;

@@ -241,3 +241,180 @@ TEST_F(PlayersWindowGlTest, TheToolbarsOverlaysReachItOnlyWhenShared) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fog as the players' window draws it, against the same picture without fog: a cell seen now
+// as it is, a cell seen before dimmed (its overlays too), a cell never seen black, and a tall cell
+// never seen still hiding the cell seen before that lies behind it. With the map's picture and
+// without, with the toolbar's overlay shared and not.
+class PlayersFogGlTest : public gl_test::GlTest {
+ protected:
+  static constexpr int kColumns = 8;
+  static constexpr int kRows = 5;
+  static constexpr float kTallHeight = 4;
+
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // A wall down the right sides of column 2, so that Ada in column 0 sees columns 0 to 2 only,
+    // and a tall cell at (4, 2).
+    std::string map = "6|" + std::to_string(kColumns) + "|" + std::to_string(kRows) + "|0|0|\n";
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) {
+        const bool wall = column == 2;
+        const bool tall = column == 4 && row == 2;
+        map += std::string("0|0|0|0|0|1|") + (wall ? "0|0|" : "1|1|") + "1|1|1|" +
+               (tall ? "4" : "0") + "\n";
+      }
+    }
+    scratch.write("korvan.map6", map);
+    combat = new Combat(&root, Campaign(scratch.dir()));
+    ASSERT_NE(combat->map, nullptr);
+    ada = new Character(false);
+    ada->name = "Ada";
+    placeCharacter(*ada, *combat->map->cellAtIndex(0, 2));
+    combat->sight->update();
+    // The picture: texel (i, j) is (i, j, 128), laid over the map.
+    std::vector<unsigned char> texels(256 * 256 * 4);
+    for (int j = 0; j < 256; ++j) {
+      for (int i = 0; i < 256; ++i) {
+        unsigned char* t = &texels[static_cast<std::size_t>((j * 256 + i) * 4)];
+        t[0] = static_cast<unsigned char>(i);
+        t[1] = static_cast<unsigned char>(j);
+        t[2] = 128;
+        t[3] = 255;
+      }
+    }
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  void TearDown() override {
+    view.reset();
+    if (combat != nullptr && combat->map != nullptr) combat->map->backgroundTexture = 0;
+    if (texture != 0) glDeleteTextures(1, &texture);
+    displaySwitches = DisplaySwitches{};
+    GlTest::TearDown();
+  }
+
+  std::size_t index(int column, int row) const {
+    return static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column);
+  }
+  const Cell& cell(int column, int row) const { return *combat->map->cellAtIndex(column, row); }
+
+  // The players' window's picture, row by row from the top (as PlayersWindowGlTest reads it).
+  std::vector<gl_test::Rgba> players() {
+    glfw2::library().drawToSecondWindow(true);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    glfw2::library().drawToSecondWindow(false);
+    std::vector<gl_test::Rgba> picture(static_cast<std::size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint8_t* p =
+            &bytes[(static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+        picture[static_cast<std::size_t>(y) * kWidth + x] = {p[0], p[1], p[2], p[3]};
+      }
+    }
+    return picture;
+  }
+  // The pixel showing ground point (x, y) at the start view: straight down from 20 metres over
+  // the ground origin, which is the middle of the window, one metre 50 pixels.
+  static std::size_t at(float x, float y) {
+    return static_cast<std::size_t>(kHeight / 2 + static_cast<int>(50 * y)) * kWidth +
+           static_cast<std::size_t>(kWidth / 2 + static_cast<int>(50 * x));
+  }
+
+  test_support::ScratchCampaign scratch;
+  Combat* combat = nullptr;
+  Character* ada = nullptr;
+  SecondWindowLibrary library;
+  std::unique_ptr<PlayersView> view;
+  GLuint texture = 0;
+};
+
+TEST_F(PlayersFogGlTest, CellsShowClearDimmedOrDarkByTheirFog) {
+  PartySight& sight = *combat->sight;
+  const Cell& tall = cell(4, 2);
+  // The ground point where the tall cell's top lies over the cell behind it, seen from straight
+  // above: its middle seen from 20 metres up lands 20 / (20 - 4) times as far from the origin.
+  const float lift = 20 / (20 - kTallHeight);
+  const float overX = tall.centre.x * lift, overY = tall.centre.y * lift;
+  const Cell* behind = combat->map->cellAt(overX, overY);
+  ASSERT_NE(behind, nullptr);
+  ASSERT_NE(behind, &tall);
+  const std::size_t behindIndex = static_cast<std::size_t>(behind - combat->map->cells.front());
+  // The game master reveals the cell behind the tall one and the cell (6, 4).
+  sight.brush(behindIndex, 0, true);
+  sight.brush(index(6, 4), 0, true);
+  ASSERT_EQ(sight.fogAt(index(1, 3)), Fog::InView);
+  ASSERT_EQ(sight.fogAt(index(6, 4)), Fog::Remembered);
+  ASSERT_EQ(sight.fogAt(behindIndex), Fog::Remembered);
+  ASSERT_EQ(sight.fogAt(index(4, 2)), Fog::Unseen);
+  ASSERT_EQ(sight.fogAt(index(6, 1)), Fog::Unseen);
+
+  enum class Shown { Clear, Dimmed, Dark };
+  struct Probe {
+    const char* what;
+    float x, y;
+    Shown shown;
+  };
+  const Probe probes[] = {
+      {"seen now", cell(1, 3).centre.x, cell(1, 3).centre.y, Shown::Clear},
+      {"seen before", cell(6, 4).centre.x, cell(6, 4).centre.y, Shown::Dimmed},
+      {"never seen", cell(6, 1).centre.x, cell(6, 1).centre.y, Shown::Dark},
+      {"never seen, the top of the tall cell", tall.centre.x, tall.centre.y, Shown::Dark},
+      {"the tall cell never seen, over the cell behind it", overX, overY, Shown::Dark},
+  };
+  struct Variant {
+    const char* what;
+    bool textured;
+    bool overlay;
+  };
+  const Variant variants[] = {{"the ground colours", false, false},
+                              {"the picture", true, false},
+                              {"the ground colours, Difficulty shared", false, true},
+                              {"the picture, Difficulty shared", true, true}};
+  view = std::make_unique<PlayersView>(*combat);
+  ASSERT_TRUE(view->open());
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.what);
+    combat->map->backgroundTexture = v.textured ? texture : 0;
+    displaySwitches.difficulty = v.overlay;
+    sight.setOverlaysShown(v.overlay);
+    sight.setFogOn(false);
+    view->invalidate();
+    view->frame();
+    const std::vector<gl_test::Rgba> open = players();
+    sight.setFogOn(true);
+    view->frame();
+    const std::vector<gl_test::Rgba> fogged = players();
+    for (const Probe& p : probes) {
+      SCOPED_TRACE(p.what);
+      const gl_test::Rgba& was = open[at(p.x, p.y)];
+      const gl_test::Rgba& is = fogged[at(p.x, p.y)];
+      ASSERT_GT(was[0] + was[1] + was[2], 120) << "without fog the ground shows there";
+      for (int c = 0; c < 3; ++c) {
+        switch (p.shown) {
+          case Shown::Clear:
+            EXPECT_NEAR(is[c], was[c], 1) << "channel " << c;
+            break;
+          case Shown::Dimmed:
+            EXPECT_NEAR(is[c], 0.45f * static_cast<float>(was[c]), 2) << "channel " << c;
+            break;
+          case Shown::Dark:
+            EXPECT_EQ(is[c], 0) << "channel " << c;
+            break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
