@@ -2,7 +2,9 @@
 // step: a shot that wounds puts a yellow ring round the target, a blow that stuns a cyan one, a
 // grenade in hand shows its throw under the pointer, and the thrown grenade lies marked where it
 // fell; the current combatant's figure is outlined in white all the while, and Shift with a drag
-// lays a ruler without starting an attack.
+// lays a ruler without starting an attack. The "Combatants" list follows the turn: the row of
+// whoever has it is lit, and Bob, whose wound ends his round, is passed over with a line in the
+// log saying so.
 //
 // The map is the shared flat 8 x 5 one at the start view (combat_campaign.h): Ann (pistol) on
 // (1, 1), Bob on (5, 1), Cas (knife) on (2, 3) beside Eve on (2, 4), Dee (grenade) on (6, 3).
@@ -56,6 +58,21 @@ int whiteAround(const e2e::Image& image, Place cell) {
   return countAround(image, cell, 22, [](const e2e::Pixel& p) { return p.near(kWhite, 20); });
 }
 
+// The "Combatants" list at (1, 51): row k spans y 51.5 + 2k to 53 + 2k, its lit box reaching
+// from the name to the list's right frame. The rows are in the order the fighters were dropped.
+constexpr e2e::Pixel kCurrentRow{245, 214, 107};
+int litInRow(const e2e::Image& image, int k) {
+  const double top = 51.5 + 2 * k;
+  int count = 0;
+  for (int py = e2e::pixelY(top); py < e2e::pixelY(top + 1.5); ++py) {
+    for (int px = e2e::pixelX(3); px < e2e::pixelX(19); ++px) {
+      count += image.at(px, py).near(kCurrentRow, 25) ? 1 : 0;
+    }
+  }
+  return count;
+}
+enum Row { kAnnRow, kBobRow, kCasRow, kDeeRow, kEveRow };
+
 constexpr Place kAnn{1, 1}, kBob{5, 1}, kCas{2, 3}, kDee{6, 3}, kEve{2, 4};
 // Where Dee throws: 1.5 m from her, point blank for a grenade whose first bound is 3 m.
 constexpr Place kTarget{4, 3};
@@ -99,6 +116,8 @@ TEST(FigureMarks, AFightOfFiveShowsWoundsStunsAndAGrenade) {
   image = program.capture();
   EXPECT_GT(whiteAround(image, kAnn), 60) << "Ann's turn: her figure is outlined";
   EXPECT_LT(whiteAround(image, kBob), 10);
+  EXPECT_GT(litInRow(image, kAnnRow), 400) << "Ann's row is lit";
+  for (int k : {kBobRow, kCasRow, kDeeRow, kEveRow}) EXPECT_LT(litInRow(image, k), 20) << k;
 
   // Ann shoots Bob, who does not react: 30 hits, 12 damage against 5 wounds him.
   program.moveTo(cellX(kBob.column), cellY(kBob.column, kBob.row));
@@ -117,6 +136,13 @@ TEST(FigureMarks, AFightOfFiveShowsWoundsStunsAndAGrenade) {
   EXPECT_EQ(colourAround(image, kAnn, kWoundedRing), 0);
   EXPECT_GT(whiteAround(image, kCas), 60) << "the outline went on to Cas";
   EXPECT_LT(whiteAround(image, kAnn), 10);
+  EXPECT_GT(litInRow(image, kCasRow), 400) << "Cas's row is lit";
+  EXPECT_LT(litInRow(image, kAnnRow), 20);
+  EXPECT_LT(litInRow(image, kBobRow), 20) << "Bob's row is passed over";
+  EXPECT_TRUE(program.waitUntil([&] {
+    const auto log = campaign.read("combat.log");
+    return log && log->find("Bob loses the rest of the round: Wounded\n") != std::string::npos;
+  })) << "the log says why Bob is passed over";
 
   // Cas strikes Eve beside him: 50 gets through, 5 damage against 3 stuns her.
   program.moveTo(cellX(kEve.column), cellY(kEve.column, kEve.row));
@@ -154,6 +180,8 @@ TEST(FigureMarks, AFightOfFiveShowsWoundsStunsAndAGrenade) {
   image = program.capture();
   EXPECT_GT(colourAround(image, kTarget, kGrenadeRim, 40), 30) << "the grenade lies marked";
   EXPECT_GT(whiteAround(image, kEve), 60) << "Eve's turn";
+  EXPECT_GT(litInRow(image, kEveRow), 400) << "and her row is lit";
+  EXPECT_LT(litInRow(image, kDeeRow), 20);
   EXPECT_GT(colourAround(image, kEve, kStunnedRing), 80) << "and she still wears the stunned ring";
   EXPECT_GT(colourAround(image, kBob, kWoundedRing), 80) << "Bob is still wounded";
 
