@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "map/hex_grid.h"
 #include "map/sight.h"
@@ -216,6 +217,9 @@ Arc innerDiscArc(double dx, double dy, double d, double middle) {
 // that is worked out from them, are the same bits for every eye of the same column parity.
 struct Placement {
   double distance;
+  // 1 / distance (0 for the eye's own cell): head rises are worked out by a product, whose
+  // rounding lies as far within the margin as the quotient's.
+  double inverse;
   int32_t ring;
   int16_t sector;
   // The sectors some direction of the cell falls in, widened by a sector each way for the
@@ -238,7 +242,7 @@ Placement placementOf(int columnStep, int rowStep, int parity) {
   const double dx = 0.75 * columnStep;
   const double dy = rowStep + 0.5 * (((parity + columnStep) & 1) - parity);
   const double d = std::sqrt(dx * dx + dy * dy);
-  Placement p{d, static_cast<int32_t>(d / kRingWidth), 0, 0, 0, 0, -1};
+  Placement p{d, d > 0 ? 1 / d : 0, static_cast<int32_t>(d / kRingWidth), 0, 0, 0, 0, -1};
   if (columnStep == 0 && rowStep == 0) {
     p.groundLast = static_cast<int16_t>(kSectors - 1);
     return p;
@@ -359,6 +363,10 @@ struct Scratch {
   };
   std::vector<Entry> entries;
   std::vector<int32_t> ringStart;
+  // The cells that may block, ring after ring (their places in `entries`), and where each ring's
+  // list starts.
+  std::vector<int32_t> blockers;
+  std::vector<int32_t> blockerStart;
   // The placements of the cells of a map too large to keep those of every offset, in cell order.
   std::vector<Placement> placed;
   std::vector<int32_t> ringFill;
@@ -380,7 +388,9 @@ struct Scratch {
 
 }  // namespace
 
-FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
+// Everything it calls is compiled into it: the passes over the rings call small helpers for
+// every cell.
+[[gnu::flatten]] FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
   const int columns = terrain.columns();
   const int rows = terrain.rows();
   FieldOfView seen(columns, rows);
@@ -422,7 +432,7 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
     const double height = terrain.height(i);
     highest = std::max(highest, std::fabs(height));
     const double headRise =
-        i == viewer ? 0 : (height + static_cast<double>(kStandingEyeHeight) - eyeZ) / p.distance;
+        i == viewer ? 0 : (height + static_cast<double>(kStandingEyeHeight) - eyeZ) * p.inverse;
     *next++ = Scratch::Entry{i,
                              p.ring,
                              p.sector,
@@ -513,6 +523,8 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
   s.wallLinks.clear();
   std::fill(std::begin(s.sectorWallFirst), std::end(s.sectorWallFirst), -1);
   s.groundLinks.clear();
+  s.blockers.clear();
+  s.blockerStart.clear();
   std::fill(std::begin(s.shut), std::end(s.shut), 0);
   std::fill(std::begin(s.floor), std::end(s.floor), -kInfinity);
   std::fill(std::begin(s.floorStale), std::end(s.floorStale), 0);
@@ -668,10 +680,10 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
   const bool viewerOnEdge = parity == 0 ? viewerRow == 0 : viewerRow == rows - 1;
 
   // A cell entered as something a line may pass over: the steepest rise from the eye to its
-  // ground over any point of it, in every sector it may be seen in.
-  // The directions in which cell i is seen, from its corners (it never holds the eye): the two
-  // corners farthest round each way are found by cross products, and only their angles taken.
-  auto enterAsGround = [&](const Scratch::Entry& e) {
+  // ground over any point of it, in every sector it may be seen in. Answers the floor it found
+  // under the cell when it entered it, or nothing when the cell lay below every head beyond or
+  // under the floor.
+  auto enterAsGround = [&](const Scratch::Entry& e) -> std::optional<double> {
     const int32_t i = e.cell;
     const double d = e.distance;
     const double above = static_cast<double>(e.height) - eyeZ;
@@ -682,41 +694,48 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
     // Below every head it lies before (those from the ring before its own on), with the margin
     // to spare, the cell can never spoil a certain sight.
     const auto ring = static_cast<std::size_t>(e.ring);
-    if (above < (s.lowestBeyond[ring == 0 ? 0 : ring - 1] - margin) * reach) return;
+    if (above < (s.lowestBeyond[ring == 0 ? 0 : ring - 1] - margin) * reach) return {};
     if (i == viewer) {
       const double rise = std::isnan(above / reach) ? kInfinity : above / reach;
       s.rise.raise(0, kSectors - 1, rise);
       listGround(e, 0, kSectors - 1, rise);
-      return;
+      return {};
     }
     const int first = e.groundFirst;
     const int last = e.groundLast;
     // Under what every sector it spans hides for certain, it matters to no target there.
-    if (above < (floorOver(first, last) - margin) * reach) return;
+    const double floor = floorOver(first, last);
+    if (above < (floor - margin) * reach) return {};
     double rise = above / reach;
     if (std::isnan(rise)) rise = kInfinity;
     s.rise.raise(first, last, rise);
     listGround(e, first, last, rise);
+    return floor;
+  };
+  // Whether a cell entered as ground could hide anything as a blocker when its turn comes, two
+  // rings on: with its top above the lowest head beyond, and above the floor found under it as
+  // ground (which spans its inner disc's sectors and more; floors only rise). Its top's rise as a
+  // blocker is never above its ground's, so one not entered as ground could not. Leaving out a
+  // blocker never changes an answer, only how it is found.
+  auto mayBlock = [&](const Scratch::Entry& e, double groundFloor) {
+    if (e.blockLast < e.blockFirst) return false;
+    const double above = static_cast<double>(e.height) - eyeZ - margin;
+    if (!(above > -kInfinity)) return false;
+    const double reach = above >= 0 ? e.distance : e.distance - kCellInnerRadius;
+    return above > s.lowestBeyond[static_cast<std::size_t>(e.ring) + 2] * reach &&
+           above > groundFloor * reach;
   };
   // A cell entered as a blocker of the cells behind it: a line through its inner disc (radius r')
   // crosses its ground between the near and the far side of that disc, around the foot of the
   // middle, no farther than d and no nearer than d - r'; so it is hidden when it stays below the
   // cell's top there.
   auto enterAsBlocker = [&](const Scratch::Entry& e) {
-    const int32_t i = e.cell;
-    if (i == viewer) return;
-    const double d = e.distance;
     const double above = static_cast<double>(e.height) - eyeZ - margin;
-    if (!(above > -kInfinity)) return;
-    const double reach = above >= 0 ? d : d - kCellInnerRadius;
-    // It hides only the cells two rings on and beyond; none of them may lie low enough. (Leaving
-    // out a blocker never changes an answer, only how it is found.)
-    if (!(above > s.lowestBeyond[static_cast<std::size_t>(e.ring) + 2] * reach)) return;
+    const double reach = above >= 0 ? e.distance : e.distance - kCellInnerRadius;
     const int first = e.blockFirst;
     const int last = e.blockLast;
-    if (last < first || !(above > floorOver(first, last) * reach)) return;
-    const double hides = above / reach;
-    raiseHides(first, last, hides);
+    if (!(above > floorOver(first, last) * reach)) return;
+    raiseHides(first, last, above / reach);
   };
 
   // The exact test of a target's line against the ground that could rise into it: the cells
@@ -796,18 +815,25 @@ FieldOfView fieldOfView(const SightTerrain& terrain, int32_t viewer) {
     // Every cell a line into this ring can cross lies in this ring or the one before or after;
     // a cell that lies wholly before the ring (two rings back) can hide it.
     for (; asBlocker <= ring - 2; ++asBlocker) {
-      for (int32_t k = s.ringStart[asBlocker]; k < s.ringStart[asBlocker + 1]; ++k) {
-        enterAsBlocker(s.entries[static_cast<std::size_t>(k)]);
+      const auto b = static_cast<std::size_t>(asBlocker);
+      for (int32_t k = s.blockerStart[b]; k < s.blockerStart[b + 1]; ++k) {
+        enterAsBlocker(
+            s.entries[static_cast<std::size_t>(s.blockers[static_cast<std::size_t>(k)])]);
       }
     }
-    refreshFloors();
+    // A floor worked out earlier is never too high, only lower than it could be: working the
+    // stale ones out every few rings costs less than it would save every ring.
+    if ((ring & 3) == 0) refreshFloors();
     for (; asGround <= ring + 1 && asGround < ringCount; ++asGround) {
+      s.blockerStart.push_back(static_cast<int32_t>(s.blockers.size()));
       for (int32_t k = s.ringStart[asGround]; k < s.ringStart[asGround + 1]; ++k) {
         const Scratch::Entry& e = s.entries[static_cast<std::size_t>(k)];
         enterWallsOf(e);
-        enterAsGround(e);
+        const std::optional<double> floor = enterAsGround(e);
+        if (floor && mayBlock(e, *floor)) s.blockers.push_back(k);
       }
     }
+    if (asGround == ringCount) s.blockerStart.push_back(static_cast<int32_t>(s.blockers.size()));
     // The tables only ever rise, so once every sector hides all that lies from this ring on (a
     // wall crossed for certain nearer than the ring, or a blocker above every head beyond),
     // nothing more is seen. The scan starts where it last found a sector open, and on open
