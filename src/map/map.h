@@ -94,6 +94,13 @@ struct MapDrawOptions {
   std::function<CellLook(std::size_t cellIndex)> cellLook;
   // What a dimmed cell keeps of its brightness, 0 to 1.
   float dimmedBrightness = 1;
+  // The boxes of map space (least x, y, z, then greatest) that overGround draws in with the depth
+  // test: a dark cell before them is drawn, so that it hides them as it hides the cells.
+  struct Box {
+    float low[3];
+    float high[3];
+  };
+  std::vector<Box> overGroundBoxes;
 
   // The cells of `occupied` whose occupant is shown.
   std::vector<Cell*> figuresOf(const std::vector<Cell*>& occupied) const;

@@ -43,6 +43,7 @@
 #include "map/camera_keys.h"
 #include "map/display_switches.h"
 #include "map/label_drawing.h"
+#include "map/look_tiles.h"
 #include "map/map.h"
 #include "map/map_painter.h"
 #include "rules/character.h"
@@ -321,7 +322,9 @@ struct MapDrawCache {
   void measure(const Map& map, std::size_t index);
   void build(const Map& map, std::size_t index);
   void buildOverlay(const Map& map, std::size_t index, Overlay overlay);
-  void syncLooks(const Map& map, std::size_t index, const MapDrawOptions& options);
+  std::vector<uint8_t> lookCodes(const Map& map, std::size_t index,
+                                 const MapDrawOptions& options) const;
+  void syncLooks(const Map& map, std::size_t index, std::vector<uint8_t> looks);
   void release(Block& block);
   void releaseLooks(Block& block);
   void draw(const Map& map, const float viewProjection[16], bool textured,
@@ -517,19 +520,8 @@ void MapDrawCache::buildOverlay(const Map& map, std::size_t index, Overlay overl
   builtBytes += bytes;
 }
 
-namespace {
-
-// The looks of a block's cells as its lists are made from them: a CellLook, or this for a dark
-// cell whose neighbours are all dark. Such a cell's outline is not drawn: black on black, it would
-// show nowhere but along the rim of a dark prism standing before other cells.
-constexpr uint8_t kDarkAmidDark = 3;
-
-}  // namespace
-
-void MapDrawCache::syncLooks(const Map& map, std::size_t index, const MapDrawOptions& options) {
-  // The block's faces as for the base prism and its outlines as build() lists them, sorted by
-  // look; made again only when a look changed.
-  Block& block = blocks[index];
+std::vector<uint8_t> MapDrawCache::lookCodes(const Map& map, std::size_t index,
+                                             const MapDrawOptions& options) const {
   const Cell* first = map.cells.empty() ? nullptr : map.cells.front();
   auto dark = [&](const Cell* cell) {
     return cell == nullptr || !map.ownsCell(cell) ||
@@ -544,6 +536,13 @@ void MapDrawCache::syncLooks(const Map& map, std::size_t index, const MapDrawOpt
     }
     looks.push_back(amidDark ? kDarkAmidDark : static_cast<uint8_t>(look));
   });
+  return looks;
+}
+
+void MapDrawCache::syncLooks(const Map& map, std::size_t index, std::vector<uint8_t> looks) {
+  // The block's faces as for the base prism and its outlines as build() lists them, sorted by
+  // look; made again only when a look changed.
+  Block& block = blocks[index];
   if (block.looksBuilt && looks == block.looks) return;
   releaseLooks(block);
   std::vector<uint32_t> lists[4];
@@ -556,6 +555,7 @@ void MapDrawCache::syncLooks(const Map& map, std::size_t index, const MapDrawOpt
     vertexCount += static_cast<uint32_t>(tall ? 2 * n : n);
     const uint32_t bottom = tall ? top + static_cast<uint32_t>(n) : top;
     const uint8_t look = looks[k++];
+    if (look == kDarkOmitted) return;
     appendPrismFaces(lists[std::min<uint8_t>(look, 2)], top, bottom, n, tall);
     if (look == kDarkAmidDark) return;
     const uint32_t count = static_cast<uint32_t>(n);
@@ -621,7 +621,16 @@ void MapDrawCache::draw(const Map& map, const float viewProjection[16], bool tex
         buildOverlay(map, b, static_cast<Overlay>(o));
       }
     }
-    if (looked) syncLooks(map, b, *other);
+  }
+  bool overlays = false;
+  for (int o = 0; o < kOverlayCount; ++o) overlays = overlays || switchOn(static_cast<Overlay>(o));
+  if (looked) {
+    std::vector<std::vector<uint8_t>> looks;
+    for (std::size_t b : visible) looks.push_back(lookCodes(map, b, *other));
+    // A dark cell also covers the overlays blended over it, so then every one is drawn.
+    if (!overlays) omitHiddenDark(map, visible, looks, viewProjection, *other);
+    for (std::size_t v = 0; v < visible.size(); ++v)
+      syncLooks(map, visible[v], std::move(looks[v]));
   }
   counts.blocksDrawn += visible.size();
   if (!visible.empty()) {
@@ -650,9 +659,6 @@ void MapDrawCache::draw(const Map& map, const float viewProjection[16], bool tex
     }
     // Another view's looks: a dimmed cell is dimmed at once where the picture is modulated and
     // nothing is blended over it later, else tinted after the overlays; a dark cell is black.
-    bool overlays = false;
-    for (int o = 0; o < kOverlayCount; ++o)
-      overlays = overlays || switchOn(static_cast<Overlay>(o));
     const float dim = looked ? std::clamp(other->dimmedBrightness, 0.0f, 1.0f) : 1;
     const bool dimNow = textured && !overlays;
     auto drawLooks = [&](Range Block::*range) {

@@ -42,6 +42,8 @@ constexpr int kMenuCount = 4;
 // dimmed to this, nothing of a cell never seen shows (it is black). The walls show where the cells
 // were seen.
 constexpr float kRememberedBrightness = 0.45f;
+// The circles of a blast lie this far above the ground where it went off.
+constexpr float kBlastLift = 0.05f;
 constexpr FogShades kPlayersWalls = {0, 0, true};
 
 CellLook lookOf(Fog fog) {
@@ -393,6 +395,7 @@ void PlayersView::draw(int width, int height) {
       if (combat_.sight) drawFog(*map, *combat_.sight, kPlayersWalls);
       drawBlasts();
     };
+    options.overGroundBoxes = blastBoxes();
     if (combat_.sight && combat_.sight->fogOn()) {
       const PartySight& sight = *combat_.sight;
       options.cellLook = [&sight](std::size_t cell) { return lookOf(sight.fogAt(cell)); };
@@ -431,17 +434,30 @@ bool PlayersView::inView(const Map& map, float x, float y) const {
          (!combat_.sight || combat_.sight->fogAt(static_cast<std::size_t>(index)) == Fog::InView);
 }
 
+float PlayersView::blastHeight(float x, float y) const {
+  const Cell* cell = combat_.map != nullptr ? combat_.map->cellAt(x, y) : nullptr;
+  return (cell != nullptr ? cell->height : 0.0f) + kBlastLift;
+}
+
+std::vector<MapDrawOptions::Box> PlayersView::blastBoxes() const {
+  std::vector<MapDrawOptions::Box> boxes;
+  for (const Blast& b : combat_.fight.blasts()) {
+    if (!b.at) continue;
+    float r = 0;
+    for (const int radius : b.radii) r = std::max(r, static_cast<float>(radius));
+    const float z = blastHeight(b.at->x, b.at->y);
+    boxes.push_back({{b.at->x - r, b.at->y - r, z}, {b.at->x + r, b.at->y + r, z}});
+  }
+  return boxes;
+}
+
 void PlayersView::drawBlasts() {
   const Map* map = combat_.map;
   if (map == nullptr) return;
-  auto height = [&](float x, float y) {
-    const Cell* cell = map->cellAt(x, y);
-    return cell != nullptr ? cell->height : 0.0f;
-  };
   glDisable(GL_TEXTURE_2D);
   for (const Blast& b : combat_.fight.blasts()) {
     if (!b.at) continue;
-    const float z = height(b.at->x, b.at->y) + 0.05f;
+    const float z = blastHeight(b.at->x, b.at->y);
     glLineWidth(2);
     for (std::size_t band = 0; band < b.radii.size(); ++band) {
       if (b.radii[band] <= 0) continue;

@@ -30,10 +30,10 @@
 #include <vector>
 
 #include "map/camera.h"
+#include "map/map.h"
 
 class Character;
 class Combat;
-class Map;
 class PopupMenu;
 class Window;
 
@@ -99,8 +99,11 @@ class PlayersView {
   void drawTurnLines();
   // Whether the players see the ground point (x, y) now.
   bool inView(const Map& map, float x, float y) const;
-  // The circles of the blasts waiting to be resolved, where the players see them.
+  // The circles of the blasts waiting to be resolved, where the players see them, at their
+  // height over the ground point (x, y), and the boxes they lie in.
   void drawBlasts();
+  float blastHeight(float x, float y) const;
+  std::vector<MapDrawOptions::Box> blastBoxes() const;
 
   Combat& combat_;
   PlayersCamera mode_ = PlayersCamera::Follow;
