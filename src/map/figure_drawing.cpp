@@ -6,6 +6,7 @@
 
 #include "map/cell.h"
 #include "map/figure_marks.h"
+#include "map/standee.h"
 #include "rules/character.h"
 #include "rules/faction.h"
 
@@ -15,10 +16,7 @@ namespace {
 constexpr float kMarkerHalfX = 0.3f;
 constexpr float kMarkerHalfY = 0.35f;
 
-// The standee: a board of this half width and height on the cell's top, turned to face the
-// camera, with a band at its top in the state's colour.
-constexpr float kStandeeHalfWidth = 0.24f;
-constexpr float kStandeeHeight = 0.95f;
+// The band at the standee's top (map/standee.h) in the state's colour.
 constexpr float kStandeeBand = 0.22f;
 
 // The state ring round the figure's foot.
@@ -44,16 +42,6 @@ void markerQuad(float x, float y, float h, float grow) {
   glVertex3f(x + hx, y - hy, h);
   glVertex3f(x - hx, y - hy, h);
   glVertex3f(x - hx, y + hy, h);
-}
-
-// The standee's corners from its foot: bottom left, bottom right, top right, top left, grown by
-// `grow` on every side; `from` and `to` are heights above the foot.
-std::array<Vec3, 4> standeeCorners(const Cell& cell, Vec3 side, float from, float to, float grow) {
-  const float w = kStandeeHalfWidth + grow;
-  const Vec3 foot{cell.centre.x, cell.centre.y, cell.height};
-  const Vec3 dz{0, 0, 1};
-  return {foot + (-w) * side + (from - grow) * dz, foot + w * side + (from - grow) * dz,
-          foot + w * side + (to + grow) * dz, foot + (-w) * side + (to + grow) * dz};
 }
 
 void vertex(Vec3 v) {
@@ -102,13 +90,6 @@ std::array<Vec3, 4> markerCorners(const Cell& cell) {
           Vec3{x - kMarkerHalfX, y - kMarkerHalfY, h}, Vec3{x - kMarkerHalfX, y + kMarkerHalfY, h}};
 }
 
-// The horizontal direction across the screen, along which a standee facing the camera lies.
-Vec3 acrossTheView(const MapScreen& screen) {
-  const float length = std::hypot(screen.right.x, screen.right.y);
-  if (!(length > 1e-6f)) return {1, 0, 0};
-  return {screen.right.x / length, screen.right.y / length, 0};
-}
-
 }  // namespace
 
 std::array<float, 3> figureColour(const Character& character) {
@@ -125,8 +106,8 @@ std::array<float, 3> figureColour(const Character& character) {
 
 void drawFigures(const std::vector<Cell*>& occupied, const Character* turn, const MapScreen& screen,
                  const int scissor[4], const FigureDrawOptions& options, MapLabels& labels) {
-  const bool upright = screen.tilt >= kStandeeTilt;
-  const Vec3 side = acrossTheView(screen);
+  const bool upright = standeesShown(screen.tilt);
+  const Vec3 side = standeeSide(screen.right);
   glDisable(GL_CULL_FACE);
   glDisable(GL_TEXTURE_2D);
 

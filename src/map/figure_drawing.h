@@ -1,10 +1,10 @@
 #pragma once
 // The figures on the map: for every character standing on a cell, a flat marker in its faction's
 // colour on the cell's top, a small standee of the same colour that stands up facing the camera
-// once the view is tilted (so a figure does not vanish when the map is seen from the side), a
-// ring round its foot in the colour of its state, a cross over the killed, the bold outline of
-// the figure whose turn it is, and its label: the name and, under it, the state's word
-// (map/figure_marks.h).
+// once the view is tilted (so a figure does not vanish when the map is seen from the side; its
+// place is map/standee.h's, which the map's picking shares), a ring round its foot in the colour
+// of its state, a cross over the killed, the bold outline of the figure whose turn it is, and its
+// label: the name and, under it, the state's word (map/figure_marks.h).
 //
 // The drawing is a function of the cells, the turn and an options struct, so that another view
 // of the same map (the players' window) can draw the figures with its own labels.
@@ -25,10 +25,6 @@ struct FigureDrawOptions {
   // Whether the state's word is shown under the name.
   bool stateWords = true;
 };
-
-// Below this tilt (degrees from looking straight down) the flat marker shows a figure well and no
-// standee is drawn: seen from above it would be a line across the marker.
-inline constexpr float kStandeeTilt = 10;
 
 // Draws the figures standing on `occupied` (each cell's occupant) in the map's view: the map's
 // matrices and viewport are loaded and the depth test is on. `scissor` is the viewport in

@@ -138,7 +138,9 @@ class Map : public Window {
   // Screen pixel (from the window's top-left corner) to the point of the horizontal plane at
   // height z that the viewing ray meets.
   virtual void planeHit(float px, float py, Vec3& out, float z);
-  // The cell seen at a screen pixel, by a ray walk over the prisms; out gets the hit point.
+  // The cell seen at a screen pixel, by a ray walk over the prisms; out gets the hit point. Once
+  // the figures stand up (map/standee.h), a ray that meets a standee before any cell picks the
+  // cell that figure stands on, the nearest standee first.
   virtual Cell* pickCell(float px, float py, Vec3& out);
   // The first cell whose top rises above the straight line between the middles (at their
   // heights) of two cells: `from` itself when the line leaves it below its top, `to` when the walk

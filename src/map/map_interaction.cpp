@@ -7,13 +7,16 @@
 // touched after a callback returns.
 
 #include <algorithm>
+#include <vector>
 
 #include "editors/list_entry.h"
 #include "map/cell_editor.h"
 #include "map/figure_menu.h"
 #include "map/map.h"
 #include "map/map_painter.h"
+#include "map/standee.h"
 #include "platform/window_library.h"
+#include "rules/character.h"
 #include "ui/input_state.h"
 
 namespace {
@@ -116,16 +119,42 @@ Cell* walkPrisms(const Map& map, Cell* cell, const Vec3& d, Vec3& out) {
   return nullptr;
 }
 
+// The cells of the map on which a figure stands: those whose occupant names them back. Found from
+// the rosters, as the drawing finds them, so a character that is gone is never followed.
+std::vector<Cell*> figureCells(const Map& map) {
+  std::vector<Cell*> found;
+  for (const auto* roster : {&playerCharacters, &nonPlayerCharacters}) {
+    for (Character* character : *roster) {
+      Cell* cell = character->cell;
+      if (cell != nullptr && cell->occupant == character && map.ownsCell(cell)) {
+        found.push_back(cell);
+      }
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 Cell* Map::pickCell(float px, float py, Vec3& out) {
-  out = camera.location();
+  const Vec3 origin = camera.location();
   const Vec3 d = rayThrough(px, py);
+  out = origin;
   Cell* cell = cellAt(out.x, out.y);
   // The camera is not above the map: start where the ray enters it.
   if (cell == nullptr) cell = entryIntoMap(*this, d, out);
-  if (cell == nullptr) return nullptr;
-  return walkPrisms(*this, cell, d, out);
+  if (cell != nullptr) cell = walkPrisms(*this, cell, d, out);
+
+  // In the tilted view a figure stands up over its cell and hides what lies behind it: a ray
+  // through its standee picks the figure's cell, unless a cell nearer the camera hides the
+  // standee first.
+  if (!standeesShown(camera.tilt())) return cell;
+  const auto standee =
+      nearestStandee(figureCells(*this), standeeSide(camera.right.xyz()), origin, d);
+  if (!standee) return cell;
+  if (cell != nullptr && dot(out - origin, d) < standee->t * dot(d, d)) return cell;
+  out = origin + standee->t * d;
+  return standee->cell;
 }
 
 Vec3 Map::groundPointAt(float px, float py) {
