@@ -94,6 +94,31 @@ bool magentaIn(const gl_test::Rgba& p) {
   return p[0] > 200 && p[1] < 60 && p[2] > 200;
 }
 
+// The players' window's picture, row by row from the top.
+std::vector<gl_test::Rgba> playersPicture() {
+  glfw2::library().drawToSecondWindow(true);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+  glfw2::library().drawToSecondWindow(false);
+  std::vector<gl_test::Rgba> picture(static_cast<std::size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const std::uint8_t* p = &bytes[(static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+      picture[static_cast<std::size_t>(y) * kWidth + x] = {p[0], p[1], p[2], p[3]};
+    }
+  }
+  return picture;
+}
+
+// The pixel of the players' window showing ground point (x, y) at the start view: straight down
+// from 20 metres over the ground origin, which is the middle of the window, one metre 50 pixels.
+std::size_t playersPixelAt(float x, float y) {
+  return static_cast<std::size_t>(kHeight / 2 + static_cast<int>(50 * y)) * kWidth +
+         static_cast<std::size_t>(kWidth / 2 + static_cast<int>(50 * x));
+}
+
 class PlayersWindowGlTest : public gl_test::GlTest {
  protected:
   void SetUp() override {
@@ -121,30 +146,8 @@ class PlayersWindowGlTest : public gl_test::GlTest {
     revealedNames.clear();
   }
 
-  // The players' window's picture, row by row from the top.
-  std::vector<gl_test::Rgba> players() {
-    glfw2::library().drawToSecondWindow(true);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    glfw2::library().drawToSecondWindow(false);
-    std::vector<gl_test::Rgba> picture(static_cast<std::size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        const std::uint8_t* p =
-            &bytes[(static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4];
-        picture[static_cast<std::size_t>(y) * kWidth + x] = {p[0], p[1], p[2], p[3]};
-      }
-    }
-    return picture;
-  }
-  // The pixel of the players' window showing ground point (x, y) at the start view: the middle
-  // of the window is ground point (0, 0), one metre 50 pixels.
-  static std::size_t at(float x, float y) {
-    return static_cast<std::size_t>(kHeight / 2 + static_cast<int>(50 * y)) * kWidth +
-           static_cast<std::size_t>(kWidth / 2 + static_cast<int>(50 * x));
-  }
+  std::vector<gl_test::Rgba> players() { return playersPicture(); }
+  static std::size_t at(float x, float y) { return playersPixelAt(x, y); }
 
   test_support::ScratchCampaign scratch;
   Combat* combat = nullptr;
@@ -306,30 +309,8 @@ class PlayersFogGlTest : public gl_test::GlTest {
   }
   const Cell& cell(int column, int row) const { return *combat->map->cellAtIndex(column, row); }
 
-  // The players' window's picture, row by row from the top (as PlayersWindowGlTest reads it).
-  std::vector<gl_test::Rgba> players() {
-    glfw2::library().drawToSecondWindow(true);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth) * kHeight * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    glfw2::library().drawToSecondWindow(false);
-    std::vector<gl_test::Rgba> picture(static_cast<std::size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        const std::uint8_t* p =
-            &bytes[(static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4];
-        picture[static_cast<std::size_t>(y) * kWidth + x] = {p[0], p[1], p[2], p[3]};
-      }
-    }
-    return picture;
-  }
-  // The pixel showing ground point (x, y) at the start view: straight down from 20 metres over
-  // the ground origin, which is the middle of the window, one metre 50 pixels.
-  static std::size_t at(float x, float y) {
-    return static_cast<std::size_t>(kHeight / 2 + static_cast<int>(50 * y)) * kWidth +
-           static_cast<std::size_t>(kWidth / 2 + static_cast<int>(50 * x));
-  }
+  std::vector<gl_test::Rgba> players() { return playersPicture(); }
+  static std::size_t at(float x, float y) { return playersPixelAt(x, y); }
 
   test_support::ScratchCampaign scratch;
   Combat* combat = nullptr;

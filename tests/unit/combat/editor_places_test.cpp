@@ -85,19 +85,21 @@ class EditorPlaces : public RoundsTest {
   }
 };
 
+// Opens "Edit Cell" as a right click with the pointer at (pointerX, pointerY) does.
+std::function<Window*(EditorPlaces&)> cellEditorAt(float pointerX, float pointerY) {
+  return [=](EditorPlaces& t) {
+    inputState.pointerUnitsX = pointerX;
+    inputState.pointerUnitsY = pointerY;
+    return EditWindow<Cell>::open(&t.root, t.cell(2, 1), *t.combat->map);
+  };
+}
+
 TEST_F(EditorPlaces, NoEditorOpensOverTheMenuBarOrTheRoundButtonsAndEachIsInsideTheScreen) {
   struct Case {
     const char* what;
     // Opens the editor as the program does and answers it.
     std::function<Window*(EditorPlaces&)> open;
     bool needsMap;  // the cell editor: only with the combat tool's map
-  };
-  const auto cellEditorAt = [](float pointerX, float pointerY) {
-    return [=](EditorPlaces& t) {
-      inputState.pointerUnitsX = pointerX;
-      inputState.pointerUnitsY = pointerY;
-      return EditWindow<Cell>::open(&t.root, t.cell(2, 1), *t.combat->map);
-    };
   };
   const Case cases[] = {
       {"sheet without skills",
@@ -174,13 +176,6 @@ TEST_F(EditorPlaces, AnEditorOpensWhereItAsksUnlessThatCoversTheRoundButtons) {
     std::function<Window*(EditorPlaces&)> open;
     UnitPoint withoutTool;
     UnitPoint withTool;
-  };
-  const auto cellEditorAt = [](float pointerX, float pointerY) {
-    return [=](EditorPlaces& t) {
-      inputState.pointerUnitsX = pointerX;
-      inputState.pointerUnitsY = pointerY;
-      return EditWindow<Cell>::open(&t.root, t.cell(2, 1), *t.combat->map);
-    };
   };
   const Case cases[] = {
       {"sheet",
