@@ -264,7 +264,7 @@ Placement placementOf(int columnStep, int rowStep, int parity) {
 }
 
 // Maps of up to this many cells keep the placements of every offset a cell can have from an eye
-// (four times as many, 28 bytes each), worked out once per size of map, nearest first; larger
+// (four times as many, 36 bytes each), worked out once per size of map, nearest first; larger
 // maps work out those of their own cells for each eye.
 constexpr int64_t kMostCellsPlaced = 1 << 16;
 // And of no more columns and rows than an offset's 16 bits hold.

@@ -26,7 +26,7 @@
 //   depends only on where a cell lies from the eye (its distance, direction and the sectors it
 //   covers) is worked out once per size of map and parity of the eye's column, for every offset,
 //   nearest first and round each ring in order of direction (on maps of up to 65536 cells; at most
-//   about 7 MB for each parity), rather than for every cell and viewer.
+//   about 9.4 MB for each parity), rather than for every cell and viewer.
 
 #include <cstddef>
 #include <cstdint>
