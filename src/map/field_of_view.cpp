@@ -50,11 +50,12 @@ namespace {
 // Directions are measured by a "diamond" angle, 0 to 4 for a whole turn, which needs no
 // trigonometry and grows with the true angle. The angular tables split the turn into this many
 // sectors: fine enough that a cell far away still lies wholly across a few of them, so that it
-// hides what lies behind it for certain.
-constexpr int kSectors = 8192;
+// hides what lies behind it for certain. Twice as many leave a few more cells certain on hilly
+// ground, but raising and scanning the wider tables costs more than that saves.
+constexpr int kSectors = 4096;
 // The cells entered as ground are also listed by bins of this many sectors, for the exact test of
 // a target's line against the few cells that could rise into it.
-constexpr int kBinShift = 5;
+constexpr int kBinShift = 4;
 constexpr int kBins = kSectors >> kBinShift;
 // A target whose bin holds more cells that could rise into its line than this is walked instead.
 constexpr int kMostGroundTested = 48;
