@@ -29,8 +29,7 @@ UnitPoint editorPlace(const Window& editor, UnitPoint asked) {
   const Box belowMenuBar{-origin.x, kMenuBarHeight - origin.y, kScreenUnits,
                          kScreenUnits - kMenuBarHeight};
 
-  const Window* root = &editor;
-  while (root->parent != nullptr) root = root->parent;
+  const Window* root = rootOf(&editor);
   std::vector<Box> kept;
   if (root != &editor) addKeptParts(*root, origin, kept);
   for (const Window* top : root->children) {

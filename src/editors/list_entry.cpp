@@ -18,11 +18,6 @@ constexpr float kBalloonTextSize = 1.5f;
 constexpr float kRowWidthMargin = 0.75f;
 constexpr float kRowHeightMargin = 0.5f;
 
-Window* rootOf(Window* window) {
-  while (window->parent != nullptr) window = window->parent;
-  return window;
-}
-
 }  // namespace
 
 std::string entryCaption(const Character* record) {

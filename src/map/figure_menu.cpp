@@ -10,12 +10,6 @@
 
 namespace {
 
-// The sheets are children of the application window, the root of the tree.
-Window* rootOf(Window* window) {
-  while (window->parent != nullptr) window = window->parent;
-  return window;
-}
-
 std::vector<PopupRow> figureRows(Map& map, Character& figure) {
   Map* owner = &map;
   Character* c = &figure;

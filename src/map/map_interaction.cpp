@@ -244,16 +244,6 @@ void Map::clicked() {
   }
 }
 
-namespace {
-
-// The editors are children of the application window, the root of the tree.
-Window* rootOf(Window* window) {
-  while (window->parent != nullptr) window = window->parent;
-  return window;
-}
-
-}  // namespace
-
 void Map::rightClicked() {
   if (painter != nullptr && painter->painting() && painter->takesRightButton()) {
     Vec3 hit;

@@ -279,6 +279,16 @@ bool contains(const Window* c, float px, float py) {
 
 }  // namespace
 
+Window* rootOf(Window* window) {
+  while (window->parent != nullptr) window = window->parent;
+  return window;
+}
+
+const Window* rootOf(const Window* window) {
+  while (window->parent != nullptr) window = window->parent;
+  return window;
+}
+
 Window* windowAt(Window* root, float x, float y) {
   Window* w = root;
   if (w == nullptr) return nullptr;

@@ -174,6 +174,11 @@ constexpr int kAlignLeft = 0;
 constexpr int kAlignRight = 1;
 constexpr int kAlignCentre = 2;
 
+// The top of the tree that holds `window`: the application window, parent of the editors and
+// sheets.
+Window* rootOf(Window* window);
+const Window* rootOf(const Window* window);
+
 // Hit test: the window under (x, y), given in the coordinates of `root`'s parent. The root's own
 // rectangle is not tested, so the root is the answer wherever no child lies. Edges count as
 // inside; the later of two overlapping siblings wins; invisible windows and their subtrees are

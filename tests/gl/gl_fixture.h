@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "process_state.h"
 #include "ui/input_state.h"
@@ -107,6 +108,29 @@ inline Rgba pixel(int px, int py) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(px, kScreenHeight - 1 - py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
   return {p[0], p[1], p[2], p[3]};
+}
+
+// A 256 x 256 test texture whose texel (i, j) is (i, j, 128), so that a probed pixel tells which
+// texel was drawn there; nearest filtering. The caller deletes it.
+inline GLuint coordinateTexture() {
+  std::vector<unsigned char> texels(256 * 256 * 4);
+  for (int j = 0; j < 256; ++j) {
+    for (int i = 0; i < 256; ++i) {
+      unsigned char* t = &texels[static_cast<std::size_t>((j * 256 + i) * 4)];
+      t[0] = static_cast<unsigned char>(i);
+      t[1] = static_cast<unsigned char>(j);
+      t[2] = 128;
+      t[3] = 255;
+    }
+  }
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return texture;
 }
 
 // The pixel that contains the point (x, y) in screen units.

@@ -76,22 +76,7 @@ class MapDraw : public gl_test::GlTest {
     ASSERT_TRUE(map->layOutHexagons(8, 5));
     map->setGeometry(20.99609375f, 3, 78.90625f, 97.00521f);
 
-    std::vector<unsigned char> texels(256 * 256 * 4);
-    for (int j = 0; j < 256; ++j) {
-      for (int i = 0; i < 256; ++i) {
-        unsigned char* t = &texels[static_cast<size_t>((j * 256 + i) * 4)];
-        t[0] = static_cast<unsigned char>(i);
-        t[1] = static_cast<unsigned char>(j);
-        t[2] = 128;
-        t[3] = 255;
-      }
-    }
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 256, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    texture = gl_test::coordinateTexture();
     map->backgroundTexture = texture;
   }
   void TearDown() override {

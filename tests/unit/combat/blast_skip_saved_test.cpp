@@ -60,13 +60,7 @@ TEST_F(BlastSkipSavedTest, ABlastDoneWithWithoutAStepIsSavedAndNotOfferedAgainOn
     EXPECT_EQ(combat->history.snapshots().size(), steps) << "no step of its own";
 
     // The program stops here and starts again.
-    root.destroyChildren();
-    combat = nullptr;
-    for (Character* ch : {ann, bob, cid}) {
-      ch->resetForCombat();
-      ch->cell = nullptr;
-    }
-    build();
+    restart();
     ASSERT_TRUE(combat->offersResume());
     clickOn(combat->undoButton);
     EXPECT_FALSE(combat->offersResume());

@@ -9,6 +9,7 @@
 // has Ann declare two actions, so that a test begins on Ann's turn.
 
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -103,6 +104,20 @@ class FightTest : public combat_test::CombatTest, public combat_test::SmallMap {
   }
 
   FightIdentities ids;
+  // The program stops and starts again: a new combat tool over the same campaign, with the
+  // characters as a start loads them (outside any fight, off the map), `others` too.
+  void restart(std::initializer_list<Character*> others = {}) {
+    root.destroyChildren();
+    combat = nullptr;
+    std::vector<Character*> all{ann, bob, cid, dan};
+    all.insert(all.end(), others.begin(), others.end());
+    for (Character* c : all) {
+      c->resetForCombat();
+      c->cell = nullptr;
+    }
+    build();
+  }
+
   Character* ann = nullptr;
   Character* bob = nullptr;
   Character* cid = nullptr;

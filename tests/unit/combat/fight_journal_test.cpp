@@ -274,13 +274,7 @@ TEST_F(FightJournalTest, AFightResumesFromEveryFormAndIsCompactedWhenItNeedsIt) 
     ASSERT_EQ(readFightFile(bytes, programContext(combat->map), read, reason),
               FightReadResult::Read);
     const std::string compacted = writeFightJournal(read.history);
-    root.destroyChildren();
-    combat = nullptr;
-    for (Character* ch : {ann, bob, cid}) {
-      ch->resetForCombat();
-      ch->cell = nullptr;
-    }
-    build();
+    restart();
     ASSERT_TRUE(combat->offersResume());
     clickOn(combat->undoButton);
     EXPECT_EQ(writeFightFile(combat->history.snapshots()), writeFightFile(before));

@@ -60,13 +60,7 @@ TEST_F(FightLogResumeTest, AResumedFightShowsItsEarlierLinesAndMarksWhereItGoesO
     const std::string fileBefore = fileText(logFile);
 
     // The program closes and starts again.
-    root.destroyChildren();
-    combat = nullptr;
-    for (Character* ch : {ann, bob, cid}) {
-      ch->resetForCombat();
-      ch->cell = nullptr;
-    }
-    build();
+    restart();
     EXPECT_TRUE(combat->log.entries().empty());
     clickOn(combat->undoButton);  // "Resume Fight"
 

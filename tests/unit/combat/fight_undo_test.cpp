@@ -489,13 +489,7 @@ TEST_F(FightUndoTest, AFightResumesExactlyWithItsHistory) {
   const FightSnapshot last = state();
   const std::vector<FightSnapshot> history = combat->history.snapshots();
   // The program closes and starts again: characters as their files hold them, a new tool.
-  root.destroyChildren();
-  combat = nullptr;
-  for (Character* c : {ann, bob, cid}) {
-    c->resetForCombat();
-    c->cell = nullptr;
-  }
-  build();
+  restart();
   EXPECT_TRUE(combat->offersResume());
   EXPECT_EQ(combat->undoButton->caption, "Resume Fight");
   clickOn(combat->undoButton);

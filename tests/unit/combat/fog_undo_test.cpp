@@ -6,40 +6,15 @@
 
 #include <string>
 
-#include "fight_fixture.h"
 #include "map/party_sight.h"
 #include "map/sight_seen_file.h"
 #include "records/atomic_file.h"
+#include "walled_fight_fixture.h"
 
 namespace fight_test {
 namespace {
 
-// On the 6 x 4 map a wall runs down the right of column 2, rows 0 to 2; row 3 is its gap. Ann, the
-// one player character, waits at (1, 3) before the gap; the NPC Nix
-// stands in the far corner.
-class FogUndoTest : public FightTest {
- public:
-  void SetUp() override {
-    for (int row = 0; row < 3; ++row) {
-      cell(2, row).walls[1] = true;
-      cell(2, row).walls[2] = true;
-      combat->map->cellChanged(cell(2, row));
-    }
-    nix = new Character(true);
-    nix->name = "Nix";
-    nix->addSkill(new Skill("Perception", {1, 0}));
-    join(ann, 1, 3);
-    join(nix, 5, 0);
-    pressBegin();
-    rollTyped(12);  // Ann
-    rollTyped(4);   // Nix
-    declare(2);
-    ASSERT_EQ(shownName(), "Ann");
-  }
-  PartySight& sight() { return *combat->sight; }
-
-  Character* nix = nullptr;
-};
+class FogUndoTest : public WalledFightTest {};
 
 TEST_F(FogUndoTest, UndoOfAMoveHidesWhatOnlyItRevealedAndKeepsTheBrush) {
   ASSERT_TRUE(combat->sight);

@@ -13,18 +13,6 @@ namespace fight_test {
 
 class RestartTest : public FightTest {
  public:
-  // The program stops and starts again: a new combat tool over the same campaign, with the
-  // characters as a start loads them (outside any fight, off the map).
-  void restart() {
-    root.destroyChildren();
-    combat = nullptr;
-    for (Character* c : {ann, bob, cid, dan}) {
-      c->resetForCombat();
-      c->cell = nullptr;
-    }
-    build();
-  }
-
   // The character's file as a game master edits it by hand: its points changed.
   void editFile(Character* c) {
     const int points = c->characterPoints;

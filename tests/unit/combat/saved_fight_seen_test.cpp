@@ -10,40 +10,15 @@
 #include <vector>
 
 #include "combat/fight_journal.h"
-#include "fight_fixture.h"
 #include "map/party_sight.h"
 #include "map/sight_seen_file.h"
+#include "walled_fight_fixture.h"
 
 namespace fight_test {
 namespace {
 
-// On the 6 x 4 map a wall runs down the right of column 2, rows 0 to 2; row 3 is its gap. Ann, the
-// one player character, waits at (1, 3) before the gap; the NPC Nix stands in the far corner.
-class SavedFightSeenTest : public FightTest {
+class SavedFightSeenTest : public WalledFightTest {
  public:
-  void SetUp() override {
-    putWall();
-    nix = new Character(true);
-    nix->name = "Nix";
-    nix->addSkill(new Skill("Perception", {1, 0}));
-    join(ann, 1, 3);
-    join(nix, 5, 0);
-    pressBegin();
-    rollTyped(12);  // Ann
-    rollTyped(4);   // Nix
-    declare(2);
-    ASSERT_EQ(shownName(), "Ann");
-  }
-  // The map file keeps no walls: a new tool gets them again from here.
-  void putWall() {
-    for (int row = 0; row < 3; ++row) {
-      cell(2, row).walls[1] = true;
-      cell(2, row).walls[2] = true;
-      combat->map->cellChanged(cell(2, row));
-    }
-  }
-  PartySight& sight() { return *combat->sight; }
-
   // Ann steps into the gap; the first cell that only this move shows.
   std::size_t moveIntoTheGap() {
     const FieldOfView before = sight().seenCells();
@@ -61,13 +36,7 @@ class SavedFightSeenTest : public FightTest {
 
   // The program closes and starts again on the same campaign.
   void restart() {
-    root.destroyChildren();
-    combat = nullptr;
-    for (Character* c : {ann, nix}) {
-      c->resetForCombat();
-      c->cell = nullptr;
-    }
-    build();
+    FightTest::restart({nix});
     putWall();
   }
 
@@ -79,8 +48,6 @@ class SavedFightSeenTest : public FightTest {
     if (reason != nullptr) *reason = why;
     return fight;
   }
-
-  Character* nix = nullptr;
 };
 
 TEST_F(SavedFightSeenTest, AResumedFightsUndoHidesAgainWhatAMoveRevealed) {
